@@ -1,0 +1,101 @@
+#include "artwork.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace Artwork {
+QPixmap logo(int side) {
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double s = side / 32.0;
+    // Two facing pages.
+    p.setPen(QPen(QColor(0x1f, 0x3a, 0x68), 1.2 * s));
+    p.setBrush(QColor(0xf4, 0xf1, 0xe6));
+    QPainterPath left;
+    left.moveTo(16 * s, 9 * s);
+    left.cubicTo(11 * s, 6 * s, 6 * s, 6 * s, 2 * s, 8 * s);
+    left.lineTo(2 * s, 27 * s);
+    left.cubicTo(6 * s, 25 * s, 11 * s, 25 * s, 16 * s, 28 * s);
+    left.closeSubpath();
+    p.drawPath(left);
+    QPainterPath right;
+    right.moveTo(16 * s, 9 * s);
+    right.cubicTo(21 * s, 6 * s, 26 * s, 6 * s, 30 * s, 8 * s);
+    right.lineTo(30 * s, 27 * s);
+    right.cubicTo(26 * s, 25 * s, 21 * s, 25 * s, 16 * s, 28 * s);
+    right.closeSubpath();
+    p.drawPath(right);
+    // Ruled lines on the left page.
+    p.setPen(QPen(QColor(0x8a, 0x9b, 0xb8), 0.8 * s));
+    for (int i = 0; i < 4; ++i)
+        p.drawLine(QPointF(5 * s, (13 + 3.5 * i) * s), QPointF(13 * s, (13.5 + 3.5 * i) * s));
+    // A red tick on the right page.
+    p.setPen(QPen(QColor(0xc8, 0x1e, 0x2c), 2.4 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygonF({QPointF(19 * s, 17 * s), QPointF(22 * s, 21 * s),
+                              QPointF(28 * s, 11 * s)}));
+    return pixmap;
+}
+
+QIcon windowIcon() {
+    QIcon icon;
+    for (const int side : {16, 24, 32, 48, 64})
+        icon.addPixmap(logo(side));
+    return icon;
+}
+
+namespace {
+struct Look {
+    QColor colour;
+    QString symbol;
+};
+
+Look lookOf(Picture picture) {
+    switch (picture) {
+    case Picture::Add:
+        return {QColor(0x2e, 0x7d, 0x32), QStringLiteral("+")};
+    case Picture::Remove:
+        return {QColor(0xc6, 0x28, 0x28), QStringLiteral("\u2212")};
+    case Picture::Print:
+        return {QColor(0x45, 0x5a, 0x64), QStringLiteral("\u2399")};
+    case Picture::Grades:
+        return {QColor(0x15, 0x65, 0xc0), QStringLiteral("A+")};
+    case Picture::Absences:
+        return {QColor(0xef, 0x6c, 0x00), QStringLiteral("\u2717")};
+    case Picture::Exit:
+        return {QColor(0x6a, 0x1b, 0x9a), QStringLiteral("\u2190")};
+    case Picture::Calendar:
+        return {QColor(0x00, 0x83, 0x8f), QStringLiteral("31")};
+    case Picture::Keypad:
+        return {QColor(0x37, 0x47, 0x4f), QStringLiteral("#")};
+    }
+    return {Qt::gray, QString()};
+}
+
+QPixmap tile(const Look& look, int side) {
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(look.colour);
+    p.drawRoundedRect(QRectF(1, 1, side - 2, side - 2), side / 5.0, side / 5.0);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(true);
+    font.setPixelSize(qMax(8, int(side * (look.symbol.size() > 1 ? 0.45 : 0.7))));
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 0, side, side), Qt::AlignCenter, look.symbol);
+    return pixmap;
+}
+} // namespace
+
+QIcon buttonPicture(Picture picture) {
+    const Look look = lookOf(picture);
+    QIcon icon;
+    for (const int side : {16, 24, 32, 48})
+        icon.addPixmap(tile(look, side));
+    return icon;
+}
+} // namespace Artwork

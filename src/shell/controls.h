@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QLabel>
+#include <QToolButton>
+
+// A label or picture that runs a handler when clicked (keypad keys, the logo).
+class ClickableLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// A command button that shows a picture above its caption.
+class PictureButton : public QToolButton {
+    Q_OBJECT
+public:
+    explicit PictureButton(QWidget* parent = nullptr);
+};

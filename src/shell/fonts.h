@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QFont>
+
+// Fonts named by the window layouts, mapped to the nearest installed family at the same point
+// size and weight ("MS Sans Serif" and "Arial Black" are not on Linux).
+QFont layoutFont(const QString& family, double points, bool bold);
+// The font every window uses where its layout names none.
+QFont defaultWindowFont();

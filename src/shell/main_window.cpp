@@ -1,0 +1,219 @@
+#include "main_window.h"
+
+#include "artwork.h"
+#include "controls.h"
+#include "drives.h"
+#include "file_ops.h"
+#include "flows.h"
+#include "fonts.h"
+#include "help.h"
+#include "names.h"
+#include "record_files.h"
+#include "record_reader.h"
+#include "services.h"
+#include "store_error.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+TV_REGISTER_WINDOW(Form1);
+
+namespace {
+const QString setupTitle = QStringLiteral("Tallivox 3.0");
+const QString dataCorrupted = QStringLiteral("Data corrupted.  Please restore from restore disk.");
+} // namespace
+
+Form1::Form1() : TvWindow(QStringLiteral("Form1")) {
+    setWindowTitle(QStringLiteral("Corvantis"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+
+    Picture1 = makeClickableLabel("Picture1", QString(), 120, 120, 855, 735);
+    Picture1->setPixmap(Artwork::logo(qMin(twips(855), twips(735))));
+    Picture1->setToolTip(QStringLiteral("Tallivox"));
+    Picture1->setAccessibleName(QStringLiteral("Tallivox"));
+    Label1 = makeLabel("Label1", QStringLiteral("Tallivox 3.0"), 1320, 120, 3855, 615);
+    Label1->setFont(layoutFont(QStringLiteral("Arial Black"), 18, true));
+    Label2 = makeLabel("Label2", QStringLiteral("Corvantis"), 2880, 600, 975, 255);
+    Command1 = makePictureButton("Command1", QStringLiteral("&Add Class"),
+                                 Artwork::buttonPicture(Artwork::Picture::Add), 960, 720, 975, 615);
+    Command2 = makeButton("Command2", QStringLiteral("E&xit"), 1080, 1440, 735, 375);
+    Combo1 = makeCombo("Combo1", QStringLiteral("Select Class"), 3120, 1560, 2055, 315);
+    Combo1->setToolTip(QStringLiteral("Choose a class to open it"));
+    nameAfterHeading(Combo1, QStringLiteral("Select Class"));
+
+    QMenu* file = makeMenu("file", QStringLiteral("&File"));
+    addclass = makeMenuItem(file, "addclass", QStringLiteral("&Add Class"));
+    deleteclass = makeMenuItem(file, "deleteclass", QStringLiteral("&Delete Class"));
+    exit = makeMenuItem(file, "exit", QStringLiteral("&Exit"));
+    about = makeMenuBarItem("about", QStringLiteral("&About"));
+    QMenu* tools = makeMenu("tools", QStringLiteral("&Tools"));
+    restore = makeMenuItem(tools, "restore", QStringLiteral("&Restore"));
+    QMenu* calender = makeMenu("calender", QStringLiteral("&Calender"));
+    entry = makeMenuItem(calender, "entry", QStringLiteral("&Enter Calender Entry"));
+    view = makeMenuItem(calender, "view", QStringLiteral("&View Calender"));
+    QMenu* help = makeMenu("help", QStringLiteral("&Help"));
+    press = makeMenuItem(help, "press", QStringLiteral("Press F1 for Help"));
+    tvinternet = makeMenuItem(help, "tvinternet", QStringLiteral("&Tallivox on the Internet"));
+    setOuterSizeTwips(5280, 2235);
+
+    // Items whose windows are not part of this build stay visible but cannot be chosen.
+    deleteclass->setEnabled(WindowRegistry::isRegistered(QStringLiteral("Form5")));
+    about->setEnabled(WindowRegistry::isRegistered(QStringLiteral("frmAbout")));
+    restore->setEnabled(Flows::isRegistered(QStringLiteral("restore")));
+    entry->setEnabled(WindowRegistry::isRegistered(QStringLiteral("Cal")));
+    view->setEnabled(WindowRegistry::isRegistered(QStringLiteral("Calview")));
+    tvinternet->setEnabled(WindowRegistry::isRegistered(QStringLiteral("web")));
+
+    on(Picture1, &ClickableLabel::clicked, &Form1::greeting);
+    on(Command1, &QAbstractButton::clicked, &Form1::addClass);
+    on(Command2, &QAbstractButton::clicked, &Form1::exitProgram);
+    on(Combo1, &QComboBox::activated, &Form1::chooseClass);
+    on(addclass, &QAction::triggered, &Form1::addClass);
+    on(exit, &QAction::triggered, &Form1::exitProgram);
+    on(press, &QAction::triggered, &Form1::helpHint);
+    on(restore, &QAction::triggered, &Form1::restoreData);
+    connect(deleteclass, &QAction::triggered, this, [this] { showWindow(QStringLiteral("Form5")); });
+    connect(about, &QAction::triggered, this, [this] { showWindow(QStringLiteral("frmAbout")); });
+    connect(entry, &QAction::triggered, this, [this] { showWindow(QStringLiteral("Cal")); });
+    connect(view, &QAction::triggered, this, [this] { showWindow(QStringLiteral("Calview")); });
+    connect(tvinternet, &QAction::triggered, this, [this] { showWindow(QStringLiteral("web")); });
+}
+
+void Form1::showWindow(const QString& name) {
+    runGuarded([&] { WindowRegistry::instance().show(name); });
+}
+
+void Form1::loadStep() {
+    if (FileOps::exists(Paths::classesFile()))
+        listClasses();
+    else
+        firstRunSetup();
+}
+
+void Form1::listClasses() {
+    try {
+        RecordReader reader(Paths::classesFile());
+        while (!reader.atEnd())
+            Combo1->addItem(reader.readText());
+    } catch (const StoreError& error) {
+        // The rows read so far stay; the file itself is left exactly as it is.
+        msgBox(QStringLiteral("The class list could not be read completely. Tallivox shows the "
+                              "classes it could read; the class list file was not changed.\n\n%1")
+                   .arg(error.detail()),
+               MsgButtons::Ok, MsgIcon::Critical);
+    }
+    Combo1->setEditText(QStringLiteral("Select Class"));
+}
+
+void Form1::firstRunSetup() {
+    try {
+        // A backup folder without a class list means the data was lost: restore it.
+        if (FileOps::folderExists(Paths::backupRoot()))
+            throw StoreError(PathFileAccess, Paths::backupRoot());
+        msgBox(QStringLiteral("Thank you for using Tallivox 3.0!"), MsgButtons::Ok, MsgIcon::None,
+               setupTitle);
+        msgBox(QStringLiteral("To start using Tallivox 3.0, We'll need the name of your first "
+                              "class you teach.."),
+               MsgButtons::Ok, MsgIcon::None, setupTitle);
+        const QString className = inputBox(
+            QStringLiteral("Please enter the name of one of your classes you teach:"), setupTitle);
+        if (className.isEmpty())
+            WindowRegistry::instance().endProgram();
+        const QString problem = Names::problemWithName(className, QStringLiteral("The class name"));
+        if (!problem.isEmpty()) {
+            msgBox(problem + QStringLiteral("\n\nPlease start Tallivox again and enter another "
+                                            "class name."),
+                   MsgButtons::Ok, MsgIcon::Exclamation, setupTitle);
+            WindowRegistry::instance().endProgram();
+        }
+        FileOps::makeFolder(Paths::backupRoot());
+        FileOps::makeFolder(Paths::dataRoot());
+        FileOps::makeFolder(Paths::classPath(className));
+        RecordFiles::append(Paths::classesFile(), {Value::text(className)});
+        msgBox(QStringLiteral("You're ready to start Tallivox 3.0  Please Restart Tallivox"),
+               MsgButtons::Ok, MsgIcon::None, setupTitle);
+        WindowRegistry::instance().endProgram();
+    } catch (const StoreError&) {
+        msgBox(dataCorrupted, MsgButtons::Ok, MsgIcon::Critical);
+    }
+}
+
+void Form1::chooseClass() {
+    const QString className = Combo1->currentText();
+    // An empty row names no class.
+    if (className.isEmpty())
+        return;
+    const QString classPath = Paths::classPath(className);
+    if (!Names::problemWithName(className, QStringLiteral("The class name")).isEmpty() ||
+        !FileOps::folderExists(classPath)) {
+        msgBox(QStringLiteral("The folder of the class \"%1\" is missing, so the class cannot be "
+                              "opened. Restore your data, or add the class again.")
+                   .arg(className),
+               MsgButtons::Ok, MsgIcon::Exclamation);
+        return;
+    }
+    shared().CurrentClass = className;
+    shared().ClassPath = classPath;
+    WindowRegistry::instance().show(QStringLiteral("Form2"));
+}
+
+void Form1::addClass() {
+    const QString className =
+        inputBox(QStringLiteral("Please Enter New Class:"), QStringLiteral("Class Entry"));
+    if (className.isEmpty())
+        return;
+    const QString problem = Names::problemWithName(className, QStringLiteral("The class name"));
+    if (!problem.isEmpty()) {
+        msgBox(problem, MsgButtons::Ok, MsgIcon::Exclamation);
+        return;
+    }
+    const QString classPath = Paths::classPath(className);
+    try {
+        // A teacher who has no data folder yet (setup failed, nothing restored) gets one.
+        if (!FileOps::folderExists(Paths::dataRoot()))
+            FileOps::makeFolder(Paths::dataRoot());
+        // Making the folder first is the duplicate test: an existing class appends nothing.
+        FileOps::makeFolder(classPath);
+    } catch (const StoreError& error) {
+        if (error.number() == PathFileAccess && FileOps::folderExists(classPath))
+            msgBox(QStringLiteral("Class already exists!"), MsgButtons::Ok, MsgIcon::Exclamation);
+        else
+            msgBox(QStringLiteral("The class folder could not be made.\n\n%1").arg(error.detail()),
+                   MsgButtons::Ok, MsgIcon::Critical);
+        return;
+    }
+    try {
+        RecordFiles::append(Paths::classesFile(), {Value::text(className)});
+    } catch (const StoreError& error) {
+        // Without its record the new folder would be a class nobody can see.
+        runGuarded([&] { FileOps::removeFolder(classPath); });
+        msgBox(QStringLiteral("The class list could not be written, so the class was not "
+                              "added.\n\n%1")
+                   .arg(error.detail()),
+               MsgButtons::Ok, MsgIcon::Critical);
+        return;
+    }
+    Combo1->addItem(className);
+}
+
+void Form1::greeting() {
+    const QString name = inputBox(QStringLiteral("What is your name?"), setupTitle);
+    if (name == QStringLiteral("Veluna"))
+        msgBox(QStringLiteral("I love you!"));
+}
+
+void Form1::helpHint() {
+    msgBox(QStringLiteral("This program works best in 1024 x 768 Resolution.  Press F1 for help."));
+}
+
+void Form1::exitProgram() {
+    if (!Flows::run(QStringLiteral("exit")))
+        WindowRegistry::instance().endProgram();
+}
+
+void Form1::restoreData() { Flows::run(QStringLiteral("restore")); }
+
+void Form1::showHelpFinder() { Help::showContents(); }

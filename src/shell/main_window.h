@@ -1,0 +1,48 @@
+#pragma once
+
+#include "window.h"
+
+class QComboBox;
+class QLabel;
+class QAction;
+class QPushButton;
+
+// The main window: the class list, Add Class, the menus to every other activity, first-run
+// setup, the greeting and the help hint.
+class Form1 : public TvWindow {
+    Q_OBJECT
+public:
+    Form1();
+    void loadStep() override;
+
+    ClickableLabel* Picture1;
+    QLabel* Label1;
+    QLabel* Label2;
+    PictureButton* Command1;
+    QPushButton* Command2;
+    QComboBox* Combo1;
+
+    QAction* addclass;
+    QAction* deleteclass;
+    QAction* exit;
+    QAction* about;
+    QAction* restore;
+    QAction* entry;
+    QAction* view;
+    QAction* press;
+    QAction* tvinternet;
+
+    void firstRunSetup();
+    void chooseClass();
+    void addClass();
+    void greeting();
+    void helpHint();
+    void exitProgram();
+    void restoreData();
+    // The help finder: opens the help contents.
+    void showHelpFinder();
+
+private:
+    void listClasses();
+    void showWindow(const QString& name);
+};

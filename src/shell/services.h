@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+#include <optional>
+
+// The application title: the title of every message box and input prompt that names none.
+inline QString appTitle() { return QStringLiteral("Tallivox"); }
+
+enum class MsgButtons { Ok, YesNo };
+enum class MsgIcon { None, Critical, Exclamation };
+enum class MsgAnswer { Ok, Yes, No };
+
+// Message boxes and input prompts. Both wait until answered and keep the user away from every
+// other window meanwhile.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // A title of std::nullopt shows the application title; "" shows an empty title bar.
+    virtual MsgAnswer message(const QString& text, MsgButtons buttons, MsgIcon icon,
+                              const std::optional<QString>& title) = 0;
+    // Returns the typed text as typed on OK, and "" on Cancel.
+    virtual QString input(const QString& prompt, const std::optional<QString>& title) = 0;
+};
+
+// The default printer. Lines gather into a job that endJob() sends; an image is a job of its
+// own. A printer that cannot print throws StoreError(PrinterFailure).
+class Printer {
+public:
+    virtual ~Printer() = default;
+    // Prints one line; column > 1 moves the print position to that character column first.
+    virtual void printLine(const QString& text, int column = 1) = 0;
+    virtual void endJob() = 0;
+    virtual void printImage(const QImage& image) = 0;
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual QDateTime now() const = 0;
+};
+
+// The platform services in use: the real ones in the program, scripted ones in tests.
+namespace Services {
+void install(Dialogs* dialogs, Printer* printer, Clock* clock);
+Dialogs& dialogs();
+Printer& printer();
+Clock& clock();
+} // namespace Services
+
+// Shorthands for the message box and the input prompt.
+MsgAnswer msgBox(const QString& text, MsgButtons buttons = MsgButtons::Ok,
+                 MsgIcon icon = MsgIcon::None, const std::optional<QString>& title = std::nullopt);
+QString inputBox(const QString& prompt, const std::optional<QString>& title = std::nullopt);
+
+// The five values through which one window tells the next what is being worked on.
+struct SharedValues {
+    QString CurrentClass;
+    QString ClassPath;
+    QString CurrentStudent;
+    QString StudentFile;
+    QString OwnerName;
+};
+SharedValues& shared();
+
+// The maker's web address, shown wherever the product names its home.
+inline QString productWebAddress() { return QStringLiteral("www.corvantis.example"); }

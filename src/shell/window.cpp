@@ -1,0 +1,191 @@
+#include "window.h"
+
+#include "artwork.h"
+#include "controls.h"
+#include "fonts.h"
+#include "help.h"
+#include "services.h"
+
+#include <QAccessible>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QShortcut>
+
+QString withoutAccessKey(const QString& caption) {
+    QString text;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&') && i + 1 < caption.size())
+            ++i;
+        text += caption[i];
+    }
+    return text;
+}
+
+TvWindow::TvWindow(const QString& name, Scope scope)
+    : m_scope(scope), m_client(new QWidget(this)) {
+    setObjectName(name);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setWindowIcon(Artwork::windowIcon());
+    setFont(defaultWindowFont());
+    m_client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(m_client);
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setContext(Qt::WindowShortcut);
+    connect(help, &QShortcut::activated, this, [this] { Help::showPage(helpPage()); });
+}
+
+void TvWindow::captureShared() {
+    const SharedValues& values = shared();
+    m_class = values.CurrentClass;
+    m_classPath = values.ClassPath;
+    m_student = values.CurrentStudent;
+    m_studentFile = values.StudentFile;
+}
+
+bool TvWindow::showsCurrentSelection() const {
+    const SharedValues& values = shared();
+    switch (m_scope) {
+    case Scope::None:
+        return true;
+    case Scope::Class:
+        return m_classPath == values.ClassPath;
+    case Scope::Student:
+        return m_classPath == values.ClassPath && m_studentFile == values.StudentFile;
+    }
+    return true;
+}
+
+void TvWindow::repaintNow() { repaint(); }
+
+QImage TvWindow::clientImage() {
+    // Let a change just made (a label shown, a colour set) reach the layout first.
+    m_client->ensurePolished();
+    return m_client->grab().toImage();
+}
+
+void TvWindow::printImage() { Services::printer().printImage(clientImage()); }
+
+void TvWindow::unload() { WindowRegistry::instance().unload(this); }
+
+void TvWindow::setOuterSizeTwips(int width, int height) {
+    // The old platform's outer size holds a 4-pixel frame on each side, a 22-pixel caption and,
+    // when the window has menus, a 20-pixel menu bar, which QMainWindow adds by itself.
+    const int frame = 8;
+    const int caption = 22;
+    const int menu = menuBar()->actions().isEmpty() ? 0 : 20;
+    m_client->setFixedSize(twips(width) - frame, twips(height) - frame - caption - menu);
+    adjustSize();
+}
+
+void TvWindow::place(QWidget* widget, const char* name, int left, int top, int width,
+                     int height) {
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(twips(left), twips(top), twips(width), twips(height));
+}
+
+QLabel* TvWindow::makeLabel(const char* name, const QString& caption, int left, int top,
+                            int width, int height) {
+    auto* label = new QLabel(caption, m_client);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setTextFormat(Qt::PlainText);
+    place(label, name, left, top, width, height);
+    return label;
+}
+
+ClickableLabel* TvWindow::makeClickableLabel(const char* name, const QString& caption, int left,
+                                             int top, int width, int height) {
+    auto* label = new ClickableLabel(caption, m_client);
+    label->setTextFormat(Qt::PlainText);
+    label->setFocusPolicy(Qt::StrongFocus);
+    label->setCursor(Qt::PointingHandCursor);
+    label->setAccessibleName(caption);
+    place(label, name, left, top, width, height);
+    return label;
+}
+
+QPushButton* TvWindow::makeButton(const char* name, const QString& caption, int left, int top,
+                                  int width, int height) {
+    auto* button = new QPushButton(caption, m_client);
+    button->setAccessibleName(withoutAccessKey(caption));
+    place(button, name, left, top, width, height);
+    return button;
+}
+
+PictureButton* TvWindow::makePictureButton(const char* name, const QString& caption,
+                                           const QIcon& picture, int left, int top, int width,
+                                           int height) {
+    auto* button = new PictureButton(m_client);
+    button->setText(caption);
+    button->setIcon(picture);
+    const int side = qMax(16, qMin(twips(width) - 8, twips(height) - 24));
+    button->setIconSize(QSize(side, side));
+    button->setAccessibleName(withoutAccessKey(caption));
+    place(button, name, left, top, width, height);
+    return button;
+}
+
+QListWidget* TvWindow::makeList(const char* name, int left, int top, int width, int height) {
+    auto* list = new QListWidget(m_client);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    place(list, name, left, top, width, height);
+    return list;
+}
+
+QComboBox* TvWindow::makeCombo(const char* name, const QString& text, int left, int top,
+                               int width, int height) {
+    auto* combo = new QComboBox(m_client);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setEditText(text);
+    place(combo, name, left, top, width, qMax(height, 315));
+    return combo;
+}
+
+QLineEdit* TvWindow::makeTextBox(const char* name, const QString& text, int left, int top,
+                                 int width, int height) {
+    auto* box = new QLineEdit(text, m_client);
+    place(box, name, left, top, width, height);
+    return box;
+}
+
+QMenu* TvWindow::makeMenu(const char* name, const QString& caption) {
+    QMenu* menu = menuBar()->addMenu(caption);
+    menu->setObjectName(QString::fromLatin1(name));
+    menu->menuAction()->setObjectName(QString::fromLatin1(name));
+    return menu;
+}
+
+QAction* TvWindow::makeMenuItem(QMenu* menu, const char* name, const QString& caption) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+QAction* TvWindow::makeMenuBarItem(const char* name, const QString& caption) {
+    QAction* action = menuBar()->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+void TvWindow::nameAfterHeading(QWidget* control, const QLabel* heading) {
+    nameAfterHeading(control, heading->text());
+}
+
+void TvWindow::nameAfterHeading(QWidget* control, const QString& heading) {
+    QString name = withoutAccessKey(heading).trimmed();
+    if (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    control->setAccessibleName(name);
+}
+
+void TvWindow::closeEvent(QCloseEvent* event) {
+    // The close box unloads the window; no handler runs.
+    event->ignore();
+    unload();
+}

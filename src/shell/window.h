@@ -1,0 +1,114 @@
+#pragma once
+
+#include "controls.h"
+#include "guard.h"
+#include "window_registry.h"
+
+#include <QMainWindow>
+#include <QString>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QAction;
+class QAbstractButton;
+class QPushButton;
+
+// Twips to logical pixels: 15 twips make one pixel.
+constexpr int twips(int value) { return (value + 7) / 15; }
+
+// The base of every window of the program: its load step, the window operations (show, unload,
+// run the load step again, repaint, print its image), controls placed in twips and named, a
+// guarded way to connect handlers, F1 for help, and the close box that unloads.
+class TvWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // What the window shows: nothing of a class, one class, or one student of a class. A window
+    // keeps what was current when it loaded; showing it after the selection moved loads it
+    // afresh.
+    enum class Scope { None, Class, Student };
+
+    TvWindow(const QString& name, Scope scope = Scope::None);
+
+    QString windowName() const { return objectName(); }
+    Scope scope() const { return m_scope; }
+
+    // The window's load step; WindowRegistry runs it when the window is created.
+    virtual void loadStep() {}
+    // Runs the load step on the window as it is; controls keep their contents.
+    void runLoadStepAgain() { loadStep(); }
+    void repaintNow();
+    // The client area as it looks now, visible controls only.
+    QImage clientImage();
+    // Sends clientImage() to the printer as one page; throws StoreError(PrinterFailure).
+    void printImage();
+    // Unloads this window (the registry discards it).
+    void unload();
+
+    // The selection captured when the window loaded.
+    QString loadedClass() const { return m_class; }
+    QString loadedClassPath() const { return m_classPath; }
+    QString loadedStudent() const { return m_student; }
+    QString loadedStudentFile() const { return m_studentFile; }
+    bool showsCurrentSelection() const;
+    void captureShared();
+
+    // The help page that F1 opens from this window.
+    virtual QString helpPage() const { return windowName(); }
+
+    // Runs a handler so that no failure escapes to the event loop.
+    template <class W> void run(void (W::*handler)()) {
+        runGuarded([this, handler] { (static_cast<W*>(this)->*handler)(); });
+    }
+
+protected:
+    QWidget* client() const { return m_client; }
+    // The window's outer size in twips, as the old platform measured it (frame, caption and
+    // menu bar included).
+    void setOuterSizeTwips(int width, int height);
+
+    // Controls, placed at left, top, width and height in twips and named.
+    QLabel* makeLabel(const char* name, const QString& caption, int left, int top, int width,
+                      int height);
+    ClickableLabel* makeClickableLabel(const char* name, const QString& caption, int left, int top,
+                                       int width, int height);
+    QPushButton* makeButton(const char* name, const QString& caption, int left, int top, int width,
+                            int height);
+    PictureButton* makePictureButton(const char* name, const QString& caption, const QIcon& picture,
+                                     int left, int top, int width, int height);
+    QListWidget* makeList(const char* name, int left, int top, int width, int height);
+    QComboBox* makeCombo(const char* name, const QString& text, int left, int top, int width,
+                         int height);
+    QLineEdit* makeTextBox(const char* name, const QString& text, int left, int top, int width,
+                           int height);
+    QMenu* makeMenu(const char* name, const QString& caption);
+    QAction* makeMenuItem(QMenu* menu, const char* name, const QString& caption);
+    // A menu title that acts when clicked and has no items.
+    QAction* makeMenuBarItem(const char* name, const QString& caption);
+
+    // Connects a signal to a handler of this window, guarded.
+    template <class Sender, class Signal, class W>
+    void on(Sender* sender, Signal signal, void (W::*handler)()) {
+        connect(sender, signal, this, [this, handler] { run(handler); });
+    }
+    // A control without a caption of its own is named for screen readers by its heading.
+    static void nameAfterHeading(QWidget* control, const QLabel* heading);
+    static void nameAfterHeading(QWidget* control, const QString& heading);
+
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void place(QWidget* widget, const char* name, int left, int top, int width, int height);
+
+    Scope m_scope;
+    QWidget* m_client;
+    QString m_class;
+    QString m_classPath;
+    QString m_student;
+    QString m_studentFile;
+};
+
+// Text without the access-key ampersands ("E&xit" reads "Exit").
+QString withoutAccessKey(const QString& caption);

@@ -1,0 +1,111 @@
+#include "window_registry.h"
+
+#include "window.h"
+
+#include <QApplication>
+
+namespace {
+QHash<QString, WindowRegistry::Factory>& factories() {
+    static QHash<QString, WindowRegistry::Factory> map;
+    return map;
+}
+} // namespace
+
+WindowRegistry& WindowRegistry::instance() {
+    static WindowRegistry registry;
+    return registry;
+}
+
+bool WindowRegistry::registerWindow(const QString& name, Factory factory) {
+    factories().insert(name, std::move(factory));
+    return true;
+}
+
+bool WindowRegistry::isRegistered(const QString& name) { return factories().contains(name); }
+
+TvWindow* WindowRegistry::create(const QString& name) {
+    const auto factory = factories().value(name);
+    if (!factory)
+        return nullptr;
+    TvWindow* window = factory();
+    m_loaded.insert(name, window);
+    window->captureShared();
+    window->loadStep();
+    // The load step may have unloaded its own window.
+    return m_loaded.value(name) == window ? window : nullptr;
+}
+
+TvWindow* WindowRegistry::load(const QString& name) {
+    if (TvWindow* loaded = find(name))
+        return loaded;
+    return create(name);
+}
+
+TvWindow* WindowRegistry::show(const QString& name) {
+    TvWindow* window = find(name);
+    if (window && !window->showsCurrentSelection()) {
+        unload(window);
+        window = nullptr;
+    }
+    if (!window)
+        window = create(name);
+    if (!window)
+        return nullptr;
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+void WindowRegistry::discard(TvWindow* window) {
+    m_loaded.remove(window->windowName());
+    window->hide();
+    window->deleteLater();
+}
+
+void WindowRegistry::unload(TvWindow* window) {
+    if (!window || m_loaded.value(window->windowName()) != window)
+        return;
+    discard(window);
+    finishIfNothingLoaded();
+}
+
+void WindowRegistry::unload(const QString& name) { unload(find(name)); }
+
+void WindowRegistry::unloadClassWindows(const QString& classPath) {
+    const auto windows = m_loaded.values();
+    for (TvWindow* window : windows) {
+        if (window->scope() != TvWindow::Scope::None &&
+            window->loadedClassPath() == classPath)
+            discard(window);
+    }
+    finishIfNothingLoaded();
+}
+
+TvWindow* WindowRegistry::find(const QString& name) const { return m_loaded.value(name); }
+
+QStringList WindowRegistry::loadedNames() const { return m_loaded.keys(); }
+
+void WindowRegistry::finishIfNothingLoaded() {
+    if (!m_loaded.isEmpty() || m_ended)
+        return;
+    m_ended = true;
+    QCoreApplication::exit(0);
+}
+
+void WindowRegistry::endProgram() {
+    const auto windows = m_loaded.values();
+    for (TvWindow* window : windows)
+        discard(window);
+    m_ended = true;
+    QCoreApplication::exit(0);
+    throw ProgramEnded{};
+}
+
+void WindowRegistry::reset() {
+    const auto windows = m_loaded.values();
+    m_loaded.clear();
+    for (TvWindow* window : windows)
+        delete window;
+    m_ended = false;
+}

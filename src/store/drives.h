@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+// The program speaks in fixed logical paths such as "c:\program files\tvdata\". Each drive
+// letter maps to a folder below one host root: drive c: is <root>/c, drive a: is <root>/a.
+// The root is $TALLIVOX_DRIVES when set, else $XDG_DATA_HOME/tallivox/drives.
+namespace Drives {
+QString root();
+// Host path for a logical path; backslashes become slashes. Throws StoreError(DiskNotReady)
+// when the drive's folder is missing (a removable drive that is not inserted).
+QString hostPath(const QString& logicalPath);
+// Like hostPath() but never throws; returns an empty string when the drive is not ready.
+QString hostPathOrEmpty(const QString& logicalPath);
+bool driveReady(const QString& logicalPath);
+// Makes <root>/c/program files when missing, so that the data folder can be made in it.
+void prepare();
+} // namespace Drives
+
+namespace Paths {
+// "c:\program files\tvdata\"
+QString dataRoot();
+// "c:\tvbackup\"
+QString backupRoot();
+// "a:\"
+QString floppyRoot();
+QString classesFile();
+QString calendarFile();
+// dataRoot() + className + "\"
+QString classPath(const QString& className);
+QString studentsFile(const QString& classPath);
+QString masterGradesFile(const QString& classPath);
+QString reportFile(const QString& classPath);
+QString gradeFile(const QString& classPath, const QString& student);
+QString absenceFile(const QString& classPath, const QString& student);
+} // namespace Paths

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// File and folder operations on logical paths, with the numbered failures of StoreError.
+namespace FileOps {
+// True when an ordinary, visible file stands at the path. A folder never counts; a missing
+// folder or a drive that is not ready simply finds nothing. Never throws.
+bool exists(const QString& logicalPath);
+bool folderExists(const QString& logicalPath);
+// Throws FileNotFound when the file is missing, PathNotFound when its folder is.
+void checkReadable(const QString& logicalPath);
+// Makes one folder inside an existing one. Throws PathFileAccess when it exists already,
+// PathNotFound when its parent is missing.
+void makeFolder(const QString& logicalPath);
+// Removes an empty folder. Throws PathFileAccess when it holds anything, PathNotFound when
+// it is missing.
+void removeFolder(const QString& logicalPath);
+// Deletes every ordinary file of a folder that the last part of the path matches ("*.*" and
+// "*" match every file). Throws FileNotFound when none matches, PathNotFound when the folder
+// is missing, PathFileAccess when a matched file cannot be deleted.
+void deleteFiles(const QString& logicalPattern);
+// Gives a file a new full path. Throws FileNotFound when the source is missing,
+// FileAlreadyExists when the target exists.
+void rename(const QString& fromLogical, const QString& toLogical);
+} // namespace FileOps

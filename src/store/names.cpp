@@ -1,0 +1,63 @@
+#include "names.h"
+
+#include "record_files.h"
+
+namespace Names {
+QString problemWithName(const QString& name, const QString& what) {
+    if (name.isEmpty())
+        return QStringLiteral("%1 cannot be empty.").arg(what);
+    if (name == QStringLiteral(".") || name == QStringLiteral(".."))
+        return QStringLiteral("%1 cannot be \"%2\".").arg(what, name);
+    if (!RecordFiles::isStorableText(name))
+        return RecordFiles::unstorableTextMessage(what);
+    static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
+    for (const QChar c : name) {
+        if (forbidden.contains(c))
+            return QStringLiteral("%1 cannot contain any of these characters: \\ / : * ? \" < > |")
+                .arg(what);
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return QStringLiteral("%1 cannot contain control characters.").arg(what);
+    }
+    if (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')))
+        return QStringLiteral("%1 cannot end with a dot or a space.").arg(what);
+    static const QStringList reserved = {
+        QStringLiteral("CON"),  QStringLiteral("PRN"),  QStringLiteral("AUX"),
+        QStringLiteral("NUL"),  QStringLiteral("COM1"), QStringLiteral("COM2"),
+        QStringLiteral("COM3"), QStringLiteral("COM4"), QStringLiteral("COM5"),
+        QStringLiteral("COM6"), QStringLiteral("COM7"), QStringLiteral("COM8"),
+        QStringLiteral("COM9"), QStringLiteral("LPT1"), QStringLiteral("LPT2"),
+        QStringLiteral("LPT3"), QStringLiteral("LPT4"), QStringLiteral("LPT5"),
+        QStringLiteral("LPT6"), QStringLiteral("LPT7"), QStringLiteral("LPT8"),
+        QStringLiteral("LPT9")};
+    // Windows reserves these names also with any extension ("CON.txt").
+    const QString stem = name.section(QLatin1Char('.'), 0, 0).trimmed().toUpper();
+    if (reserved.contains(stem))
+        return QStringLiteral("%1 cannot be \"%2\": Windows reserves that name for a device.")
+            .arg(what, name);
+    return {};
+}
+
+QString problemWithStudentName(const QString& name, const QStringList& existing) {
+    const QString problem = problemWithName(name, QStringLiteral("The student name"));
+    if (!problem.isEmpty())
+        return problem;
+    static const QStringList classFiles = {QStringLiteral("students"),
+                                           QStringLiteral("mastergrades2"),
+                                           QStringLiteral("print")};
+    for (const QString& file : classFiles) {
+        if (name.compare(file, Qt::CaseInsensitive) == 0)
+            return QStringLiteral("A student cannot be named \"%1\": the class keeps a file of "
+                                  "that name.")
+                .arg(name);
+    }
+    const QString ab = QStringLiteral("ab");
+    for (const QString& other : existing) {
+        if (name.compare(other + ab, Qt::CaseInsensitive) == 0 ||
+            other.compare(name + ab, Qt::CaseInsensitive) == 0)
+            return QStringLiteral("A student cannot be named \"%1\": that name would share a "
+                                  "file with the student \"%2\".")
+                .arg(name, other);
+    }
+    return {};
+}
+} // namespace Names

@@ -1,0 +1,124 @@
+#include "record_files.h"
+
+#include "drives.h"
+#include "store_error.h"
+#include "text_codec.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+bool g_failNextWrite = false;
+
+void checkFolder(const QString& logicalPath, const QString& host) {
+    const QFileInfo info(host);
+    if (!QFileInfo(info.path()).isDir())
+        throw StoreError(PathNotFound, QStringLiteral("Path not found: %1").arg(logicalPath));
+    if (info.isDir() || host.endsWith(QLatin1Char('/')))
+        throw StoreError(PathFileAccess, QStringLiteral("%1 is a folder").arg(logicalPath));
+}
+
+void checkStorable(const QList<Value>& record) {
+    for (const Value& value : record) {
+        if (value.isText() && !RecordFiles::isStorableText(value.toText()))
+            throw StoreError(InvalidValue,
+                             RecordFiles::unstorableTextMessage(QStringLiteral("The text")));
+    }
+}
+
+QByteArray readExisting(const QString& logicalPath, const QString& host) {
+    QFile file(host);
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly))
+        throw StoreError(PathFileAccess, QStringLiteral("Cannot read %1").arg(logicalPath));
+    return file.readAll();
+}
+
+// Writes the bytes beside the file and renames them into place.
+void replaceAtomically(const QString& logicalPath, const QString& host, const QByteArray& bytes) {
+    QSaveFile file(host);
+    if (!file.open(QIODevice::WriteOnly))
+        throw StoreError(PathFileAccess, QStringLiteral("Cannot write %1").arg(logicalPath));
+    if (file.write(bytes) != bytes.size() || g_failNextWrite) {
+        g_failNextWrite = false;
+        file.cancelWriting();
+        throw StoreError(PathFileAccess, QStringLiteral("Cannot write %1").arg(logicalPath));
+    }
+    if (!file.commit())
+        throw StoreError(PathFileAccess, QStringLiteral("Cannot write %1").arg(logicalPath));
+}
+} // namespace
+
+namespace RecordFiles {
+bool isStorableText(const QString& text) {
+    return !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\r')) &&
+           !text.contains(QLatin1Char('\n'));
+}
+
+QString unstorableTextMessage(const QString& what) {
+    return QStringLiteral("%1 cannot hold a double quote (\") or a line break. "
+                          "Please type it again without them.")
+        .arg(what);
+}
+
+QByteArray encodeRecord(const QList<Value>& record) {
+    QString line;
+    for (qsizetype i = 0; i < record.size(); ++i) {
+        if (i > 0)
+            line += QLatin1Char(',');
+        line += record[i].encoded();
+    }
+    return TextCodec::encode(line) + QByteArrayLiteral("\r\n");
+}
+
+void append(const QString& logicalPath, const QList<Value>& record) {
+    checkStorable(record);
+    const QString host = Drives::hostPath(logicalPath);
+    checkFolder(logicalPath, host);
+    QByteArray bytes = readExisting(logicalPath, host);
+    // A file written on Windows may end in Ctrl-Z or without a line end; the new record must
+    // still start on a line of its own before any end-of-file mark.
+    if (bytes.endsWith('\x1A'))
+        bytes.chop(1);
+    if (!bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r'))
+        bytes += "\r\n";
+    replaceAtomically(logicalPath, host, bytes + encodeRecord(record));
+}
+
+void createEmpty(const QString& logicalPath) {
+    const QString host = Drives::hostPath(logicalPath);
+    checkFolder(logicalPath, host);
+    if (QFileInfo(host).isFile())
+        return;
+    replaceAtomically(logicalPath, host, {});
+}
+
+void writeAll(const QString& logicalPath, const QList<QList<Value>>& records) {
+    for (const auto& record : records)
+        checkStorable(record);
+    const QString host = Drives::hostPath(logicalPath);
+    checkFolder(logicalPath, host);
+    QByteArray bytes;
+    for (const auto& record : records)
+        bytes += encodeRecord(record);
+    replaceAtomically(logicalPath, host, bytes);
+}
+
+bool removeRecords(const QString& logicalPath, const QString& key, const QList<ValueKind>& kinds) {
+    const auto records = RecordReader::readAll(logicalPath, kinds);
+    QList<QList<Value>> kept;
+    bool found = false;
+    for (const auto& record : records) {
+        if (!record.isEmpty() && record.first().toText() == key)
+            found = true;
+        else
+            kept.append(record);
+    }
+    writeAll(logicalPath, kept);
+    return found;
+}
+
+void failNextWriteForTesting(bool fail) { g_failNextWrite = fail; }
+} // namespace RecordFiles

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "record_reader.h"
+#include "value.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// Writing record files. Every write replaces the file atomically: the new contents are written
+// beside it and renamed into place, so a failure at any point leaves the old file whole.
+namespace RecordFiles {
+// A text holding a double quote, CR or LF cannot be stored in the record encoding.
+bool isStorableText(const QString& text);
+// The message shown when a text cannot be stored; `what` names the field ("The class name").
+QString unstorableTextMessage(const QString& what);
+
+// One record in the encoding, with its CR LF.
+QByteArray encodeRecord(const QList<Value>& record);
+
+// Appends one record; creates the file when missing. Throws PathNotFound when the folder is
+// missing, InvalidValue for a text that cannot be stored, PathFileAccess when it cannot write.
+void append(const QString& logicalPath, const QList<Value>& record);
+// Opens for appending and closes at once: creates the file empty when it is missing.
+void createEmpty(const QString& logicalPath);
+// Replaces the whole file with these records (creating it when missing).
+void writeAll(const QString& logicalPath, const QList<QList<Value>>& records);
+
+// Record removal: drops every record whose first value's text equals key exactly and keeps
+// the others in their order, written as this program writes them. Returns whether any record
+// matched. The file is rewritten also when none does. Throws the reader's and writer's
+// failures; the file is then unchanged.
+bool removeRecords(const QString& logicalPath, const QString& key, const QList<ValueKind>& kinds);
+
+// Test seam: when set, the next atomic write fails just before it would commit.
+void failNextWriteForTesting(bool fail);
+} // namespace RecordFiles

@@ -1,0 +1,160 @@
+#include "record_reader.h"
+
+#include "drives.h"
+#include "file_ops.h"
+#include "numbers.h"
+#include "store_error.h"
+#include "text_codec.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+bool isLineEnd(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
+
+Value parseDate(const QString& inner) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:\\s+(\\d{1,2}):(\\d{2}):(\\d{2}))?\\s*$"));
+    const auto match = pattern.match(inner);
+    if (match.hasMatch()) {
+        const QDate date(match.captured(1).toInt(), match.captured(2).toInt(),
+                         match.captured(3).toInt());
+        if (date.isValid()) {
+            if (match.captured(4).isEmpty())
+                return Value::date(date);
+            const QTime time(match.captured(4).toInt(), match.captured(5).toInt(),
+                             match.captured(6).toInt());
+            if (time.isValid())
+                return Value::dateTime(QDateTime(date, time));
+        }
+    }
+    // Not a date this program writes: keep its text so that nothing is lost.
+    return Value::text(QLatin1Char('#') + inner + QLatin1Char('#'));
+}
+} // namespace
+
+RecordReader::RecordReader(const QString& logicalPath) {
+    const QString host = Drives::hostPath(logicalPath);
+    FileOps::checkReadable(logicalPath);
+    QFile file(host);
+    if (!file.open(QIODevice::ReadOnly))
+        throw StoreError(PathFileAccess, QStringLiteral("Cannot read %1").arg(logicalPath));
+    m_text = TextCodec::decodeFile(file.readAll());
+}
+
+RecordReader RecordReader::fromBytes(const QByteArray& bytes) {
+    RecordReader reader;
+    reader.m_text = TextCodec::decodeFile(bytes);
+    return reader;
+}
+
+bool RecordReader::atLineEnd() const { return m_pos < m_text.size() && isLineEnd(m_text[m_pos]); }
+
+void RecordReader::skipBlanksAndLineEnds() {
+    while (m_pos < m_text.size() && (isBlank(m_text[m_pos]) || isLineEnd(m_text[m_pos])))
+        ++m_pos;
+}
+
+bool RecordReader::atEnd() const {
+    for (qsizetype i = m_pos; i < m_text.size(); ++i) {
+        const QChar c = m_text[i];
+        if (!isBlank(c) && !isLineEnd(c) && c != QChar(0x1A))
+            return false;
+    }
+    return true;
+}
+
+void RecordReader::skipSeparatorAfterValue() {
+    // Anything between a closing quote and the separator is dropped; the separator is a comma
+    // or one line end (CR LF, LF or CR).
+    while (m_pos < m_text.size() && m_text[m_pos] != QLatin1Char(',') && !atLineEnd())
+        ++m_pos;
+    if (m_pos >= m_text.size())
+        return;
+    if (m_text[m_pos] == QLatin1Char(',')) {
+        ++m_pos;
+        return;
+    }
+    if (m_text[m_pos] == QLatin1Char('\r')) {
+        ++m_pos;
+        if (m_pos < m_text.size() && m_text[m_pos] == QLatin1Char('\n'))
+            ++m_pos;
+        return;
+    }
+    ++m_pos;
+}
+
+Value RecordReader::readGeneral() {
+    skipBlanksAndLineEnds();
+    if (atEnd())
+        throw StoreError(InputPastEnd, QStringLiteral("Input past end of file"));
+    const QChar first = m_text[m_pos];
+    Value value;
+    if (first == QLatin1Char('"') || first == QLatin1Char('#')) {
+        ++m_pos;
+        const qsizetype start = m_pos;
+        while (m_pos < m_text.size() && m_text[m_pos] != first && !atLineEnd())
+            ++m_pos;
+        const QString inner = m_text.mid(start, m_pos - start);
+        if (m_pos < m_text.size() && m_text[m_pos] == first)
+            ++m_pos;
+        value = first == QLatin1Char('"') ? Value::text(inner) : parseDate(inner);
+    } else {
+        const qsizetype start = m_pos;
+        while (m_pos < m_text.size() && m_text[m_pos] != QLatin1Char(',') && !atLineEnd())
+            ++m_pos;
+        const QString raw = m_text.mid(start, m_pos - start).trimmed();
+        bool ok = false;
+        const double number = Numbers::parseNumber(raw, &ok);
+        value = ok ? Value::number(number) : Value::text(raw);
+    }
+    skipSeparatorAfterValue();
+    return value;
+}
+
+QString RecordReader::readText() { return readGeneral().toText(); }
+
+qint16 RecordReader::readWhole16() { return Numbers::toWhole16(readGeneral()); }
+
+QDate RecordReader::readDate() {
+    const Value value = readGeneral();
+    if (!value.isDate())
+        throw StoreError(TypeMismatch, QStringLiteral("Type mismatch: not a date"));
+    return value.date();
+}
+
+Value RecordReader::read(ValueKind kind) {
+    switch (kind) {
+    case ValueKind::Text:
+        return Value::text(readText());
+    case ValueKind::Whole16:
+        return Value::number(readWhole16());
+    case ValueKind::Date: {
+        const Value value = readGeneral();
+        if (!value.isDate())
+            throw StoreError(TypeMismatch, QStringLiteral("Type mismatch: not a date"));
+        return value;
+    }
+    case ValueKind::General:
+        return readGeneral();
+    }
+    return readGeneral();
+}
+
+QList<Value> RecordReader::readRecord(const QList<ValueKind>& kinds) {
+    QList<Value> record;
+    record.reserve(kinds.size());
+    for (const ValueKind kind : kinds)
+        record.append(read(kind));
+    return record;
+}
+
+QList<QList<Value>> RecordReader::readAll(const QString& logicalPath,
+                                          const QList<ValueKind>& kinds) {
+    RecordReader reader(logicalPath);
+    QList<QList<Value>> records;
+    while (!reader.atEnd())
+        records.append(reader.readRecord(kinds));
+    return records;
+}

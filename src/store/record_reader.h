@@ -1,0 +1,48 @@
+#pragma once
+
+#include "value.h"
+
+#include <QList>
+#include <QString>
+
+// The kind of variable a read step puts a value into.
+enum class ValueKind { Text, Whole16, Date, General };
+
+// Reads the values of a record file one at a time, regardless of line ends. The file is read
+// whole when the reader is made and closed at once, so no file stays open.
+class RecordReader {
+public:
+    // Opens a logical path for reading; throws StoreError (FileNotFound, PathNotFound,
+    // DiskNotReady, PathFileAccess).
+    explicit RecordReader(const QString& logicalPath);
+    // Reads from bytes already in memory (the bytes of a record file).
+    static RecordReader fromBytes(const QByteArray& bytes);
+
+    // True when no value is left; blanks, empty lines and a final Ctrl-Z are no values.
+    bool atEnd() const;
+    // The next value in the form the file holds it. Throws InputPastEnd when none is left.
+    Value readGeneral();
+    // The next value as a text variable takes it.
+    QString readText();
+    // The next value as a 16-bit whole number: read as a number, halves to even.
+    // Throws TypeMismatch or Overflow.
+    qint16 readWhole16();
+    // The next value as a date. Throws TypeMismatch when it is not a date.
+    QDate readDate();
+    // The next value converted into the given kind (a Whole16 becomes a number value).
+    Value read(ValueKind kind);
+    // One record of the given kinds.
+    QList<Value> readRecord(const QList<ValueKind>& kinds);
+
+    // Every record of a file, each of the given kinds.
+    static QList<QList<Value>> readAll(const QString& logicalPath, const QList<ValueKind>& kinds);
+
+private:
+    RecordReader() = default;
+    void skipSeparatorAfterValue();
+    void skipBlanksAndLineEnds();
+    bool atLineEnd() const;
+
+    QString m_text;
+    qsizetype m_pos = 0;
+};

@@ -1,0 +1,73 @@
+#include "value.h"
+
+#include "formats.h"
+
+#include <cmath>
+
+Value Value::text(const QString& text) {
+    Value v;
+    v.m_kind = Kind::Text;
+    v.m_text = text;
+    return v;
+}
+
+Value Value::number(double number) {
+    Value v;
+    v.m_kind = Kind::Number;
+    v.m_number = number;
+    return v;
+}
+
+Value Value::date(const QDate& date) {
+    Value v;
+    v.m_kind = Kind::Date;
+    v.m_dateTime = QDateTime(date, QTime(0, 0));
+    return v;
+}
+
+Value Value::dateTime(const QDateTime& dateTime) {
+    Value v;
+    v.m_kind = Kind::Date;
+    v.m_dateTime = dateTime;
+    v.m_hasTime = true;
+    return v;
+}
+
+static QString numberDigits(double number) {
+    if (number == std::trunc(number) && std::fabs(number) < 1e15)
+        return QString::number(static_cast<qint64>(number));
+    return QString::number(number, 'g', 15);
+}
+
+QString Value::toText() const {
+    switch (m_kind) {
+    case Kind::Text:
+        return m_text;
+    case Kind::Number:
+        return numberDigits(m_number);
+    case Kind::Date:
+        return m_hasTime ? Formats::generalDateTime(m_dateTime) : Formats::shortDate(date());
+    }
+    return m_text;
+}
+
+QString Value::encoded() const {
+    switch (m_kind) {
+    case Kind::Text:
+        return QLatin1Char('"') + m_text + QLatin1Char('"');
+    case Kind::Number:
+        return numberDigits(m_number);
+    case Kind::Date: {
+        QString inner = m_dateTime.date().toString(QStringLiteral("yyyy-MM-dd"));
+        if (m_hasTime)
+            inner += QLatin1Char(' ') + m_dateTime.time().toString(QStringLiteral("HH:mm:ss"));
+        return QLatin1Char('#') + inner + QLatin1Char('#');
+    }
+    }
+    return {};
+}
+
+bool Value::operator==(const Value& other) const {
+    return m_kind == other.m_kind && m_text == other.m_text && m_number == other.m_number &&
+           m_dateTime == other.m_dateTime && m_hasTime == other.m_hasTime;
+}

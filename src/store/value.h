@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// One value of a record: a text, a number or a date (optionally with a time of day).
+class Value {
+public:
+    enum class Kind { Text, Number, Date };
+
+    Value() = default;
+    static Value text(const QString& text);
+    static Value number(double number);
+    static Value date(const QDate& date);
+    static Value dateTime(const QDateTime& dateTime);
+
+    Kind kind() const { return m_kind; }
+    bool isText() const { return m_kind == Kind::Text; }
+    bool isNumber() const { return m_kind == Kind::Number; }
+    bool isDate() const { return m_kind == Kind::Date; }
+    bool hasTime() const { return m_hasTime; }
+
+    // The value as a text variable reads it: a text unchanged, a number as its digits, a
+    // date in the short date form (with the long time when it carries one).
+    QString toText() const;
+    double number() const { return m_number; }
+    QDate date() const { return m_dateTime.date(); }
+    QDateTime dateTime() const { return m_dateTime; }
+
+    // The value in the record encoding, without separators.
+    QString encoded() const;
+
+    bool operator==(const Value& other) const;
+
+private:
+    Kind m_kind = Kind::Text;
+    QString m_text;
+    double m_number = 0;
+    QDateTime m_dateTime;
+    bool m_hasTime = false;
+};

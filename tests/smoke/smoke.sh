@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Starts the real program under Xvfb with a fresh drive root and checks that its first window
+# appears: the first-run message on a new machine, the main window "Corvantis" once a class
+# exists.
+set -euo pipefail
+if [ -z "${TALLIVOX_SMOKE_DISPLAY:-}" ]; then
+    export TALLIVOX_SMOKE_DISPLAY=1
+    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+fi
+program="$1"
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+
+wait_for_window() { # title
+    for _ in $(seq 1 100); do
+        if xwininfo -root -tree 2>/dev/null | grep -q "\"$1\""; then
+            return 0
+        fi
+        sleep 0.2
+    done
+    echo "no window titled '$1' appeared" >&2
+    xwininfo -root -tree >&2 || true
+    return 1
+}
+
+check() { # title
+    TALLIVOX_DRIVES="$root" "$program" &
+    local pid=$!
+    local status=0
+    wait_for_window "$1" || status=1
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    return $status
+}
+
+passed=0
+failed=0
+# A new machine: the first-run setup greets the teacher.
+if check "Tallivox 3.0"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+# With a class in place the main window comes up.
+rm -rf "$root/c"
+mkdir -p "$root/c/program files/tvdata/Math 7"
+printf '"Math 7"\r\n' >"$root/c/program files/tvdata/classes.txt"
+if check "Corvantis"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+echo "smoke: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "services.h"
+
+#include <QImage>
+#include <QList>
+#include <QStringList>
+
+// Keeps every printed job in memory; can be told to fail like a missing printer.
+class RecordingPrinter : public Printer {
+public:
+    struct Job {
+        QStringList lines;
+        QImage image;
+        bool isImage() const { return !image.isNull(); }
+    };
+
+    void printLine(const QString& text, int column = 1) override;
+    void endJob() override;
+    void printImage(const QImage& image) override;
+
+    // While true, every endJob() and printImage() throws StoreError(PrinterFailure).
+    bool failing = false;
+    QList<Job> jobs;
+    // Lines printed since the last endJob().
+    QStringList pending;
+};
+
+class FixedClock : public Clock {
+public:
+    QDateTime now() const override { return time; }
+    QDateTime time = QDateTime(QDate(2005, 6, 24), QTime(15, 4, 5));
+};
