@@ -33,8 +33,8 @@ QPixmap logo(int side) {
         p.drawLine(QPointF(5 * s, (13 + 3.5 * i) * s), QPointF(13 * s, (13.5 + 3.5 * i) * s));
     // A red tick on the right page.
     p.setPen(QPen(QColor(0xc8, 0x1e, 0x2c), 2.4 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPolyline(QPolygonF({QPointF(19 * s, 17 * s), QPointF(22 * s, 21 * s),
-                              QPointF(28 * s, 11 * s)}));
+    p.drawPolyline(
+        QPolygonF({QPointF(19 * s, 17 * s), QPointF(22 * s, 21 * s), QPointF(28 * s, 11 * s)}));
     return pixmap;
 }
 

@@ -15,7 +15,9 @@ bool registerFlow(const QString& name, std::function<void()> flow) {
     return true;
 }
 
-bool isRegistered(const QString& name) { return flows().contains(name); }
+bool isRegistered(const QString& name) {
+    return flows().contains(name);
+}
 
 bool run(const QString& name) {
     const auto flow = flows().value(name);

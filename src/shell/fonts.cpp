@@ -18,4 +18,6 @@ QFont layoutFont(const QString& family, double points, bool bold) {
     return font;
 }
 
-QFont defaultWindowFont() { return layoutFont(QStringLiteral("MS Sans Serif"), 8.25, false); }
+QFont defaultWindowFont() {
+    return layoutFont(QStringLiteral("MS Sans Serif"), 8.25, false);
+}

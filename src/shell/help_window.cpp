@@ -23,15 +23,17 @@ HelpWindow::HelpWindow() : m_browser(new QTextBrowser(this)) {
     bar->setMovable(false);
     QAction* back = bar->addAction(QStringLiteral("Back"), m_browser, &QTextBrowser::backward);
     back->setObjectName(QStringLiteral("helpBack"));
-    QAction* contents =
-        bar->addAction(QStringLiteral("Contents"), this, [this] { showPage(QStringLiteral("index")); });
+    QAction* contents = bar->addAction(QStringLiteral("Contents"), this,
+                                       [this] { showPage(QStringLiteral("index")); });
     contents->setObjectName(QStringLiteral("helpContents"));
     resize(640, 520);
 }
 
 void HelpWindow::showPage(const QString& page) {
     const QString file = QStringLiteral(":/help/%1.html").arg(page);
-    m_browser->setSource(QUrl(QStringLiteral("qrc") + (QFileInfo::exists(file) ? file : QStringLiteral(":/help/index.html"))));
+    m_browser->setSource(
+        QUrl(QStringLiteral("qrc") +
+             (QFileInfo::exists(file) ? file : QStringLiteral(":/help/index.html"))));
 }
 
 QString HelpWindow::currentPage() const {
@@ -56,7 +58,9 @@ void showPage(const QString& page) {
     help->activateWindow();
 }
 
-void showContents() { showPage(QStringLiteral("index")); }
+void showContents() {
+    showPage(QStringLiteral("index"));
+}
 
 QString currentPage() {
     static const QString none;

@@ -75,7 +75,8 @@ Form1::Form1() : TvWindow(QStringLiteral("Form1")) {
     on(exit, &QAction::triggered, &Form1::exitProgram);
     on(press, &QAction::triggered, &Form1::helpHint);
     on(restore, &QAction::triggered, &Form1::restoreData);
-    connect(deleteclass, &QAction::triggered, this, [this] { showWindow(QStringLiteral("Form5")); });
+    connect(deleteclass, &QAction::triggered, this,
+            [this] { showWindow(QStringLiteral("Form5")); });
     connect(about, &QAction::triggered, this, [this] { showWindow(QStringLiteral("frmAbout")); });
     connect(entry, &QAction::triggered, this, [this] { showWindow(QStringLiteral("Cal")); });
     connect(view, &QAction::triggered, this, [this] { showWindow(QStringLiteral("Calview")); });
@@ -214,6 +215,10 @@ void Form1::exitProgram() {
         WindowRegistry::instance().endProgram();
 }
 
-void Form1::restoreData() { Flows::run(QStringLiteral("restore")); }
+void Form1::restoreData() {
+    Flows::run(QStringLiteral("restore"));
+}
 
-void Form1::showHelpFinder() { Help::showContents(); }
+void Form1::showHelpFinder() {
+    Help::showContents();
+}

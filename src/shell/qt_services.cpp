@@ -54,7 +54,8 @@ QString QtPrinter::nextPdfPath() {
         return {};
     QDir().mkpath(folder);
     for (int n = 1;; ++n) {
-        const QString path = QDir(folder).filePath(QStringLiteral("%1.pdf").arg(n, 3, 10, QLatin1Char('0')));
+        const QString path =
+            QDir(folder).filePath(QStringLiteral("%1.pdf").arg(n, 3, 10, QLatin1Char('0')));
         if (!QFileInfo::exists(path))
             return path;
     }
@@ -77,7 +78,9 @@ std::unique_ptr<QPrinter> openPrinter() {
     return printer;
 }
 
-void failed() { throw StoreError(PrinterFailure, QStringLiteral("The printer did not print.")); }
+void failed() {
+    throw StoreError(PrinterFailure, QStringLiteral("The printer did not print."));
+}
 } // namespace
 
 void QtPrinter::printLine(const QString& text, int column) {
@@ -119,9 +122,9 @@ void QtPrinter::printImage(const QImage& image) {
     const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
     // The window's image at its own size on paper (96 pixels to the inch), smaller only when it
     // does not fit the page.
-    const double scale = qMin(printer->resolution() / 96.0,
-                              qMin(double(page.width()) / image.width(),
-                                   double(page.height()) / image.height()));
+    const double scale =
+        qMin(printer->resolution() / 96.0,
+             qMin(double(page.width()) / image.width(), double(page.height()) / image.height()));
     painter.drawImage(QRectF(0, 0, image.width() * scale, image.height() * scale), image);
     if (!painter.end())
         failed();

@@ -6,7 +6,9 @@
 #include <optional>
 
 // The application title: the title of every message box and input prompt that names none.
-inline QString appTitle() { return QStringLiteral("Tallivox"); }
+inline QString appTitle() {
+    return QStringLiteral("Tallivox");
+}
 
 enum class MsgButtons { Ok, YesNo };
 enum class MsgIcon { None, Critical, Exclamation };
@@ -65,4 +67,6 @@ struct SharedValues {
 SharedValues& shared();
 
 // The maker's web address, shown wherever the product names its home.
-inline QString productWebAddress() { return QStringLiteral("www.corvantis.example"); }
+inline QString productWebAddress() {
+    return QStringLiteral("www.corvantis.example");
+}

@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QShowEvent>
 
 QString withoutAccessKey(const QString& caption) {
     QString text;
@@ -26,8 +27,7 @@ QString withoutAccessKey(const QString& caption) {
     return text;
 }
 
-TvWindow::TvWindow(const QString& name, Scope scope)
-    : m_scope(scope), m_client(new QWidget(this)) {
+TvWindow::TvWindow(const QString& name, Scope scope) : m_scope(scope), m_client(new QWidget(this)) {
     setObjectName(name);
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowIcon(Artwork::windowIcon());
@@ -60,7 +60,9 @@ bool TvWindow::showsCurrentSelection() const {
     return true;
 }
 
-void TvWindow::repaintNow() { repaint(); }
+void TvWindow::repaintNow() {
+    repaint();
+}
 
 QImage TvWindow::clientImage() {
     // Let a change just made (a label shown, a colour set) reach the layout first.
@@ -68,9 +70,13 @@ QImage TvWindow::clientImage() {
     return m_client->grab().toImage();
 }
 
-void TvWindow::printImage() { Services::printer().printImage(clientImage()); }
+void TvWindow::printImage() {
+    Services::printer().printImage(clientImage());
+}
 
-void TvWindow::unload() { WindowRegistry::instance().unload(this); }
+void TvWindow::unload() {
+    WindowRegistry::instance().unload(this);
+}
 
 void TvWindow::setOuterSizeTwips(int width, int height) {
     // The old platform's outer size holds a 4-pixel frame on each side, a 22-pixel caption and,
@@ -82,14 +88,13 @@ void TvWindow::setOuterSizeTwips(int width, int height) {
     adjustSize();
 }
 
-void TvWindow::place(QWidget* widget, const char* name, int left, int top, int width,
-                     int height) {
+void TvWindow::place(QWidget* widget, const char* name, int left, int top, int width, int height) {
     widget->setObjectName(QString::fromLatin1(name));
     widget->setGeometry(twips(left), twips(top), twips(width), twips(height));
 }
 
-QLabel* TvWindow::makeLabel(const char* name, const QString& caption, int left, int top,
-                            int width, int height) {
+QLabel* TvWindow::makeLabel(const char* name, const QString& caption, int left, int top, int width,
+                            int height) {
     auto* label = new QLabel(caption, m_client);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -137,8 +142,8 @@ QListWidget* TvWindow::makeList(const char* name, int left, int top, int width, 
     return list;
 }
 
-QComboBox* TvWindow::makeCombo(const char* name, const QString& text, int left, int top,
-                               int width, int height) {
+QComboBox* TvWindow::makeCombo(const char* name, const QString& text, int left, int top, int width,
+                               int height) {
     auto* combo = new QComboBox(m_client);
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
@@ -182,6 +187,24 @@ void TvWindow::nameAfterHeading(QWidget* control, const QString& heading) {
     if (name.endsWith(QLatin1Char(':')))
         name.chop(1);
     control->setAccessibleName(name);
+}
+
+void TvWindow::fitControls() {
+    QRect bounds;
+    for (const QWidget* child : m_client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        bounds |= child->geometry();
+    const int margin = 6;
+    const QSize needed(qMax(m_client->minimumWidth(), bounds.right() + 1 + margin),
+                       qMax(m_client->minimumHeight(), bounds.bottom() + 1 + margin));
+    if (needed != m_client->minimumSize()) {
+        m_client->setFixedSize(needed);
+        adjustSize();
+    }
+}
+
+void TvWindow::showEvent(QShowEvent* event) {
+    fitControls();
+    QMainWindow::showEvent(event);
 }
 
 void TvWindow::closeEvent(QCloseEvent* event) {

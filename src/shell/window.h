@@ -17,7 +17,9 @@ class QAbstractButton;
 class QPushButton;
 
 // Twips to logical pixels: 15 twips make one pixel.
-constexpr int twips(int value) { return (value + 7) / 15; }
+constexpr int twips(int value) {
+    return (value + 7) / 15;
+}
 
 // The base of every window of the program: its load step, the window operations (show, unload,
 // run the load step again, repaint, print its image), controls placed in twips and named, a
@@ -98,8 +100,12 @@ protected:
     static void nameAfterHeading(QWidget* control, const QString& heading);
 
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // Grows the client area to hold every control, shown or hidden, with a small margin: the
+    // old platform's fonts and frames were smaller than today's.
+    void fitControls();
     void place(QWidget* widget, const char* name, int left, int top, int width, int height);
 
     Scope m_scope;

@@ -21,7 +21,9 @@ bool WindowRegistry::registerWindow(const QString& name, Factory factory) {
     return true;
 }
 
-bool WindowRegistry::isRegistered(const QString& name) { return factories().contains(name); }
+bool WindowRegistry::isRegistered(const QString& name) {
+    return factories().contains(name);
+}
 
 TvWindow* WindowRegistry::create(const QString& name) {
     const auto factory = factories().value(name);
@@ -70,21 +72,26 @@ void WindowRegistry::unload(TvWindow* window) {
     finishIfNothingLoaded();
 }
 
-void WindowRegistry::unload(const QString& name) { unload(find(name)); }
+void WindowRegistry::unload(const QString& name) {
+    unload(find(name));
+}
 
 void WindowRegistry::unloadClassWindows(const QString& classPath) {
     const auto windows = m_loaded.values();
     for (TvWindow* window : windows) {
-        if (window->scope() != TvWindow::Scope::None &&
-            window->loadedClassPath() == classPath)
+        if (window->scope() != TvWindow::Scope::None && window->loadedClassPath() == classPath)
             discard(window);
     }
     finishIfNothingLoaded();
 }
 
-TvWindow* WindowRegistry::find(const QString& name) const { return m_loaded.value(name); }
+TvWindow* WindowRegistry::find(const QString& name) const {
+    return m_loaded.value(name);
+}
 
-QStringList WindowRegistry::loadedNames() const { return m_loaded.keys(); }
+QStringList WindowRegistry::loadedNames() const {
+    return m_loaded.keys();
+}
 
 void WindowRegistry::finishIfNothingLoaded() {
     if (!m_loaded.isEmpty() || m_ended)

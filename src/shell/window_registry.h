@@ -36,9 +36,7 @@ public:
     void unloadClassWindows(const QString& classPath);
 
     TvWindow* find(const QString& name) const;
-    template <class W> W* find(const QString& name) const {
-        return dynamic_cast<W*>(find(name));
-    }
+    template <class W> W* find(const QString& name) const { return dynamic_cast<W*>(find(name)); }
     bool isLoaded(const QString& name) const { return find(name) != nullptr; }
     QStringList loadedNames() const;
 
@@ -59,5 +57,5 @@ private:
 };
 
 #define TV_REGISTER_WINDOW(Class)                                                                  \
-    static const bool Class##_registered =                                                        \
+    static const bool Class##_registered =                                                         \
         WindowRegistry::registerWindow(QStringLiteral(#Class), [] { return new Class; })

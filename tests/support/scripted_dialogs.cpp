@@ -5,7 +5,7 @@
 MsgAnswer ScriptedDialogs::message(const QString& text, MsgButtons buttons, MsgIcon icon,
                                    const std::optional<QString>& title) {
     DialogRecord record{DialogRecord::Kind::Message, text, buttons, icon,
-                        title.value_or(appTitle()), {}};
+                        title.value_or(appTitle()),  {}};
     if (whileShown)
         whileShown(record);
     MsgAnswer answer = MsgAnswer::Ok;
@@ -25,7 +25,7 @@ MsgAnswer ScriptedDialogs::message(const QString& text, MsgButtons buttons, MsgI
 }
 
 QString ScriptedDialogs::input(const QString& prompt, const std::optional<QString>& title) {
-    DialogRecord record{DialogRecord::Kind::Input, prompt, MsgButtons::Ok, MsgIcon::None,
+    DialogRecord record{DialogRecord::Kind::Input,  prompt, MsgButtons::Ok, MsgIcon::None,
                         title.value_or(appTitle()), {}};
     if (whileShown)
         whileShown(record);

@@ -52,7 +52,9 @@ bool TestEnv::fileExists(const QString& logicalPath) const {
     return QFileInfo(host(logicalPath)).isFile();
 }
 
-void TestEnv::makeFolder(const QString& logicalPath) const { QDir().mkpath(host(logicalPath)); }
+void TestEnv::makeFolder(const QString& logicalPath) const {
+    QDir().mkpath(host(logicalPath));
+}
 
 void TestEnv::makeClasses(const QStringList& classes) const {
     QByteArray records;
@@ -64,7 +66,9 @@ void TestEnv::makeClasses(const QStringList& classes) const {
     writeFile(Paths::classesFile(), records);
 }
 
-void TestEnv::insertFloppy() const { QDir().mkpath(m_dir->path() + QStringLiteral("/a")); }
+void TestEnv::insertFloppy() const {
+    QDir().mkpath(m_dir->path() + QStringLiteral("/a"));
+}
 
 void TestEnv::selectClass(const QString& className) {
     shared().CurrentClass = className;

@@ -41,7 +41,9 @@ public:
     static void selectStudent(const QString& student);
 
     // Shows a window by name and returns it as its class.
-    template <class W> static W* show(const QString& name) { return dynamic_cast<W*>(showWindow(name)); }
+    template <class W> static W* show(const QString& name) {
+        return dynamic_cast<W*>(showWindow(name));
+    }
     static TvWindow* showWindow(const QString& name);
     // Deletes windows that were unloaded (they go at the next turn of the event loop).
     static void flushUnloaded();
