@@ -14,6 +14,33 @@ QChar driveLetter(const QString& logicalPath) {
         return logicalPath.at(0).toLower();
     return {};
 }
+
+struct Mapped {
+    enum class Status { Ok, NotReady, OutsideDrive };
+    Status status = Status::Ok;
+    QString path;
+};
+
+Mapped mapToHost(const QString& logicalPath) {
+    QString rest = logicalPath;
+    rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QChar letter = driveLetter(logicalPath);
+    if (letter.isNull())
+        return {Mapped::Status::Ok, rest};
+    const QString driveFolder = Drives::root() + QLatin1Char('/') + letter;
+    if (!QFileInfo(driveFolder).isDir())
+        return {Mapped::Status::NotReady, {}};
+    rest = rest.mid(2);
+    if (!rest.startsWith(QLatin1Char('/')))
+        rest.prepend(QLatin1Char('/'));
+    // Names come from record files too (a class list restored from a disk); a ".." in one
+    // must not lead out of the drive.
+    const QString cleanDrive = QDir::cleanPath(driveFolder);
+    const QString cleaned = QDir::cleanPath(driveFolder + rest);
+    if (cleaned != cleanDrive && !cleaned.startsWith(cleanDrive + QLatin1Char('/')))
+        return {Mapped::Status::OutsideDrive, {}};
+    return {Mapped::Status::Ok, driveFolder + rest};
+}
 } // namespace
 
 namespace Drives {
@@ -26,44 +53,59 @@ QString root() {
 }
 
 QString hostPathOrEmpty(const QString& logicalPath) {
-    QString rest = logicalPath;
-    rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QChar letter = driveLetter(logicalPath);
-    if (letter.isNull())
-        return rest;
-    const QString driveFolder = root() + QLatin1Char('/') + letter;
-    if (!QFileInfo(driveFolder).isDir())
-        return {};
-    rest = rest.mid(2);
-    if (!rest.startsWith(QLatin1Char('/')))
-        rest.prepend(QLatin1Char('/'));
-    return driveFolder + rest;
+    return mapToHost(logicalPath).path;
 }
 
 QString hostPath(const QString& logicalPath) {
-    const QString host = hostPathOrEmpty(logicalPath);
-    if (host.isEmpty())
+    const Mapped mapped = mapToHost(logicalPath);
+    switch (mapped.status) {
+    case Mapped::Status::Ok:
+        break;
+    case Mapped::Status::NotReady:
         throw StoreError(DiskNotReady, QStringLiteral("Drive not ready: %1").arg(logicalPath));
-    return host;
+    case Mapped::Status::OutsideDrive:
+        throw StoreError(PathNotFound, QStringLiteral("Path not found: %1").arg(logicalPath));
+    }
+    return mapped.path;
 }
 
-bool driveReady(const QString& logicalPath) { return !hostPathOrEmpty(logicalPath).isEmpty(); }
+bool driveReady(const QString& logicalPath) {
+    return mapToHost(logicalPath).status != Mapped::Status::NotReady;
+}
 
-void prepare() { QDir().mkpath(root() + QStringLiteral("/c/program files")); }
+void prepare() {
+    QDir().mkpath(root() + QStringLiteral("/c/program files"));
+}
 } // namespace Drives
 
 namespace Paths {
-QString dataRoot() { return QStringLiteral("c:\\program files\\tvdata\\"); }
-QString backupRoot() { return QStringLiteral("c:\\tvbackup\\"); }
-QString floppyRoot() { return QStringLiteral("a:\\"); }
-QString classesFile() { return dataRoot() + QStringLiteral("classes.txt"); }
-QString calendarFile() { return dataRoot() + QStringLiteral("calender.txt"); }
-QString classPath(const QString& className) { return dataRoot() + className + QLatin1Char('\\'); }
-QString studentsFile(const QString& classPath) { return classPath + QStringLiteral("students.txt"); }
+QString dataRoot() {
+    return QStringLiteral("c:\\program files\\tvdata\\");
+}
+QString backupRoot() {
+    return QStringLiteral("c:\\tvbackup\\");
+}
+QString floppyRoot() {
+    return QStringLiteral("a:\\");
+}
+QString classesFile() {
+    return dataRoot() + QStringLiteral("classes.txt");
+}
+QString calendarFile() {
+    return dataRoot() + QStringLiteral("calender.txt");
+}
+QString classPath(const QString& className) {
+    return dataRoot() + className + QLatin1Char('\\');
+}
+QString studentsFile(const QString& classPath) {
+    return classPath + QStringLiteral("students.txt");
+}
 QString masterGradesFile(const QString& classPath) {
     return classPath + QStringLiteral("mastergrades2.txt");
 }
-QString reportFile(const QString& classPath) { return classPath + QStringLiteral("print.txt"); }
+QString reportFile(const QString& classPath) {
+    return classPath + QStringLiteral("print.txt");
+}
 QString gradeFile(const QString& classPath, const QString& student) {
     return classPath + student + QStringLiteral(".txt");
 }

@@ -82,8 +82,15 @@ void deleteFiles(const QString& logicalPattern) {
     const QFileInfoList matches = dir.entryInfoList({pattern}, QDir::Files | QDir::NoDotAndDotDot);
     if (matches.isEmpty())
         throw StoreError(FileNotFound, QStringLiteral("File not found: %1").arg(logicalPattern));
+    // A read-only file stops the deletion before any file goes, so a class folder is never
+    // left half emptied.
     for (const QFileInfo& match : matches) {
-        if (!match.isWritable() || !QFile::remove(match.absoluteFilePath()))
+        if (!match.isWritable() || !(match.permissions() & QFileDevice::WriteOwner))
+            throw StoreError(PathFileAccess,
+                             QStringLiteral("%1 is read-only").arg(match.fileName()));
+    }
+    for (const QFileInfo& match : matches) {
+        if (!QFile::remove(match.absoluteFilePath()))
             throw StoreError(PathFileAccess,
                              QStringLiteral("Cannot delete %1").arg(match.fileName()));
     }
@@ -94,6 +101,8 @@ void rename(const QString& fromLogical, const QString& toLogical) {
     const QString to = Drives::hostPath(toLogical);
     if (!QFileInfo(from).isFile())
         throw StoreError(FileNotFound, QStringLiteral("File not found: %1").arg(fromLogical));
+    if (!QFileInfo(parentOf(to)).isDir())
+        throw StoreError(PathNotFound, QStringLiteral("Path not found: %1").arg(toLogical));
     if (QFileInfo::exists(to))
         throw StoreError(FileAlreadyExists, QStringLiteral("%1 exists already").arg(toLogical));
     if (!QFile::rename(from, to))

@@ -41,9 +41,8 @@ QString problemWithStudentName(const QString& name, const QStringList& existing)
     const QString problem = problemWithName(name, QStringLiteral("The student name"));
     if (!problem.isEmpty())
         return problem;
-    static const QStringList classFiles = {QStringLiteral("students"),
-                                           QStringLiteral("mastergrades2"),
-                                           QStringLiteral("print")};
+    static const QStringList classFiles = {
+        QStringLiteral("students"), QStringLiteral("mastergrades2"), QStringLiteral("print")};
     for (const QString& file : classFiles) {
         if (name.compare(file, Qt::CaseInsensitive) == 0)
             return QStringLiteral("A student cannot be named \"%1\": the class keeps a file of "

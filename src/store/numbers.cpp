@@ -4,15 +4,22 @@
 #include "store_error.h"
 
 #include <QRegularExpression>
-#include <cfenv>
 #include <cmath>
 #include <limits>
 
+namespace {
+// Blanks around, a leading sign, digits with an optional decimal point and fraction. No
+// exponent, no group separators: the record files hold plain decimals only.
+bool looksLikeDecimal(const QString& text) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^[ \\t]*[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)[ \\t]*$"));
+    return pattern.match(text).hasMatch();
+}
+} // namespace
+
 namespace Numbers {
 double parseNumber(const QString& text, bool* ok) {
-    static const QRegularExpression pattern(
-        QStringLiteral("^[ \\t]*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?[ \\t]*$"));
-    *ok = pattern.match(text).hasMatch();
+    *ok = looksLikeDecimal(text);
     if (!*ok)
         return 0;
     const double number = text.trimmed().toDouble(ok);
@@ -24,9 +31,12 @@ double parseNumber(const QString& text, bool* ok) {
 double readAsNumber(const QString& text) {
     bool ok = false;
     const double number = parseNumber(text, &ok);
-    if (!ok)
-        throw StoreError(TypeMismatch, QStringLiteral("Type mismatch: \"%1\"").arg(text));
-    return number;
+    if (ok)
+        return number;
+    // A decimal with more digits than a double holds is a number, only far too large.
+    if (looksLikeDecimal(text))
+        throw StoreError(Overflow, QStringLiteral("Overflow"));
+    throw StoreError(TypeMismatch, QStringLiteral("Type mismatch: \"%1\"").arg(text));
 }
 
 double readAsNumber(const Value& value) {
@@ -37,17 +47,24 @@ double readAsNumber(const Value& value) {
     return readAsNumber(value.toText());
 }
 
-double roundHalfEven(double number) { return std::nearbyint(number); }
+double roundHalfEven(double number) {
+    return std::nearbyint(number);
+}
 
 static qint16 checkedWhole16(double number) {
     const double rounded = roundHalfEven(number);
-    if (rounded < std::numeric_limits<qint16>::min() || rounded > std::numeric_limits<qint16>::max())
+    if (!std::isfinite(rounded) || rounded < std::numeric_limits<qint16>::min() ||
+        rounded > std::numeric_limits<qint16>::max())
         throw StoreError(Overflow, QStringLiteral("Overflow"));
     return static_cast<qint16>(rounded);
 }
 
-qint16 toWhole16(const QString& text) { return checkedWhole16(readAsNumber(text)); }
-qint16 toWhole16(const Value& value) { return checkedWhole16(readAsNumber(value)); }
+qint16 toWhole16(const QString& text) {
+    return checkedWhole16(readAsNumber(text));
+}
+qint16 toWhole16(const Value& value) {
+    return checkedWhole16(readAsNumber(value));
+}
 } // namespace Numbers
 
 void RunningTotal::add(const Value& value) {
@@ -56,7 +73,7 @@ void RunningTotal::add(const Value& value) {
                                                 : std::numeric_limits<qint32>::min();
     const double high = m_width == Width::Bits16 ? std::numeric_limits<qint16>::max()
                                                  : std::numeric_limits<qint32>::max();
-    if (sum < low || sum > high)
+    if (!std::isfinite(sum) || sum < low || sum > high)
         throw StoreError(Overflow, QStringLiteral("Overflow"));
     m_total = static_cast<qint32>(sum);
 }

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cmath>
 
 namespace {
 bool g_failNextWrite = false;
@@ -19,11 +20,23 @@ void checkFolder(const QString& logicalPath, const QString& host) {
         throw StoreError(PathFileAccess, QStringLiteral("%1 is a folder").arg(logicalPath));
 }
 
+// A file whose owner may not write it is read-only, also for a user (root) whom the system
+// would let write it anyway: a read-only record file is never changed.
+void checkWritable(const QString& logicalPath, const QString& host) {
+    const QFileInfo info(host);
+    if (info.exists() && (!info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner)))
+        throw StoreError(PathFileAccess, QStringLiteral("%1 is read-only").arg(logicalPath));
+}
+
 void checkStorable(const QList<Value>& record) {
     for (const Value& value : record) {
         if (value.isText() && !RecordFiles::isStorableText(value.toText()))
             throw StoreError(InvalidValue,
                              RecordFiles::unstorableTextMessage(QStringLiteral("The text")));
+        if (value.isDate() && !value.date().isValid())
+            throw StoreError(InvalidValue, QStringLiteral("The date is not a valid date."));
+        if (value.isNumber() && !std::isfinite(value.number()))
+            throw StoreError(InvalidValue, QStringLiteral("The number is not a valid number."));
     }
 }
 
@@ -38,6 +51,7 @@ QByteArray readExisting(const QString& logicalPath, const QString& host) {
 
 // Writes the bytes beside the file and renames them into place.
 void replaceAtomically(const QString& logicalPath, const QString& host, const QByteArray& bytes) {
+    checkWritable(logicalPath, host);
     QSaveFile file(host);
     if (!file.open(QIODevice::WriteOnly))
         throw StoreError(PathFileAccess, QStringLiteral("Cannot write %1").arg(logicalPath));
@@ -116,9 +130,13 @@ bool removeRecords(const QString& logicalPath, const QString& key, const QList<V
         else
             kept.append(record);
     }
-    writeAll(logicalPath, kept);
+    // Nothing to drop: the file stays exactly as it is, byte for byte.
+    if (found)
+        writeAll(logicalPath, kept);
     return found;
 }
 
-void failNextWriteForTesting(bool fail) { g_failNextWrite = fail; }
+void failNextWriteForTesting(bool fail) {
+    g_failNextWrite = fail;
+}
 } // namespace RecordFiles

@@ -28,7 +28,7 @@ void writeAll(const QString& logicalPath, const QList<QList<Value>>& records);
 
 // Record removal: drops every record whose first value's text equals key exactly and keeps
 // the others in their order, written as this program writes them. Returns whether any record
-// matched. The file is rewritten also when none does. Throws the reader's and writer's
+// matched; when none does, the file is not written at all. Throws the reader's and writer's
 // failures; the file is then unchanged.
 bool removeRecords(const QString& logicalPath, const QString& key, const QList<ValueKind>& kinds);
 

@@ -10,12 +10,21 @@
 #include <QRegularExpression>
 
 namespace {
-bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
-bool isLineEnd(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
+bool isBlank(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+bool isLineEnd(QChar c) {
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+// What lies between values and is no value: blanks, line ends, and the Ctrl-Z that ends a
+// file written on Windows.
+bool isFiller(QChar c) {
+    return isBlank(c) || isLineEnd(c) || c == QChar(0x1A);
+}
 
 Value parseDate(const QString& inner) {
-    static const QRegularExpression pattern(
-        QStringLiteral("^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:\\s+(\\d{1,2}):(\\d{2}):(\\d{2}))?\\s*$"));
+    static const QRegularExpression pattern(QStringLiteral(
+        "^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:\\s+(\\d{1,2}):(\\d{2}):(\\d{2}))?\\s*$"));
     const auto match = pattern.match(inner);
     if (match.hasMatch()) {
         const QDate date(match.captured(1).toInt(), match.captured(2).toInt(),
@@ -49,17 +58,18 @@ RecordReader RecordReader::fromBytes(const QByteArray& bytes) {
     return reader;
 }
 
-bool RecordReader::atLineEnd() const { return m_pos < m_text.size() && isLineEnd(m_text[m_pos]); }
+bool RecordReader::atLineEnd() const {
+    return m_pos < m_text.size() && isLineEnd(m_text[m_pos]);
+}
 
 void RecordReader::skipBlanksAndLineEnds() {
-    while (m_pos < m_text.size() && (isBlank(m_text[m_pos]) || isLineEnd(m_text[m_pos])))
+    while (m_pos < m_text.size() && isFiller(m_text[m_pos]))
         ++m_pos;
 }
 
 bool RecordReader::atEnd() const {
     for (qsizetype i = m_pos; i < m_text.size(); ++i) {
-        const QChar c = m_text[i];
-        if (!isBlank(c) && !isLineEnd(c) && c != QChar(0x1A))
+        if (!isFiller(m_text[i]))
             return false;
     }
     return true;
@@ -85,43 +95,71 @@ void RecordReader::skipSeparatorAfterValue() {
     ++m_pos;
 }
 
-Value RecordReader::readGeneral() {
+RecordReader::Token RecordReader::nextToken() {
     skipBlanksAndLineEnds();
-    if (atEnd())
+    if (m_pos >= m_text.size())
         throw StoreError(InputPastEnd, QStringLiteral("Input past end of file"));
     const QChar first = m_text[m_pos];
-    Value value;
-    if (first == QLatin1Char('"') || first == QLatin1Char('#')) {
-        ++m_pos;
-        const qsizetype start = m_pos;
+    Token token;
+    if (first == QLatin1Char('"')) {
+        // A quoted text runs to the next quote, across line ends: a text that a Windows
+        // program wrote with a line break in it keeps the records after it in step.
+        token.form = Token::Form::Quoted;
+        const qsizetype start = ++m_pos;
+        while (m_pos < m_text.size() && m_text[m_pos] != first)
+            ++m_pos;
+        token.text = m_text.mid(start, m_pos - start);
+        if (m_pos < m_text.size())
+            ++m_pos;
+    } else if (first == QLatin1Char('#')) {
+        token.form = Token::Form::Hash;
+        const qsizetype start = ++m_pos;
         while (m_pos < m_text.size() && m_text[m_pos] != first && !atLineEnd())
             ++m_pos;
-        const QString inner = m_text.mid(start, m_pos - start);
+        token.text = m_text.mid(start, m_pos - start);
         if (m_pos < m_text.size() && m_text[m_pos] == first)
             ++m_pos;
-        value = first == QLatin1Char('"') ? Value::text(inner) : parseDate(inner);
     } else {
+        token.form = Token::Form::Bare;
         const qsizetype start = m_pos;
         while (m_pos < m_text.size() && m_text[m_pos] != QLatin1Char(',') && !atLineEnd())
             ++m_pos;
-        const QString raw = m_text.mid(start, m_pos - start).trimmed();
-        bool ok = false;
-        const double number = Numbers::parseNumber(raw, &ok);
-        value = ok ? Value::number(number) : Value::text(raw);
+        token.text = m_text.mid(start, m_pos - start).trimmed();
     }
     skipSeparatorAfterValue();
-    return value;
+    return token;
 }
 
-QString RecordReader::readText() { return readGeneral().toText(); }
+Value RecordReader::toGeneral(const Token& token) {
+    switch (token.form) {
+    case Token::Form::Quoted:
+        return Value::text(token.text);
+    case Token::Form::Hash:
+        return parseDate(token.text);
+    case Token::Form::Bare:
+        break;
+    }
+    bool ok = false;
+    const double number = Numbers::parseNumber(token.text, &ok);
+    return ok ? Value::number(number) : Value::text(token.text);
+}
 
-qint16 RecordReader::readWhole16() { return Numbers::toWhole16(readGeneral()); }
+Value RecordReader::readGeneral() {
+    return toGeneral(nextToken());
+}
+
+QString RecordReader::readText() {
+    // A text variable takes an unquoted value as it stands ("007" stays "007").
+    const Token token = nextToken();
+    return token.form == Token::Form::Hash ? parseDate(token.text).toText() : token.text;
+}
+
+qint16 RecordReader::readWhole16() {
+    return Numbers::toWhole16(readGeneral());
+}
 
 QDate RecordReader::readDate() {
-    const Value value = readGeneral();
-    if (!value.isDate())
-        throw StoreError(TypeMismatch, QStringLiteral("Type mismatch: not a date"));
-    return value.date();
+    return read(ValueKind::Date).date();
 }
 
 Value RecordReader::read(ValueKind kind) {
@@ -137,7 +175,7 @@ Value RecordReader::read(ValueKind kind) {
         return value;
     }
     case ValueKind::General:
-        return readGeneral();
+        break;
     }
     return readGeneral();
 }

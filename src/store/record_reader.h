@@ -38,7 +38,16 @@ public:
     static QList<QList<Value>> readAll(const QString& logicalPath, const QList<ValueKind>& kinds);
 
 private:
+    // One value as it stands in the file, before it is put into a variable.
+    struct Token {
+        enum class Form { Quoted, Hash, Bare };
+        Form form = Form::Bare;
+        QString text;
+    };
+
     RecordReader() = default;
+    Token nextToken();
+    static Value toGeneral(const Token& token);
     void skipSeparatorAfterValue();
     void skipBlanksAndLineEnds();
     bool atLineEnd() const;

@@ -43,5 +43,7 @@ QString decodeFile(QByteArray bytes) {
     return out;
 }
 
-QByteArray encode(const QString& text) { return text.toUtf8(); }
+QByteArray encode(const QString& text) {
+    return text.toUtf8();
+}
 } // namespace TextCodec

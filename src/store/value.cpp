@@ -2,7 +2,7 @@
 
 #include "formats.h"
 
-#include <cmath>
+#include <QLocale>
 
 Value Value::text(const QString& text) {
     Value v;
@@ -33,10 +33,11 @@ Value Value::dateTime(const QDateTime& dateTime) {
     return v;
 }
 
+// Plain decimal digits, never an exponent, so that what is written reads back as a number.
 static QString numberDigits(double number) {
-    if (number == std::trunc(number) && std::fabs(number) < 1e15)
-        return QString::number(static_cast<qint64>(number));
-    return QString::number(number, 'g', 15);
+    if (number == 0)
+        return QStringLiteral("0"); // also -0
+    return QString::number(number, 'f', QLocale::FloatingPointShortest);
 }
 
 QString Value::toText() const {
