@@ -72,6 +72,16 @@ void WindowRegistry::unload(TvWindow* window) {
     finishIfNothingLoaded();
 }
 
+TvWindow* WindowRegistry::reload(TvWindow* window) {
+    if (!window || m_loaded.value(window->windowName()) != window)
+        return nullptr;
+    const QString name = window->windowName();
+    discard(window);
+    TvWindow* fresh = show(name);
+    finishIfNothingLoaded();
+    return fresh;
+}
+
 void WindowRegistry::unload(const QString& name) {
     unload(find(name));
 }

@@ -32,6 +32,10 @@ public:
     // loaded, the program ends.
     void unload(TvWindow* window);
     void unload(const QString& name);
+    // Unloads the window and shows it afresh at once, running its load step; the program does
+    // not end in between, also when it was the only window loaded. The old window must not be
+    // used afterwards. Returns the new window (nullptr as show() does).
+    TvWindow* reload(TvWindow* window);
     // Unloads every loaded window that shows the class with this folder.
     void unloadClassWindows(const QString& classPath);
 

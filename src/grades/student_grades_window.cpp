@@ -1,0 +1,362 @@
+#include "student_grades_window.h"
+
+#include "artwork.h"
+#include "drives.h"
+#include "file_ops.h"
+#include "fonts.h"
+#include "formats.h"
+#include "numbers.h"
+#include "record_files.h"
+#include "record_reader.h"
+#include "services.h"
+#include "store_error.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+
+TV_REGISTER_WINDOW(Students);
+
+namespace {
+const QString oneSpace = QStringLiteral(" ");
+// The failure number of a quotient whose divisor is 0.
+constexpr int DivisionByZero = 11;
+
+QString selectedText(const QListWidget* list) {
+    const auto items = list->selectedItems();
+    return items.isEmpty() ? QString() : items.first()->text();
+}
+
+void showError(MsgIcon icon) {
+    msgBox(QStringLiteral("Error!"), MsgButtons::Ok, icon);
+}
+} // namespace
+
+Students::Students() : TvWindow(QStringLiteral("Students"), Scope::Student) {
+    setWindowTitle(QStringLiteral("Tallivox 3.0"));
+
+    const QFont heading = layoutFont(QStringLiteral("MS Sans Serif"), 18, true);
+    Label1 = makeLabel("Label1", QStringLiteral("Grades for "), 0, 0, 1935, 495);
+    Label1->setFont(heading);
+    Label2 = makeLabel("Label2", QStringLiteral("Label2"), 2040, 0, 5295, 615);
+    Label2->setFont(heading);
+    Label12 = makeLabel("Label12", QStringLiteral("Label12"), 120, 720, 3375, 255);
+    Label12->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 12, true));
+    Label5 = makeLabel("Label5", QStringLiteral("Total Points Possible:"), 120, 1800, 1575, 255);
+    Label6 = makeLabel("Label6", QStringLiteral("Label6"), 1800, 1800, 735, 375);
+    Label9 = makeLabel("Label9", QStringLiteral("Students Grade as of:"), 120, 2400, 1815, 255);
+    Label10 = makeLabel("Label10", QStringLiteral("Label10"), 240, 2760, 1695, 255);
+    Label13 = makeLabel("Label13", QStringLiteral("Label13"), 240, 3120, 1695, 375);
+    Label13->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 13.5, true));
+    Label26 = makeLabel("Label26", QStringLiteral("Grade Entry:"), 120, 3720, 1695, 255);
+    Label15 = makeKey("Label15", QStringLiteral("1"), 120, 4080);
+    Label16 = makeKey("Label16", QStringLiteral("2"), 480, 4080);
+    Label17 = makeKey("Label17", QStringLiteral("3"), 840, 4080);
+    Label18 = makeKey("Label18", QStringLiteral("4"), 120, 4440);
+    Label19 = makeKey("Label19", QStringLiteral("5"), 480, 4440);
+    Label20 = makeKey("Label20", QStringLiteral("6"), 840, 4440);
+    Label21 = makeKey("Label21", QStringLiteral("7"), 120, 4800);
+    Label22 = makeKey("Label22", QStringLiteral("8"), 480, 4800);
+    Label23 = makeKey("Label23", QStringLiteral("9"), 840, 4800);
+    Label24 = makeKey("Label24", QStringLiteral("0"), 480, 5160);
+    Label25 = makeLabel("Label25", QStringLiteral("Grade:"), 1440, 4200, 615, 255);
+    Text1 = makeTextBox("Text1", oneSpace, 2040, 4080, 495, 375);
+    nameAfterHeading(Text1, Label25);
+    Command1 =
+        makePictureButton("Command1", QStringLiteral("&Add Grade"),
+                          Artwork::buttonPicture(Artwork::Picture::Add), 1440, 4560, 975, 855);
+    Command1->setToolTip(QStringLiteral("Add Grade"));
+    Command2 =
+        makePictureButton("Command2", QStringLiteral("E&xit"),
+                          Artwork::buttonPicture(Artwork::Picture::Exit), 1560, 5640, 735, 735);
+    Label8 = makeLabel("Label8", QStringLiteral("Master Grades:"), 2640, 1440, 1215, 375);
+    List3 = makeList("List3", 2640, 1800, 2055, 5520);
+    List3->setToolTip(QStringLiteral("Click here to add student grade"));
+    List3->setAccessibleName(QStringLiteral("Master grade descriptions"));
+    List2 = makeList("List2", 4680, 1800, 1215, 5520);
+    List2->setToolTip(QStringLiteral("Master Grades"));
+    List2->setAccessibleName(QStringLiteral("Master grade points"));
+    Label7 = makeLabel("Label7", QStringLiteral("Students Grades:"), 6120, 1440, 1695, 375);
+    List4 = makeList("List4", 6000, 1800, 1935, 5520);
+    List4->setAccessibleName(QStringLiteral("Student grade descriptions"));
+    List1 = makeList("List1", 7920, 1800, 855, 5520);
+    List1->setToolTip(QStringLiteral("Students Grades"));
+    List1->setAccessibleName(QStringLiteral("Student grades"));
+    Label4 = makeLabel("Label4", QStringLiteral("Total Points:"), 6720, 7320, 1215, 375);
+    Label3 = makeLabel("Label3", QStringLiteral("Label3"), 7920, 7320, 1095, 255);
+
+    QMenu* file = makeMenu("file", QStringLiteral("&File"));
+    addgrade = makeMenuItem(file, "addgrade", QStringLiteral("&Add Grade"));
+    delete_ = makeMenuItem(file, "delete", QStringLiteral("&Delete Grade"));
+    print = makeMenuItem(file, "print", QStringLiteral("&Print"));
+    exit = makeMenuItem(file, "exit", QStringLiteral("E&xit"));
+    QMenu* menu = makeMenu("menu", QStringLiteral("&Menu"));
+    mod = makeMenuItem(menu, "mod", QStringLiteral("&Modify Master Grade Total"));
+    about = makeMenuBarItem("about", QStringLiteral("&About"));
+    about->setEnabled(WindowRegistry::isRegistered(QStringLiteral("frmAbout")));
+    setOuterSizeTwips(8895, 7620);
+
+    on(Command1, &QAbstractButton::clicked, &Students::addGradeByButton);
+    on(Command2, &QAbstractButton::clicked, &Students::closeWindow);
+    on(addgrade, &QAction::triggered, &Students::addGradeByPrompt);
+    on(delete_, &QAction::triggered, &Students::deleteGrade);
+    on(mod, &QAction::triggered, &Students::modifyMasterTotal);
+    on(print, &QAction::triggered, &Students::printWindow);
+    on(exit, &QAction::triggered, &Students::endProgram);
+    on(about, &QAction::triggered, &Students::showAbout);
+}
+
+ClickableLabel* Students::makeKey(const char* name, const QString& digit, int left, int top) {
+    ClickableLabel* key = makeClickableLabel(name, digit, left, top, 135, 255);
+    key->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 8.25, true));
+    key->setAlignment(Qt::AlignCenter);
+    key->setToolTip(QStringLiteral("Type %1").arg(digit));
+    connect(key, &ClickableLabel::clicked, this,
+            [this, digit] { runGuarded([this, &digit] { appendDigit(digit); }); });
+    return key;
+}
+
+void Students::appendDigit(const QString& digit) {
+    Text1->setText(Text1->text() + digit);
+}
+
+QString Students::masterFile() const {
+    return Paths::masterGradesFile(loadedClassPath());
+}
+
+qint32 Students::readGrades() {
+    const QString file = loadedStudentFile();
+    if (!FileOps::exists(file)) {
+        RecordFiles::createEmpty(file);
+        return 0;
+    }
+    RunningTotal total;
+    RecordReader reader(file);
+    while (!reader.atEnd()) {
+        const QString description = reader.readText();
+        const QString grade = reader.readText();
+        // The rows come before the grade counts, so a grade that fails is still shown.
+        List1->addItem(grade);
+        List4->addItem(description);
+        total.add(Value::text(grade));
+    }
+    return total.value();
+}
+
+void Students::readMasterGrades(bool withPoints) {
+    RecordReader reader(masterFile());
+    while (!reader.atEnd()) {
+        const QString description = reader.readText();
+        const QString points = reader.readText();
+        List3->addItem(description);
+        if (withPoints)
+            List2->addItem(points);
+    }
+}
+
+void Students::loadStep() {
+    try {
+        Label10->setText(Formats::generalDateTime(Services::clock().now()));
+        Label12->setText(loadedClass());
+        Label2->setText(loadedStudent());
+        const qint32 studentTotal = readGrades();
+        if (!FileOps::exists(masterFile()))
+            RecordFiles::createEmpty(masterFile());
+        readMasterGrades(true);
+        Label3->setText(QString::number(studentTotal));
+        const qint32 masterTotal =
+            RunningTotal::ofFile(masterFile(), 2, 1, RunningTotal::Width::Bits32);
+        Label6->setText(QString::number(masterTotal));
+        if (studentTotal == 0)
+            msgBox(QStringLiteral("Missing scores"), MsgButtons::Ok, MsgIcon::Critical);
+        if (masterTotal == 0)
+            throw StoreError(DivisionByZero, QStringLiteral("Division by zero"));
+        Label13->setText(Formats::percent(double(studentTotal) / double(masterTotal)));
+    } catch (const StoreError&) {
+        showError(MsgIcon::None);
+    }
+}
+
+bool Students::acceptGrade(const QString& grade) {
+    bool isNumber = false;
+    Numbers::parseNumber(grade, &isNumber);
+    if (!isNumber) {
+        msgBox(QStringLiteral("Scores must only be a number"), MsgButtons::Ok, MsgIcon::Critical);
+        return false;
+    }
+    // A grade that takes the total out of range would stop every later load of this student
+    // at that record, just as a grade that is no number would.
+    RunningTotal total;
+    try {
+        const QString file = loadedStudentFile();
+        if (FileOps::exists(file)) {
+            RecordReader reader(file);
+            while (!reader.atEnd()) {
+                reader.readText();
+                total.add(Value::text(reader.readText()));
+            }
+        }
+    } catch (const StoreError&) {
+        // The load step tells of a grade file that is already unreadable.
+        return true;
+    }
+    try {
+        total.add(Value::text(grade));
+    } catch (const StoreError&) {
+        msgBox(QStringLiteral("With this grade the student's total points would lie outside "
+                              "-32768 to 32767, which Tallivox cannot count. The grade was not "
+                              "stored."),
+               MsgButtons::Ok, MsgIcon::Critical);
+        return false;
+    }
+    return true;
+}
+
+void Students::appendGrade(const QString& description, const QString& grade) {
+    RecordFiles::append(loadedStudentFile(), {Value::text(description), Value::text(grade)});
+    List1->addItem(grade);
+}
+
+void Students::addGradeByButton() {
+    if (Text1->text() == oneSpace) {
+        msgBox(QStringLiteral("Missing Grade!"));
+        return;
+    }
+    try {
+        const QString description = selectedText(List3);
+        if (description.isEmpty()) {
+            msgBox(QStringLiteral("Please select a description!"));
+            return;
+        }
+        const QString grade = Text1->text();
+        if (!grade.isEmpty()) {
+            if (!acceptGrade(grade))
+                return;
+            appendGrade(description, grade);
+        } else {
+            msgBox(QStringLiteral("Please enter grade!"));
+        }
+        runLoadStepAgain();
+        List3->clear();
+        List1->clear();
+        List4->clear();
+        Label2->setText(loadedStudent());
+        const qint32 studentTotal = readGrades();
+        readMasterGrades(false);
+        Label3->setText(QString::number(studentTotal));
+        Label6->setText(QString::number(RunningTotal::ofFile(masterFile(), 2, 1)));
+        List1->clear();
+        List2->clear();
+        List3->clear();
+        List4->clear();
+        Text1->setText(QString());
+        runLoadStepAgain();
+    } catch (const StoreError&) {
+        // A grade already written stays in the file; the window closes.
+        showError(MsgIcon::Critical);
+        unload();
+    }
+}
+
+void Students::addGradeByPrompt() {
+    const QString description = selectedText(List3);
+    if (!description.isEmpty()) {
+        const QString grade =
+            inputBox(QStringLiteral("Enter Grade for Student"), QStringLiteral("Grades"));
+        // Cancel (or nothing typed) stores nothing.
+        if (!grade.isEmpty() && acceptGrade(grade))
+            appendGrade(description, grade);
+    } else {
+        msgBox(QStringLiteral("Please select a description!"));
+    }
+    // The window comes back afresh; nothing of this object may be used after this.
+    WindowRegistry::instance().reload(this);
+}
+
+void Students::deleteGrade() {
+    try {
+        const QString description = selectedText(List3);
+        if (!description.isEmpty()) {
+            if (!RecordFiles::removeRecords(loadedStudentFile(), description,
+                                            {ValueKind::Text, ValueKind::Text}))
+                msgBox(QStringLiteral("Not found"), MsgButtons::Ok, MsgIcon::None, QString());
+        } else {
+            msgBox(QStringLiteral("Select Description of Grade to Delete!"));
+        }
+        repaintNow();
+        List1->clear();
+        List3->clear();
+        List4->clear();
+        Label2->setText(loadedStudent());
+        const qint32 studentTotal = readGrades();
+        readMasterGrades(false);
+        Label3->setText(QString::number(studentTotal));
+    } catch (const StoreError&) {
+        msgBox(QStringLiteral("Grade not found in Students Grades."), MsgButtons::Ok,
+               MsgIcon::Critical);
+    }
+}
+
+void Students::modifyMasterTotal() {
+    // A try-out: it changes only what the window shows, never a file.
+    bool studentTotalKnown = false;
+    const double studentTotal = Numbers::parseNumber(Label3->text(), &studentTotalKnown);
+    if (!studentTotalKnown) {
+        msgBox(QStringLiteral("The student's total points are not known, so no percentage can be "
+                              "worked out. Nothing was changed."),
+               MsgButtons::Ok, MsgIcon::Exclamation);
+        return;
+    }
+    const QString typed =
+        inputBox(QStringLiteral("Current Master Grade total is: ") + Label6->text() +
+                 QStringLiteral("   Input new Master Grade Total: "));
+    if (typed.isEmpty()) {
+        msgBox(QStringLiteral("No new Master Grade Total was entered. Nothing was changed."),
+               MsgButtons::Ok, MsgIcon::Exclamation);
+        return;
+    }
+    bool isNumber = false;
+    const double masterTotal = Numbers::parseNumber(typed, &isNumber);
+    if (!isNumber) {
+        msgBox(QStringLiteral("The Master Grade Total must be a number. Nothing was changed."),
+               MsgButtons::Ok, MsgIcon::Exclamation);
+        return;
+    }
+    if (masterTotal == 0) {
+        msgBox(QStringLiteral("The Master Grade Total cannot be 0. Nothing was changed."),
+               MsgButtons::Ok, MsgIcon::Exclamation);
+        return;
+    }
+    Label6->setText(typed);
+    Label13->setText(Formats::percent(studentTotal / masterTotal));
+}
+
+void Students::printWindow() {
+    Command1->hide();
+    Command2->hide();
+    try {
+        printImage();
+    } catch (const StoreError& error) {
+        Command1->show();
+        Command2->show();
+        if (error.number() != PrinterFailure)
+            throw;
+        msgBox(QStringLiteral("Printing cancelled"));
+        return;
+    }
+    Command1->show();
+    Command2->show();
+}
+
+void Students::closeWindow() {
+    unload();
+}
+
+void Students::endProgram() {
+    WindowRegistry::instance().endProgram();
+}
+
+void Students::showAbout() {
+    WindowRegistry::instance().show(QStringLiteral("frmAbout"));
+}
