@@ -1,0 +1,231 @@
+#include "absences_window.h"
+
+#include "artwork.h"
+#include "drives.h"
+#include "file_ops.h"
+#include "fonts.h"
+#include "formats.h"
+#include "record_files.h"
+#include "record_reader.h"
+#include "services.h"
+#include "store_error.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QMenu>
+#include <QShortcut>
+
+TV_REGISTER_WINDOW(absent);
+
+namespace {
+// The day the picker shows whenever the window loads, so that the teacher picks the real one.
+const QDate firstPickerDate(2000, 4, 3);
+
+QString shortDateFormat() {
+    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QStringLiteral("yyyy")))
+        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    return format;
+}
+
+// A name holding a path separator would make its absence file's path leave the class folder.
+bool staysInClassFolder(const QString& name) {
+    return !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1Char('/'));
+}
+
+void tellUnusableName(const QString& name) {
+    msgBox(QStringLiteral("The name \"%1\" holds \\ or /, so Tallivox cannot keep absences for "
+                          "this student. Rename the student in the class roster.")
+               .arg(name),
+           MsgButtons::Ok, MsgIcon::Exclamation);
+}
+} // namespace
+
+absent::absent() : TvWindow(QStringLiteral("absent"), Scope::Class) {
+    setWindowTitle(QStringLiteral("Tallivox 3.0"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+
+    Label1 = makeLabel("Label1", QStringLiteral("Absences"), 120, 60, 1935, 495);
+    Label1->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 18, true));
+    Label2 = makeLabel("Label2", QStringLiteral(" "), 2160, 120, 3615, 375);
+    Label2->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 12, false));
+    List1 = makeList("List1", 120, 600, 2055, 2655);
+    nameAfterHeading(List1, QStringLiteral("Students"));
+    Command1 =
+        makePictureButton("Command1", QStringLiteral(" "),
+                          Artwork::buttonPicture(Artwork::Picture::Calendar), 2280, 600, 735, 735);
+    Command1->setToolTip(QStringLiteral("Show Absences"));
+    Command1->setAccessibleName(Command1->toolTip());
+    Command2 =
+        makePictureButton("Command2", QStringLiteral(" "),
+                          Artwork::buttonPicture(Artwork::Picture::Absences), 2280, 1440, 735, 735);
+    Command2->setToolTip(QStringLiteral("Mark Student Absent"));
+    Command2->setAccessibleName(Command2->toolTip());
+    List2 = makeList("List2", 3120, 600, 2655, 1935);
+    nameAfterHeading(List2, QStringLiteral("Days absent"));
+    Label4 = makeLabel("Label4", QStringLiteral("Total Days Absent:"), 3120, 2700, 1575, 255);
+    Label3 = makeLabel("Label3", QStringLiteral(" "), 4740, 2640, 1035, 375);
+    Label3->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 13.5, true));
+    Label5 =
+        makeLabel("Label5", QStringLiteral("Please choose correct date if marking student absent."),
+                  120, 3360, 3255, 495);
+    Label5->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 8.25, true));
+
+    DTPicker1 = new QDateEdit(client());
+    DTPicker1->setObjectName(QStringLiteral("DTPicker1"));
+    DTPicker1->setGeometry(twips(3480), twips(3360), twips(2295), twips(330));
+    DTPicker1->setCalendarPopup(true);
+    DTPicker1->setDisplayFormat(shortDateFormat());
+    DTPicker1->setDateRange(QDate(1601, 1, 1), QDate(9999, 12, 31));
+    DTPicker1->setDate(firstPickerDate);
+    nameAfterHeading(DTPicker1, QStringLiteral("Date to mark absent"));
+    DTPicker1->setAccessibleDescription(Label5->text());
+
+    QMenu* file = makeMenu("file", QStringLiteral("&File"));
+    print = makeMenuItem(file, "print", QStringLiteral("&Print"));
+    exit = makeMenuItem(file, "exit", QStringLiteral("&Exit"));
+    QMenu* absences = makeMenu("absences", QStringLiteral("&Absences"));
+    show = makeMenuItem(absences, "show", QStringLiteral("&Show Absences"));
+    mark = makeMenuItem(absences, "mark", QStringLiteral("&Mark Absent"));
+    about = makeMenuBarItem("about", QStringLiteral("&About"));
+    about->setEnabled(WindowRegistry::isRegistered(QStringLiteral("frmAbout")));
+    setOuterSizeTwips(6015, 4710);
+
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* enter = new QShortcut(QKeySequence(key), this);
+        enter->setContext(Qt::WindowShortcut);
+        on(enter, &QShortcut::activated, &absent::pressDefaultButton);
+    }
+    on(Command1, &QAbstractButton::clicked, &absent::showAbsences);
+    on(show, &QAction::triggered, &absent::showAbsences);
+    on(Command2, &QAbstractButton::clicked, &absent::markAbsentByButton);
+    on(mark, &QAction::triggered, &absent::markAbsentByMenu);
+    on(print, &QAction::triggered, &absent::printWindow);
+    on(exit, &QAction::triggered, &absent::exitWindow);
+    on(about, &QAction::triggered, &absent::showAbout);
+}
+
+void absent::loadStep() {
+    listStudents();
+}
+
+void absent::listStudents() {
+    try {
+        RecordReader reader(Paths::studentsFile(loadedClassPath()));
+        while (!reader.atEnd())
+            List1->addItem(reader.readText());
+    } catch (const StoreError& error) {
+        msgBox(QStringLiteral("The student list of this class could not be read, so not every "
+                              "student is listed. Open the class again from the main window to "
+                              "make a new list.\n\n%1")
+                   .arg(error.detail()),
+               MsgButtons::Ok, MsgIcon::Exclamation);
+    }
+}
+
+QString absent::selectedStudent() const {
+    const QList<QListWidgetItem*> selected = List1->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text();
+}
+
+void absent::showAbsences() {
+    List2->clear();
+    const QString name = selectedStudent();
+    if (name.isEmpty()) {
+        msgBox(QStringLiteral("Please Select Student."), MsgButtons::Ok, MsgIcon::Critical);
+        return;
+    }
+    Label2->setText(name);
+    if (!staysInClassFolder(name)) {
+        Label3->setText(QString());
+        tellUnusableName(name);
+        return;
+    }
+    const QString file = Paths::absenceFile(loadedClassPath(), name);
+    // The count stays blank, not 0, when no day is recorded.
+    QString count;
+    try {
+        if (FileOps::exists(file)) {
+            RecordReader reader(file);
+            int days = 0;
+            while (!reader.atEnd()) {
+                List2->addItem(reader.readText());
+                count = QString::number(++days);
+            }
+        } else {
+            RecordFiles::createEmpty(file);
+        }
+    } catch (const StoreError& error) {
+        List2->clear();
+        Label3->setText(QString());
+        msgBox(
+            QStringLiteral("The absences of %1 could not be read.\n\n%2").arg(name, error.detail()),
+            MsgButtons::Ok, MsgIcon::Exclamation);
+        return;
+    }
+    Label3->setText(count);
+}
+
+void absent::markAbsent() {
+    const QString name = selectedStudent();
+    if (name.isEmpty()) {
+        msgBox(QStringLiteral("Select Student"));
+    } else if (!staysInClassFolder(name)) {
+        tellUnusableName(name);
+    } else {
+        const QDate date = DTPicker1->date();
+        try {
+            RecordFiles::append(Paths::absenceFile(loadedClassPath(), name), {Value::date(date)});
+            msgBox(QStringLiteral("Student marked absent ") + Formats::shortDate(date));
+        } catch (const StoreError& error) {
+            msgBox(QStringLiteral("%1 could not be marked absent on %2: the absence file could "
+                                  "not be written. Nothing was recorded.\n\n%3")
+                       .arg(name, Formats::shortDate(date), error.detail()),
+                   MsgButtons::Ok, MsgIcon::Exclamation);
+        }
+    }
+    List1->clear();
+    listStudents();
+}
+
+void absent::markAbsentByButton() {
+    markAbsent();
+    List2->clear();
+}
+
+void absent::markAbsentByMenu() {
+    markAbsent();
+}
+
+void absent::printWindow() {
+    Command1->hide();
+    Command2->hide();
+    try {
+        printImage();
+    } catch (const StoreError& error) {
+        Command1->show();
+        Command2->show();
+        if (error.number() != PrinterFailure)
+            throw;
+        msgBox(QStringLiteral("Printing cancelled"));
+        return;
+    }
+    unload();
+}
+
+void absent::exitWindow() {
+    unload();
+}
+
+void absent::showAbout() {
+    WindowRegistry::instance().show(QStringLiteral("frmAbout"));
+}
+
+void absent::pressDefaultButton() {
+    if (auto* focused = qobject_cast<QAbstractButton*>(focusWidget()))
+        focused->click();
+    else
+        Command1->click();
+}

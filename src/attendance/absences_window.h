@@ -1,0 +1,49 @@
+#pragma once
+
+#include "window.h"
+
+class QAction;
+class QDateEdit;
+class QLabel;
+class QListWidget;
+
+// The absences of the class's students: marks a student absent on a picked date, and lists and
+// counts the days of one student.
+class absent : public TvWindow {
+    Q_OBJECT
+public:
+    absent();
+    void loadStep() override;
+
+    QLabel* Label1;
+    PictureButton* Command1;
+    PictureButton* Command2;
+    QLabel* Label2;
+    QListWidget* List1;
+    QLabel* Label5;
+    QDateEdit* DTPicker1;
+    QListWidget* List2;
+    QLabel* Label4;
+    QLabel* Label3;
+
+    QAction* print;
+    QAction* exit;
+    QAction* show;
+    QAction* mark;
+    QAction* about;
+
+    void showAbsences();
+    void markAbsentByButton();
+    void markAbsentByMenu();
+    void printWindow();
+    void exitWindow();
+    void showAbout();
+    // Enter presses the focused button, or Show Absences when no button has the focus.
+    void pressDefaultButton();
+
+private:
+    // The selected student's name; "" when no row is selected.
+    QString selectedStudent() const;
+    void listStudents();
+    void markAbsent();
+};

@@ -1,0 +1,313 @@
+#include "class_report.h"
+
+#include "drives.h"
+#include "file_ops.h"
+#include "flows.h"
+#include "formats.h"
+#include "numbers.h"
+#include "record_files.h"
+#include "record_reader.h"
+#include "services.h"
+#include "store_error.h"
+#include "window.h"
+#include "window_registry.h"
+
+#include <limits>
+
+namespace {
+const QString blank = QStringLiteral(" ");
+
+// A name holding a path separator would make its files' paths leave the class folder.
+bool staysInClassFolder(const QString& name) {
+    return !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1Char('/'));
+}
+
+QString rangeProblem(double sum) {
+    return sum > 0
+               ? QStringLiteral("add up to more than %1").arg(std::numeric_limits<qint16>::max())
+               : QStringLiteral("add up to less than %1").arg(std::numeric_limits<qint16>::min());
+}
+
+QString notANumber(const QString& what, const QString& value, const QString& description) {
+    if (value.trimmed().isEmpty())
+        return QStringLiteral("the %1 for \"%2\" is empty").arg(what, description);
+    return QStringLiteral("the %1 \"%2\" for \"%3\" is not a number").arg(what, value, description);
+}
+
+QString shownName(const QString& name) {
+    return name.isEmpty() ? QStringLiteral("A student without a name") : name;
+}
+
+QString numberOrMark(std::optional<qint16> number) {
+    return number ? QString::number(*number) : ClassReport::notKnownMark();
+}
+
+QList<Value> texts(const QString& first, const QString& second, const QString& third) {
+    return {Value::text(first), Value::text(second), Value::text(third)};
+}
+
+// The teacher's own total possible for this report; empty when the prompt is cancelled.
+std::optional<qint16> askNewTotal() {
+    for (;;) {
+        const QString typed = inputBox(QStringLiteral("Please enter new master grade total:"));
+        // Cancel gives "" like an empty entry: both keep the total of the master grades.
+        if (typed.isEmpty())
+            return std::nullopt;
+        try {
+            const qint16 total = Numbers::toWhole16(typed);
+            if (total >= 1)
+                return total;
+        } catch (const StoreError&) {
+        }
+        msgBox(QStringLiteral("\"%1\" cannot be the total possible. Please enter a whole number "
+                              "from 1 to 32767, or press Cancel to keep the total of the master "
+                              "grades.")
+                   .arg(typed),
+               MsgButtons::Ok, MsgIcon::Exclamation);
+    }
+}
+} // namespace
+
+namespace ClassReport {
+QString notKnownMark() {
+    return QStringLiteral("n/a");
+}
+
+MasterTotal readMasterTotal(const QString& classPath) {
+    const QString file = Paths::masterGradesFile(classPath);
+    if (!FileOps::exists(file))
+        return {qint16(0), {}};
+    try {
+        RecordReader reader(file);
+        RunningTotal total;
+        while (!reader.atEnd()) {
+            const QString description = reader.readText();
+            if (reader.atEnd())
+                return {std::nullopt, QStringLiteral("the master grade \"%1\" has no points "
+                                                     "possible")
+                                          .arg(description)};
+            const Value points = reader.readGeneral();
+            double number = 0;
+            try {
+                number = Numbers::readAsNumber(points);
+            } catch (const StoreError&) {
+                return {std::nullopt, notANumber(QStringLiteral("points possible"), points.toText(),
+                                                 description)};
+            }
+            try {
+                total.add(Value::number(number));
+            } catch (const StoreError&) {
+                return {std::nullopt, QStringLiteral("the points possible ") +
+                                          rangeProblem(total.value() + number)};
+            }
+        }
+        return {qint16(total.value()), {}};
+    } catch (const StoreError& error) {
+        return {std::nullopt,
+                QStringLiteral("the master grade file could not be read (%1)").arg(error.detail())};
+    }
+}
+
+QStringList readStudents(const QString& classPath) {
+    const QString file = Paths::studentsFile(classPath);
+    QStringList names;
+    if (!FileOps::exists(file))
+        return names;
+    RecordReader reader(file);
+    while (!reader.atEnd())
+        names.append(reader.readText());
+    return names;
+}
+
+StudentPart readStudent(const QString& classPath, const QString& name) {
+    StudentPart part;
+    part.name = name;
+    if (!staysInClassFolder(name)) {
+        part.problems.append(QStringLiteral("the name holds \\ or /, so the student's grade and "
+                                            "absence files were not read"));
+        return part;
+    }
+
+    const QString gradeFile = Paths::gradeFile(classPath, name);
+    RunningTotal total;
+    bool totalKnown = true;
+    // A student whose grades window was never opened has no grade file: no grade rows.
+    if (FileOps::exists(gradeFile)) {
+        try {
+            RecordReader reader(gradeFile);
+            while (!reader.atEnd()) {
+                const QString description = reader.readText();
+                if (reader.atEnd()) {
+                    part.problems.append(
+                        QStringLiteral("the grade for \"%1\" is missing at the end of the grade "
+                                       "file")
+                            .arg(description));
+                    break;
+                }
+                const Value grade = reader.readGeneral();
+                part.grades.append({description, grade.toText()});
+                double number = 0;
+                try {
+                    number = Numbers::readAsNumber(grade);
+                } catch (const StoreError&) {
+                    part.problems.append(
+                        notANumber(QStringLiteral("grade"), grade.toText(), description));
+                    totalKnown = false;
+                    continue;
+                }
+                if (!totalKnown)
+                    continue;
+                try {
+                    total.add(Value::number(number));
+                } catch (const StoreError&) {
+                    part.problems.append(QStringLiteral("the grades ") +
+                                         rangeProblem(total.value() + number));
+                    totalKnown = false;
+                }
+            }
+        } catch (const StoreError& error) {
+            part.problems.append(
+                QStringLiteral("the grade file could not be read (%1)").arg(error.detail()));
+            totalKnown = false;
+        }
+    }
+    if (totalKnown)
+        part.total = qint16(total.value());
+
+    const QString absenceFile = Paths::absenceFile(classPath, name);
+    if (!FileOps::exists(absenceFile)) {
+        part.absences = 0;
+        return part;
+    }
+    try {
+        RecordReader reader(absenceFile);
+        int count = 0;
+        while (!reader.atEnd()) {
+            reader.readGeneral();
+            ++count;
+        }
+        part.absences = count;
+    } catch (const StoreError& error) {
+        part.problems.append(
+            QStringLiteral("the absence file could not be read (%1)").arg(error.detail()));
+    }
+    return part;
+}
+
+QString percentageText(std::optional<qint16> total, std::optional<qint16> totalPossible) {
+    if (!total || !totalPossible || *totalPossible == 0)
+        return notKnownMark();
+    return Formats::percent(double(*total) / double(*totalPossible));
+}
+
+QList<QList<Value>> reportRecords(const QList<StudentPart>& students,
+                                  std::optional<qint16> totalPossible) {
+    const QString twoSpaces = QStringLiteral("  ");
+    QList<QList<Value>> records;
+    for (const StudentPart& student : students) {
+        for (const StudentPart::Grade& grade : student.grades)
+            records.append(texts(student.name + twoSpaces, grade.description + twoSpaces,
+                                 QStringLiteral("Grade:  ") + grade.grade));
+        records.append(texts(blank, blank, blank));
+        records.append(
+            texts(QStringLiteral("Total Possible: ") + numberOrMark(totalPossible) + twoSpaces,
+                  QStringLiteral("Total Student Grade: ") + numberOrMark(student.total),
+                  twoSpaces + percentageText(student.total, totalPossible)));
+        records.append(texts(blank, blank, blank));
+        records.append(
+            {Value::text(QStringLiteral("Absences:")), Value::text(blank),
+             student.absences ? Value::number(*student.absences) : Value::text(notKnownMark())});
+        records.append(texts(QString(69, QLatin1Char('_')), blank, blank));
+        records.append(texts(blank, blank, blank));
+    }
+    return records;
+}
+
+QString problemsMessage(const QList<StudentPart>& students, std::optional<qint16> totalPossible) {
+    QStringList items;
+    bool totalPossibleMatters = false;
+    for (const StudentPart& student : students) {
+        if (!student.problems.isEmpty())
+            items.append(
+                QStringLiteral("- %1: %2.")
+                    .arg(shownName(student.name), student.problems.join(QStringLiteral("; "))));
+        totalPossibleMatters = totalPossibleMatters || student.total.has_value();
+    }
+    if (totalPossibleMatters && totalPossible == qint16(0))
+        items.prepend(QStringLiteral("- The total possible is 0, so no percentage can be made."));
+    if (items.isEmpty())
+        return {};
+    return QStringLiteral("Tallivox could not work out every result of this report:\n\n") +
+           items.join(QLatin1Char('\n')) +
+           QStringLiteral("\n\nWhere a total or a percentage could not be made, the report shows "
+                          "\"%1\".")
+               .arg(notKnownMark());
+}
+
+bool build(const QString& classPath) {
+    const MasterTotal master = readMasterTotal(classPath);
+    if (!master.problem.isEmpty())
+        msgBox(QStringLiteral("The points possible of the master grades could not be added up: "
+                              "%1.\n\nTo make the report with percentages anyway, answer Yes to "
+                              "the next question and enter the total possible.")
+                   .arg(master.problem),
+               MsgButtons::Ok, MsgIcon::Exclamation);
+    std::optional<qint16> totalPossible = master.value;
+    const QString question =
+        QStringLiteral("Would you like to modify master grade total scores? (This feature could "
+                       "be handy if you're dropping the lowest test score of a class).  Currently "
+                       "the total master grades equal up to: ") +
+        numberOrMark(totalPossible);
+    if (msgBox(question, MsgButtons::YesNo) == MsgAnswer::Yes) {
+        if (const auto entered = askNewTotal())
+            totalPossible = entered;
+    }
+
+    QStringList names;
+    try {
+        names = readStudents(classPath);
+    } catch (const StoreError& error) {
+        msgBox(QStringLiteral("The student list of this class could not be read, so no report "
+                              "was made.\n\n%1")
+                   .arg(error.detail()),
+               MsgButtons::Ok, MsgIcon::Critical);
+        return false;
+    }
+    QList<StudentPart> students;
+    students.reserve(names.size());
+    for (const QString& name : names)
+        students.append(readStudent(classPath, name));
+
+    try {
+        RecordFiles::writeAll(Paths::reportFile(classPath), reportRecords(students, totalPossible));
+    } catch (const StoreError& error) {
+        msgBox(QStringLiteral("The class report could not be saved, so it is not shown. The "
+                              "report file was left as it was.\n\n%1")
+                   .arg(error.detail()),
+               MsgButtons::Ok, MsgIcon::Critical);
+        return false;
+    }
+    const QString problems = problemsMessage(students, totalPossible);
+    if (!problems.isEmpty())
+        msgBox(problems, MsgButtons::Ok, MsgIcon::Exclamation);
+    return true;
+}
+} // namespace ClassReport
+
+namespace {
+// Run by the roster's Print All Grades button and menu item: builds the report of the class the
+// roster shows, then shows it in a report window loaded afresh, so that an open report window
+// never shows an earlier report.
+void classReportFlow() {
+    WindowRegistry& windows = WindowRegistry::instance();
+    QString classPath = shared().ClassPath;
+    if (const TvWindow* roster = windows.find(QStringLiteral("Form2")))
+        classPath = roster->loadedClassPath();
+    if (!ClassReport::build(classPath))
+        return;
+    windows.unload(QStringLiteral("report"));
+    windows.show(QStringLiteral("report"));
+}
+} // namespace
+
+TV_REGISTER_FLOW(classReport, "classReport", classReportFlow);

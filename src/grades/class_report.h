@@ -1,0 +1,63 @@
+#pragma once
+
+#include "value.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The class report: every student of a class with each grade, the student's total against the
+// total possible, the percentage and the number of absences. It is built in memory from the
+// class's record files and written to print.txt in one atomic replace, so a failure never
+// leaves half a report behind.
+namespace ClassReport {
+
+// Shown in the report where a total or a percentage cannot be worked out.
+QString notKnownMark();
+
+// The total possible: the running total of the points of the master grades. A missing master
+// file counts as empty; when the points cannot be added up, value is empty and problem says why.
+struct MasterTotal {
+    std::optional<qint16> value;
+    QString problem;
+};
+MasterTotal readMasterTotal(const QString& classPath);
+
+// The names of students.txt in file order; a missing file counts as empty. Throws StoreError
+// when the file is there but cannot be read.
+QStringList readStudents(const QString& classPath);
+
+// One student's share of the report, read from the student's grade and absence files.
+struct StudentPart {
+    struct Grade {
+        QString description;
+        QString grade;
+    };
+    QString name;
+    QList<Grade> grades;
+    // Empty when a grade is not a number or the grades leave the 16-bit range.
+    std::optional<qint16> total;
+    // Empty when the absence file cannot be read.
+    std::optional<int> absences;
+    // What went wrong, each ready to follow "name: ".
+    QStringList problems;
+};
+StudentPart readStudent(const QString& classPath, const QString& name);
+
+// The percentage text of total against total possible; the not-known mark when either is
+// missing or the total possible is 0.
+QString percentageText(std::optional<qint16> total, std::optional<qint16> totalPossible);
+
+// The records of print.txt: the grade records and six summary records of every student.
+QList<QList<Value>> reportRecords(const QList<StudentPart>& students,
+                                  std::optional<qint16> totalPossible);
+
+// The one message that tells the teacher what could not be worked out; "" when all is well.
+QString problemsMessage(const QList<StudentPart>& students, std::optional<qint16> totalPossible);
+
+// The whole building with the teacher: the total possible, the question and prompt for a new
+// total, the report file. Returns whether print.txt was written.
+bool build(const QString& classPath);
+
+} // namespace ClassReport

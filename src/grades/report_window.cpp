@@ -1,0 +1,83 @@
+#include "report_window.h"
+
+#include "artwork.h"
+#include "drives.h"
+#include "module1.h"
+#include "record_reader.h"
+#include "services.h"
+#include "store_error.h"
+
+#include <QListWidget>
+#include <QMenu>
+#include <QShortcut>
+
+TV_REGISTER_WINDOW(report);
+
+report::report() : TvWindow(QStringLiteral("report"), Scope::Class) {
+    setWindowTitle(QStringLiteral("Report"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+
+    list1 = makeList("list1", 120, 120, 5175, 6690);
+    list1->setAccessibleName(QStringLiteral("Report"));
+    Command1 =
+        makePictureButton("Command1", QStringLiteral("Print"),
+                          Artwork::buttonPicture(Artwork::Picture::Print), 5400, 960, 975, 615);
+    Command2 =
+        makePictureButton("Command2", QStringLiteral("E&xit"),
+                          Artwork::buttonPicture(Artwork::Picture::Exit), 5400, 1680, 975, 615);
+
+    QMenu* file = makeMenu("file", QStringLiteral("&File"));
+    print = makeMenuItem(file, "print", QStringLiteral("&Print"));
+    exit = makeMenuItem(file, "exit", QStringLiteral("&Exit"));
+    setOuterSizeTwips(6465, 7320);
+    // The list would reach below the window's bottom edge; it ends a margin above it instead.
+    list1->resize(list1->width(), qMin(list1->height(), client()->height() - 2 * list1->y()));
+
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* enter = new QShortcut(QKeySequence(key), this);
+        enter->setContext(Qt::WindowShortcut);
+        on(enter, &QShortcut::activated, &report::pressDefaultButton);
+    }
+    on(Command1, &QAbstractButton::clicked, &report::printReport);
+    on(print, &QAction::triggered, &report::printReport);
+    on(Command2, &QAbstractButton::clicked, &report::exitWindow);
+    on(exit, &QAction::triggered, &report::exitWindow);
+}
+
+void report::loadStep() {
+    try {
+        RecordReader reader(Paths::reportFile(loadedClassPath()));
+        while (!reader.atEnd()) {
+            const QString first = reader.readText();
+            const QString second = reader.readText();
+            const QString third = reader.readText();
+            list1->addItem(first + QLatin1Char(' ') + second + QLatin1Char(' ') + third);
+        }
+    } catch (const StoreError& error) {
+        msgBox(QStringLiteral("The class report could not be read completely; the list shows "
+                              "the rows that could be read.\n\n%1")
+                   .arg(error.detail()),
+               MsgButtons::Ok, MsgIcon::Critical);
+    }
+}
+
+void report::printReport() {
+    try {
+        Module1::PrintList(*list1, loadedClass());
+    } catch (const StoreError& error) {
+        if (error.number() != PrinterFailure)
+            throw;
+        msgBox(QStringLiteral("Printing cancelled"));
+    }
+}
+
+void report::exitWindow() {
+    unload();
+}
+
+void report::pressDefaultButton() {
+    if (auto* focused = qobject_cast<QAbstractButton*>(focusWidget()))
+        focused->click();
+    else
+        Command1->click();
+}
