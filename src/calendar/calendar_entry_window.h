@@ -1,0 +1,27 @@
+#pragma once
+
+#include "window.h"
+
+class QAction;
+class QCalendarWidget;
+class QListWidget;
+
+// The calendar entry window: a click on a date asks for a line of information and stores it as
+// a reminder; the list shows every stored reminder.
+class Cal : public TvWindow {
+    Q_OBJECT
+public:
+    Cal();
+    void loadStep() override;
+
+    QCalendarWidget* MonthView1;
+    QListWidget* List1;
+    QAction* exit;
+
+    // A date of MonthView1 was clicked (or chosen with Enter).
+    void newEntry();
+    void exitWindow();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};

@@ -1,0 +1,18 @@
+#include "calendar_view_window.h"
+
+#include "calendar_list.h"
+
+#include <QListWidget>
+
+TV_REGISTER_WINDOW(Calview);
+
+Calview::Calview() : TvWindow(QStringLiteral("Calview")) {
+    setWindowTitle(QStringLiteral("Calender"));
+    List1 = makeList("List1", 120, 120, 7425, 4935);
+    nameAfterHeading(List1, QStringLiteral("Calender reminders"));
+    setOuterSizeTwips(7785, 5625);
+}
+
+void Calview::loadStep() {
+    CalendarList::appendRows(List1);
+}

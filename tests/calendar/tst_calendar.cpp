@@ -1,0 +1,208 @@
+#include "calendar_entry_window.h"
+#include "calendar_view_window.h"
+#include "drives.h"
+#include "record_files.h"
+#include "test_env.h"
+#include "window_registry.h"
+
+#include <QAbstractItemView>
+#include <QCalendarWidget>
+#include <QListWidget>
+#include <QtTest>
+
+namespace {
+const QString calenderTitle = QStringLiteral("Calender");
+
+QStringList rows(const QListWidget* list) {
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+QAbstractItemView* dayGrid(Cal* cal) {
+    return cal->MonthView1->findChild<QAbstractItemView*>();
+}
+
+// Clicks the date's cell in the month calendar, as the teacher does.
+void clickDate(Cal* cal, const QDate& date) {
+    cal->MonthView1->setSelectedDate(date);
+    QAbstractItemView* grid = dayGrid(cal);
+    const QRect cell = grid->visualRect(grid->currentIndex());
+    QVERIFY(cell.isValid());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+DialogRecord information() {
+    return prompt(QStringLiteral("Information:"), calenderTitle);
+}
+DialogRecord entered(const QString& text) {
+    return msg(text, MsgIcon::None, calenderTitle);
+}
+} // namespace
+
+class CalendarTest : public QObject {
+    Q_OBJECT
+private slots:
+    void firstEntryMakesTheFile();
+    void cancelStoresAnEmptyReminder();
+    void twoEntriesOnOneDateStayInFileOrder();
+    void enterKeyChoosesTheSelectedDate();
+    void unstorableTextIsRefused_data();
+    void unstorableTextIsRefused();
+    void missingDataFolderEntersNothing();
+    void viewIsNotRefreshedWhileOpen();
+};
+
+void CalendarTest::firstEntryMakesTheFile() {
+    TestEnv env;
+    env.makeClasses({QStringLiteral("Math 7")});
+    auto* view = env.show<Calview>(QStringLiteral("Calview"));
+    auto* cal = env.show<Cal>(QStringLiteral("Cal"));
+    QVERIFY(view && cal);
+    QCOMPARE(view->windowTitle(), calenderTitle);
+    QCOMPARE(cal->windowTitle(), calenderTitle);
+    QCOMPARE(view->List1->count(), 0);
+    QCOMPARE(cal->List1->count(), 0);
+    QCOMPARE(cal->MonthView1->selectedDate(), QDate(2005, 1, 1));
+    QCOMPARE(cal->MonthView1->yearShown(), 2005);
+    QCOMPARE(cal->MonthView1->monthShown(), 1);
+    QCOMPARE(cal->MonthView1->minimumDate(), QDate(2005, 1, 1));
+    QCOMPARE(cal->MonthView1->maximumDate(), QDate(9999, 12, 31));
+
+    env.dialogs.type(QStringLiteral("Parent night"));
+    clickDate(cal, QDate(2005, 1, 7));
+    QCOMPARE(
+        env.dialogs.transcript(),
+        QList<DialogRecord>({information(), entered(QStringLiteral("Parent night 7 Entered"))}));
+    QCOMPARE(env.readFile(Paths::calendarFile()),
+             QByteArray("\" \",\"1/7/2005\",\"Parent night\"\r\n"));
+    QCOMPARE(rows(cal->List1), QStringList({QStringLiteral(" "), QStringLiteral("1/7/2005"),
+                                            QStringLiteral("Parent night")}));
+
+    // A fresh load starts at January 2005 again.
+    cal->MonthView1->setSelectedDate(QDate(2010, 5, 5));
+    cal->exit->trigger();
+    QVERIFY(!WindowRegistry::instance().isLoaded(QStringLiteral("Cal")));
+    env.flushUnloaded();
+    cal = env.show<Cal>(QStringLiteral("Cal"));
+    QCOMPARE(cal->MonthView1->selectedDate(), QDate(2005, 1, 1));
+    QCOMPARE(cal->List1->count(), 3);
+}
+
+void CalendarTest::cancelStoresAnEmptyReminder() {
+    TestEnv env;
+    env.makeClasses({QStringLiteral("Math 7")});
+    auto* cal = env.show<Cal>(QStringLiteral("Cal"));
+    env.dialogs.type(QString());
+    clickDate(cal, QDate(2005, 1, 7));
+    QCOMPARE(env.dialogs.transcript(),
+             QList<DialogRecord>({information(), entered(QStringLiteral(" 7 Entered"))}));
+    QCOMPARE(env.readFile(Paths::calendarFile()), QByteArray("\" \",\"1/7/2005\",\"\"\r\n"));
+    QCOMPARE(rows(cal->List1),
+             QStringList({QStringLiteral(" "), QStringLiteral("1/7/2005"), QString()}));
+}
+
+void CalendarTest::twoEntriesOnOneDateStayInFileOrder() {
+    TestEnv env;
+    env.makeClasses({QStringLiteral("Math 7")});
+    env.writeFile(Paths::calendarFile(), QByteArray("\" \",\"12/1/2006\",\"Grades due\"\r\n"));
+    auto* cal = env.show<Cal>(QStringLiteral("Cal"));
+    QCOMPARE(cal->List1->count(), 3);
+    env.dialogs.type(QStringLiteral("Field trip"));
+    env.dialogs.type(QStringLiteral("Bring lunch, 8:00"));
+    clickDate(cal, QDate(2005, 6, 24));
+    clickDate(cal, QDate(2005, 6, 24));
+    QCOMPARE(env.dialogs.texts().last(), QStringLiteral("Bring lunch, 8:00 24 Entered"));
+    QCOMPARE(env.readFile(Paths::calendarFile()),
+             QByteArray("\" \",\"12/1/2006\",\"Grades due\"\r\n"
+                        "\" \",\"6/24/2005\",\"Field trip\"\r\n"
+                        "\" \",\"6/24/2005\",\"Bring lunch, 8:00\"\r\n"));
+    QCOMPARE(
+        rows(cal->List1),
+        QStringList({QStringLiteral(" "), QStringLiteral("12/1/2006"), QStringLiteral("Grades due"),
+                     QStringLiteral(" "), QStringLiteral("6/24/2005"), QStringLiteral("Field trip"),
+                     QStringLiteral(" "), QStringLiteral("6/24/2005"),
+                     QStringLiteral("Bring lunch, 8:00")}));
+}
+
+void CalendarTest::enterKeyChoosesTheSelectedDate() {
+    TestEnv env;
+    env.makeClasses({QStringLiteral("Math 7")});
+    auto* cal = env.show<Cal>(QStringLiteral("Cal"));
+    QAbstractItemView* grid = dayGrid(cal);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Right);
+    QCOMPARE(cal->MonthView1->selectedDate(), QDate(2005, 1, 2));
+    env.dialogs.type(QStringLiteral("Plan week"));
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCOMPARE(env.dialogs.texts(),
+             QStringList({QStringLiteral("Information:"), QStringLiteral("Plan week 2 Entered")}));
+    QCOMPARE(env.readFile(Paths::calendarFile()),
+             QByteArray("\" \",\"1/2/2005\",\"Plan week\"\r\n"));
+}
+
+void CalendarTest::unstorableTextIsRefused_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("double quote") << QStringLiteral("Read \"Holes\"");
+    QTest::newRow("line feed") << QStringLiteral("Line one\nline two");
+    QTest::newRow("carriage return") << QStringLiteral("Line one\rline two");
+}
+
+void CalendarTest::unstorableTextIsRefused() {
+    QFETCH(QString, text);
+    TestEnv env;
+    env.makeClasses({QStringLiteral("Math 7")});
+    const QByteArray before("\" \",\"1/3/2005\",\"Staff meeting\"\r\n");
+    env.writeFile(Paths::calendarFile(), before);
+    auto* cal = env.show<Cal>(QStringLiteral("Cal"));
+    env.dialogs.type(text);
+    clickDate(cal, QDate(2005, 1, 7));
+    QCOMPARE(env.dialogs.transcript(),
+             QList<DialogRecord>({information(), msg(RecordFiles::unstorableTextMessage(
+                                                         QStringLiteral("The information")),
+                                                     MsgIcon::Exclamation, calenderTitle)}));
+    QCOMPARE(env.readFile(Paths::calendarFile()), before);
+    QCOMPARE(cal->List1->count(), 3);
+}
+
+void CalendarTest::missingDataFolderEntersNothing() {
+    TestEnv env;
+    auto* cal = env.show<Cal>(QStringLiteral("Cal"));
+    QVERIFY(cal);
+    QCOMPARE(cal->List1->count(), 0);
+    env.dialogs.type(QStringLiteral("Parent night"));
+    clickDate(cal, QDate(2005, 1, 7));
+    QCOMPARE(env.dialogs.transcript().size(), 2);
+    QCOMPARE(env.dialogs.transcript().at(1).icon, MsgIcon::Critical);
+    QVERIFY(!env.dialogs.texts().at(1).contains(QStringLiteral("Entered")));
+    QVERIFY(!env.fileExists(Paths::calendarFile()));
+    QCOMPARE(cal->List1->count(), 0);
+}
+
+void CalendarTest::viewIsNotRefreshedWhileOpen() {
+    TestEnv env;
+    env.makeClasses({QStringLiteral("Math 7")});
+    env.writeFile(Paths::calendarFile(), QByteArray("\" \",\"1/3/2005\",\"Staff meeting\"\r\n"));
+    auto* view = env.show<Calview>(QStringLiteral("Calview"));
+    const QStringList before = rows(view->List1);
+    QCOMPARE(before, QStringList({QStringLiteral(" "), QStringLiteral("1/3/2005"),
+                                  QStringLiteral("Staff meeting")}));
+
+    auto* cal = env.show<Cal>(QStringLiteral("Cal"));
+    env.dialogs.type(QStringLiteral("Parent night"));
+    clickDate(cal, QDate(2005, 1, 7));
+    QCOMPARE(cal->List1->count(), 6);
+
+    // Showing the open view only brings it forward.
+    QCOMPARE(env.show<Calview>(QStringLiteral("Calview")), view);
+    QCOMPARE(rows(view->List1), before);
+
+    view->close();
+    env.flushUnloaded();
+    view = env.show<Calview>(QStringLiteral("Calview"));
+    QCOMPARE(rows(view->List1), rows(cal->List1));
+}
+
+QTEST_MAIN(CalendarTest)
+#include "tst_calendar.moc"

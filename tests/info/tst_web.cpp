@@ -1,0 +1,65 @@
+#include "test_env.h"
+#include "web_window.h"
+#include "window_registry.h"
+
+#include <QSignalSpy>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QtTest>
+
+namespace {
+// The browser engine starts its helper processes on the first page; on a busy machine that
+// takes a while.
+constexpr int loadTimeout = 120000;
+
+QVariant evaluate(QWebEngineView* view, const QString& script) {
+    QVariant result;
+    bool done = false;
+    view->page()->runJavaScript(script, [&](const QVariant& value) {
+        result = value;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, 30000))
+        return QStringLiteral("<no answer>");
+    return result;
+}
+} // namespace
+
+class WebTest : public QObject {
+    Q_OBJECT
+private slots:
+    void showsTheMakersPage();
+};
+
+void WebTest::showsTheMakersPage() {
+    TestEnv env;
+    auto* page = env.show<web>(QStringLiteral("web"));
+    QVERIFY(page);
+    QCOMPARE(page->windowTitle(), QStringLiteral("Tallivox on the Web"));
+    QSignalSpy started(page->WebBrowser1, &QWebEngineView::loadStarted);
+    QSignalSpy finished(page->WebBrowser1, &QWebEngineView::loadFinished);
+    QVERIFY(finished.wait(loadTimeout));
+    QCOMPARE(finished.first().first().toBool(), true);
+    QCOMPARE(page->WebBrowser1->url(), web::makerPage());
+    QCOMPARE(page->WebBrowser1->title(), QStringLiteral("Corvantis - Tallivox 3.0"));
+
+    // Its style sheet and every picture came with it.
+    QCOMPARE(evaluate(page->WebBrowser1,
+                      QStringLiteral("getComputedStyle(document.body).backgroundColor"))
+                 .toString(),
+             QStringLiteral("rgb(251, 250, 246)"));
+    QCOMPARE(evaluate(page->WebBrowser1,
+                      QStringLiteral("Array.from(document.images).filter(i => i.complete && "
+                                     "i.naturalWidth > 0).length + '/' + document.images.length"))
+                 .toString(),
+             QStringLiteral("3/3"));
+
+    // Showing the open window again does not navigate again.
+    const auto startedBefore = started.size();
+    QCOMPARE(env.show<web>(QStringLiteral("web")), page);
+    QTest::qWait(500);
+    QCOMPARE(started.size(), startedBefore);
+}
+
+QTEST_MAIN(WebTest)
+#include "tst_web.moc"
