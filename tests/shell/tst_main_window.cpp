@@ -1,47 +1,188 @@
+#include "drives.h"
+#include "help.h"
 #include "main_window.h"
 #include "test_env.h"
 #include "window_registry.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QPushButton>
 #include <QtTest>
+
+namespace {
+const QString classesFile = QStringLiteral("c:\\program files\\tvdata\\classes.txt");
+
+QList<DialogRecord> firstRunDialogs() {
+    const QString title = QStringLiteral("Tallivox 3.0");
+    return {
+        msg(QStringLiteral("Thank you for using Tallivox 3.0!"), MsgIcon::None, title),
+        msg(QStringLiteral("To start using Tallivox 3.0, We'll need the name of your first class "
+                           "you teach.."),
+            MsgIcon::None, title),
+        prompt(QStringLiteral("Please enter the name of one of your classes you teach:"), title),
+    };
+}
+} // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void firstRunAsksThenEnds();
+    void firstRunCancelledMakesNothing_data();
+    void firstRunCancelledMakesNothing();
+    void firstRunWithLeftoverBackupFolder();
+    void listsClassesInFileOrder();
+    void addClass();
+    void addClassOfExistingClass();
+    void addClassCancelledDoesNothing();
     void addClassRefusesBadNames_data();
     void addClassRefusesBadNames();
+    void addClassMenuActsLikeButton();
+    void choosingClassSetsSharedValues();
+    void choosingEmptyRowOpensNothing();
+    void greetingAnswersOnlyExactName_data();
+    void greetingAnswersOnlyExactName();
+    void helpHint();
+    void layoutAndNames();
 };
 
 void MainWindowTest::firstRunAsksThenEnds() {
     TestEnv env;
     env.dialogs.type(QStringLiteral("Math 7"));
     env.showWindow(QStringLiteral("Form1"));
-    const QList<DialogRecord> expected = {
-        msg(QStringLiteral("Thank you for using Tallivox 3.0!"), MsgIcon::None,
-            QStringLiteral("Tallivox 3.0")),
-        msg(QStringLiteral("To start using Tallivox 3.0, We'll need the name of your first class "
-                           "you teach.."),
-            MsgIcon::None, QStringLiteral("Tallivox 3.0")),
-        prompt(QStringLiteral("Please enter the name of one of your classes you teach:"),
-               QStringLiteral("Tallivox 3.0")),
+    auto expected = firstRunDialogs();
+    expected.append(
         msg(QStringLiteral("You're ready to start Tallivox 3.0  Please Restart Tallivox"),
-            MsgIcon::None, QStringLiteral("Tallivox 3.0")),
-    };
+            MsgIcon::None, QStringLiteral("Tallivox 3.0")));
     QCOMPARE(env.dialogs.transcript(), expected);
     QVERIFY(WindowRegistry::instance().ended());
-    QCOMPARE(env.readFile(QStringLiteral("c:\\program files\\tvdata\\classes.txt")),
-             QByteArray("\"Math 7\"\r\n"));
+    QCOMPARE(env.readFile(classesFile), QByteArray("\"Math 7\"\r\n"));
+    QVERIFY(QDir(env.host(QStringLiteral("c:\\program files\\tvdata\\Math 7"))).exists());
+    QVERIFY(QDir(env.host(QStringLiteral("c:\\tvbackup"))).exists());
+
+    // The next start lists exactly the class typed.
+    WindowRegistry::instance().reset();
+    env.dialogs.clear();
+    auto* form = env.show<Form1>(QStringLiteral("Form1"));
+    QVERIFY(form);
+    QCOMPARE(form->Combo1->count(), 1);
+    QCOMPARE(form->Combo1->itemText(0), QStringLiteral("Math 7"));
+    QCOMPARE(form->Combo1->currentText(), QStringLiteral("Select Class"));
+    QVERIFY(env.dialogs.transcript().isEmpty());
+}
+
+void MainWindowTest::firstRunCancelledMakesNothing_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("extraMessages");
+    QTest::newRow("cancel") << QString() << 0;
+    QTest::newRow("unusable name") << QStringLiteral("..") << 1;
+}
+
+void MainWindowTest::firstRunCancelledMakesNothing() {
+    QFETCH(QString, answer);
+    QFETCH(int, extraMessages);
+    TestEnv env;
+    env.dialogs.type(answer);
+    env.showWindow(QStringLiteral("Form1"));
+    QCOMPARE(env.dialogs.transcript().mid(0, 3), firstRunDialogs());
+    QCOMPARE(env.dialogs.transcript().size(), 3 + extraMessages);
+    QVERIFY(WindowRegistry::instance().ended());
+    QVERIFY(!QDir(env.host(QStringLiteral("c:\\tvbackup"))).exists());
+    QVERIFY(!QDir(env.host(QStringLiteral("c:\\program files\\tvdata"))).exists());
+
+    // So the next start asks again.
+    WindowRegistry::instance().reset();
+    env.dialogs.clear();
+    env.showWindow(QStringLiteral("Form1"));
+    QCOMPARE(env.dialogs.transcript().mid(0, 3), firstRunDialogs());
+}
+
+void MainWindowTest::firstRunWithLeftoverBackupFolder() {
+    TestEnv env;
+    env.makeFolder(QStringLiteral("c:\\tvbackup"));
+    auto* form = env.show<Form1>(QStringLiteral("Form1"));
+    QVERIFY(form);
+    QCOMPARE(env.dialogs.transcript(),
+             QList<DialogRecord>{
+                 msg(QStringLiteral("Data corrupted.  Please restore from restore disk."),
+                     MsgIcon::Critical)});
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->Combo1->count(), 0);
+    QVERIFY(!WindowRegistry::instance().ended());
+}
+
+void MainWindowTest::listsClassesInFileOrder() {
+    TestEnv env;
+    // Written on Windows: 8-bit text, CR LF, a final Ctrl-Z; and an empty class from long ago.
+    env.makeFolder(QStringLiteral("c:\\program files\\tvdata"));
+    const QByteArray windowsFile("\"Fran\xe7"
+                                 "ais 2\"\r\n\"\"\r\n\"Art\"\r\n\x1a");
+    env.writeFile(classesFile, windowsFile);
+    auto* form = env.show<Form1>(QStringLiteral("Form1"));
+    QVERIFY(form);
+    QCOMPARE(form->Combo1->count(), 3);
+    QCOMPARE(form->Combo1->itemText(0), QStringLiteral("Fran\u00e7ais 2"));
+    QCOMPARE(form->Combo1->itemText(1), QString());
+    QCOMPARE(form->Combo1->itemText(2), QStringLiteral("Art"));
+    QCOMPARE(env.readFile(classesFile), windowsFile);
+}
+
+void MainWindowTest::addClass() {
+    TestEnv env;
+    env.makeClasses({QStringLiteral("Math 7")});
+    auto* form = env.show<Form1>(QStringLiteral("Form1"));
+    env.dialogs.type(QStringLiteral("Science 8"));
+    QTest::mouseClick(form->Command1, Qt::LeftButton);
+    QCOMPARE(env.dialogs.transcript(),
+             QList<DialogRecord>{
+                 prompt(QStringLiteral("Please Enter New Class:"), QStringLiteral("Class Entry"))});
+    QCOMPARE(env.readFile(classesFile), QByteArray("\"Math 7\"\r\n\"Science 8\"\r\n"));
+    QVERIFY(QDir(env.host(QStringLiteral("c:\\program files\\tvdata\\Science 8"))).exists());
+    QCOMPARE(form->Combo1->count(), 2);
+    QCOMPARE(form->Combo1->itemText(1), QStringLiteral("Science 8"));
+}
+
+void MainWindowTest::addClassOfExistingClass() {
+    TestEnv env;
+    env.makeClasses({QStringLiteral("Math 7")});
+    auto* form = env.show<Form1>(QStringLiteral("Form1"));
+    env.dialogs.type(QStringLiteral("Math 7"));
+    QTest::mouseClick(form->Command1, Qt::LeftButton);
+    QCOMPARE(env.dialogs.transcript().last(),
+             msg(QStringLiteral("Class already exists!"), MsgIcon::Exclamation));
+    QCOMPARE(env.readFile(classesFile), QByteArray("\"Math 7\"\r\n"));
+    QCOMPARE(form->Combo1->count(), 1);
+}
+
+void MainWindowTest::addClassCancelledDoesNothing() {
+    TestEnv env;
+    env.makeClasses({QStringLiteral("Math 7")});
+    auto* form = env.show<Form1>(QStringLiteral("Form1"));
+    env.dialogs.type(QString());
+    QTest::mouseClick(form->Command1, Qt::LeftButton);
+    QCOMPARE(env.dialogs.transcript().size(), 1);
+    QCOMPARE(env.readFile(classesFile), QByteArray("\"Math 7\"\r\n"));
+    QCOMPARE(form->Combo1->count(), 1);
 }
 
 void MainWindowTest::addClassRefusesBadNames_data() {
     QTest::addColumn<QString>("name");
     QTest::newRow("dot") << QStringLiteral(".");
-    QTest::newRow("dotdot") << QStringLiteral("..");
-    QTest::newRow("separator") << QStringLiteral("a\\b");
-    QTest::newRow("quote") << QStringLiteral("a\"b");
-    QTest::newRow("device") << QStringLiteral("LPT1");
+    QTest::newRow("dot dot") << QStringLiteral("..");
+    QTest::newRow("backslash") << QStringLiteral("a\\b");
+    QTest::newRow("slash") << QStringLiteral("../x");
+    QTest::newRow("colon") << QStringLiteral("c:x");
+    QTest::newRow("star") << QStringLiteral("Math*");
+    QTest::newRow("question mark") << QStringLiteral("Math?");
+    QTest::newRow("double quote") << QStringLiteral("The \"A\" class");
+    QTest::newRow("angle brackets") << QStringLiteral("<Math>");
+    QTest::newRow("bar") << QStringLiteral("Math|Art");
+    QTest::newRow("control character") << QStringLiteral("Math\t7");
+    QTest::newRow("trailing dot") << QStringLiteral("Math.");
     QTest::newRow("trailing space") << QStringLiteral("Math ");
+    QTest::newRow("device") << QStringLiteral("LPT1");
+    QTest::newRow("device any case") << QStringLiteral("con");
+    QTest::newRow("device with extension") << QStringLiteral("NUL.txt");
 }
 
 void MainWindowTest::addClassRefusesBadNames() {
@@ -50,13 +191,116 @@ void MainWindowTest::addClassRefusesBadNames() {
     env.makeClasses({QStringLiteral("Math 7")});
     auto* form = env.show<Form1>(QStringLiteral("Form1"));
     QVERIFY(form);
+    const QStringList before =
+        QDir(env.host(Paths::dataRoot())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     env.dialogs.type(name);
     QTest::mouseClick(form->Command1, Qt::LeftButton);
     QCOMPARE(env.dialogs.transcript().size(), 2);
-    QCOMPARE(env.dialogs.transcript().at(1).icon, MsgIcon::Exclamation);
-    QCOMPARE(env.readFile(QStringLiteral("c:\\program files\\tvdata\\classes.txt")),
-             QByteArray("\"Math 7\"\r\n"));
+    const DialogRecord refusal = env.dialogs.transcript().at(1);
+    QCOMPARE(refusal.icon, MsgIcon::Exclamation);
+    QVERIFY2(refusal.text.startsWith(QStringLiteral("The class name")), qPrintable(refusal.text));
+    QCOMPARE(env.readFile(classesFile), QByteArray("\"Math 7\"\r\n"));
+    QCOMPARE(QDir(env.host(Paths::dataRoot())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             before);
     QCOMPARE(form->Combo1->count(), 1);
+}
+
+void MainWindowTest::addClassMenuActsLikeButton() {
+    TestEnv env;
+    env.makeClasses({QStringLiteral("Math 7")});
+    auto* form = env.show<Form1>(QStringLiteral("Form1"));
+    env.dialogs.type(QStringLiteral("Art"));
+    form->addclass->trigger();
+    QCOMPARE(env.readFile(classesFile), QByteArray("\"Math 7\"\r\n\"Art\"\r\n"));
+    QCOMPARE(form->Combo1->itemText(1), QStringLiteral("Art"));
+}
+
+void MainWindowTest::choosingClassSetsSharedValues() {
+    TestEnv env;
+    env.makeClasses({QStringLiteral("Math 7"), QStringLiteral("Art")});
+    auto* form = env.show<Form1>(QStringLiteral("Form1"));
+    form->Combo1->setCurrentIndex(1);
+    emit form->Combo1->activated(1);
+    QCOMPARE(shared().CurrentClass, QStringLiteral("Art"));
+    QCOMPARE(shared().ClassPath, QStringLiteral("c:\\program files\\tvdata\\Art\\"));
+    QCOMPARE(WindowRegistry::instance().isLoaded(QStringLiteral("Form2")),
+             WindowRegistry::isRegistered(QStringLiteral("Form2")));
+
+    // Typing into the box opens nothing.
+    form->Combo1->setEditText(QStringLiteral("Math 7"));
+    QCOMPARE(shared().CurrentClass, QStringLiteral("Art"));
+}
+
+void MainWindowTest::choosingEmptyRowOpensNothing() {
+    TestEnv env;
+    env.makeFolder(Paths::dataRoot());
+    env.writeFile(classesFile, "\"\"\r\n\"Gone\"\r\n");
+    auto* form = env.show<Form1>(QStringLiteral("Form1"));
+    form->Combo1->setCurrentIndex(0);
+    emit form->Combo1->activated(0);
+    QVERIFY(env.dialogs.transcript().isEmpty());
+    // A class whose folder is gone is told, not opened.
+    form->Combo1->setCurrentIndex(1);
+    emit form->Combo1->activated(1);
+    QCOMPARE(env.dialogs.transcript().size(), 1);
+    QCOMPARE(env.dialogs.transcript().at(0).icon, MsgIcon::Exclamation);
+    QCOMPARE(shared().CurrentClass, QString());
+    QCOMPARE(WindowRegistry::instance().loadedNames(), QStringList{QStringLiteral("Form1")});
+    QVERIFY(!QDir(env.host(QStringLiteral("c:\\program files\\tvdata\\Gone"))).exists());
+}
+
+void MainWindowTest::greetingAnswersOnlyExactName_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("exact") << QStringLiteral("Veluna") << true;
+    QTest::newRow("lower case") << QStringLiteral("veluna") << false;
+    QTest::newRow("trailing blank") << QStringLiteral("Veluna ") << false;
+    QTest::newRow("cancel") << QString() << false;
+}
+
+void MainWindowTest::greetingAnswersOnlyExactName() {
+    QFETCH(QString, name);
+    QFETCH(bool, answered);
+    TestEnv env;
+    env.makeClasses({QStringLiteral("Math 7")});
+    auto* form = env.show<Form1>(QStringLiteral("Form1"));
+    env.dialogs.type(name);
+    QTest::mouseClick(form->Picture1, Qt::LeftButton);
+    QList<DialogRecord> expected{
+        prompt(QStringLiteral("What is your name?"), QStringLiteral("Tallivox 3.0"))};
+    if (answered)
+        expected.append(msg(QStringLiteral("I love you!")));
+    QCOMPARE(env.dialogs.transcript(), expected);
+}
+
+void MainWindowTest::helpHint() {
+    TestEnv env;
+    env.makeClasses({QStringLiteral("Math 7")});
+    auto* form = env.show<Form1>(QStringLiteral("Form1"));
+    form->press->trigger();
+    QCOMPARE(env.dialogs.transcript(),
+             QList<DialogRecord>{msg(QStringLiteral(
+                 "This program works best in 1024 x 768 Resolution.  Press F1 for help."))});
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    QTest::keyClick(form->Combo1, Qt::Key_F1);
+    QCOMPARE(Help::currentPage(), QStringLiteral("Form1"));
+    form->showHelpFinder();
+    QCOMPARE(Help::currentPage(), QStringLiteral("index"));
+}
+
+void MainWindowTest::layoutAndNames() {
+    TestEnv env;
+    env.makeClasses({QStringLiteral("Math 7")});
+    auto* form = env.show<Form1>(QStringLiteral("Form1"));
+    QCOMPARE(form->windowTitle(), QStringLiteral("Corvantis"));
+    QCOMPARE(form->Combo1->geometry(), QRect(208, 104, 137, 21));
+    QCOMPARE(form->Command1->geometry(), QRect(64, 48, 65, 41));
+    QCOMPARE(form->Command1->accessibleName(), QStringLiteral("Add Class"));
+    QCOMPARE(form->Command2->accessibleName(), QStringLiteral("Exit"));
+    QCOMPARE(form->Combo1->accessibleName(), QStringLiteral("Select Class"));
+    QVERIFY(!form->Picture1->accessibleName().isEmpty());
+    QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
 }
 
 QTEST_MAIN(MainWindowTest)
