@@ -1,0 +1,452 @@
+#include "drives.h"
+#include "master_grades_window.h"
+#include "record_files.h"
+#include "test_env.h"
+#include "window_registry.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QtTest>
+
+namespace {
+const QString className = QStringLiteral("Math 7");
+
+QString masterFile() {
+    return Paths::masterGradesFile(Paths::classPath(className));
+}
+
+QStringList rows(const QListWidget* list) {
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts.append(list->item(i)->text());
+    return texts;
+}
+
+// Which of the mode's controls are shown: true for add mode, false for delete mode.
+bool inAddMode(const Form3* form) {
+    const bool add = !form->Command1->isHidden() && !form->Command2->isHidden() &&
+                     !form->Text1->isHidden() && !form->Text2->isHidden() &&
+                     !form->Label3->isHidden() && !form->Label4->isHidden();
+    const bool del = !form->Command3->isHidden() && !form->Label6->isHidden();
+    return add && !del;
+}
+
+bool inDeleteMode(const Form3* form) {
+    return form->Command1->isHidden() && form->Command2->isHidden() && form->Text1->isHidden() &&
+           form->Text2->isHidden() && form->Label3->isHidden() && form->Label4->isHidden() &&
+           !form->Command3->isHidden() && !form->Label6->isHidden();
+}
+
+// The pixels of a control's place in an image of the window's client area.
+QImage region(const QImage& image, const QWidget* control) {
+    return image.copy(control->geometry()).convertToFormat(QImage::Format_RGB32);
+}
+
+bool allOneColour(const QImage& image, QRgb colour) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != colour)
+                return false;
+    return true;
+}
+
+const QByteArray twoQuizzes = crlf({QStringLiteral("\"Quiz 1\",10"), QStringLiteral("\"Test\",100"),
+                                    QStringLiteral("\"Quiz 1\",5")});
+} // namespace
+
+class MasterGradesWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void newClassGetsEmptyMasterFile();
+    void loadListsRecordsThenOneEmptyRow();
+    void unreadableFileClosesWindowSilently();
+    void addByButton_data();
+    void addByButton();
+    void addByMenu_data();
+    void addByMenu();
+    void deleteModeAsksForSelection();
+    void deleteByDescription_data();
+    void deleteByDescription();
+    void printSendsWindowWithoutEntryControls();
+    void printerFailureRefillsWindow();
+    void printerFailureRecreatesMissingFile();
+    void menuExitEndsProgramAndPrintItemDoesNothing();
+    void actsOnTheClassItWasLoadedFor();
+
+private:
+    Form3* open(TestEnv& env, const QByteArray& masterBytes);
+};
+
+Form3* MasterGradesWindowTest::open(TestEnv& env, const QByteArray& masterBytes) {
+    env.makeClasses({className});
+    env.writeFile(masterFile(), masterBytes);
+    env.selectClass(className);
+    return env.show<Form3>(QStringLiteral("Form3"));
+}
+
+void MasterGradesWindowTest::newClassGetsEmptyMasterFile() {
+    TestEnv env;
+    env.makeClasses({className});
+    env.selectClass(className);
+    shared().OwnerName = QStringLiteral("Ms. Ortega");
+    auto* form = env.show<Form3>(QStringLiteral("Form3"));
+    QVERIFY(form);
+    const QList<DialogRecord> expected = {
+        msg(QStringLiteral("Master File Created."), MsgIcon::Critical)};
+    QCOMPARE(env.dialogs.transcript(), expected);
+    QCOMPARE(env.readFile(masterFile()), QByteArray());
+    QCOMPARE(form->List1->count(), 0);
+    QCOMPARE(form->List2->count(), 0);
+    QCOMPARE(form->Label5->text(), QStringLiteral("Label5"));
+    QCOMPARE(form->Label2->text(), className);
+    QCOMPARE(form->Label10->text(), QStringLiteral("Ms. Ortega"));
+    QVERIFY(form->Label11->isHidden());
+    QCOMPARE(form->Label11->text(), QStringLiteral("Tallivox 3.0    ") + productWebAddress());
+    QVERIFY(inAddMode(form));
+    QCOMPARE(form->Text1->text(), QStringLiteral(" "));
+    QCOMPARE(form->Text2->text(), QStringLiteral(" "));
+}
+
+void MasterGradesWindowTest::loadListsRecordsThenOneEmptyRow() {
+    TestEnv env;
+    auto* form = open(env, crlf({QStringLiteral("\"Quiz 1\",10"), QStringLiteral("\"Test\",100")}));
+    QVERIFY(form);
+    QVERIFY(env.dialogs.transcript().isEmpty());
+    QCOMPARE(rows(form->List2),
+             (QStringList{QStringLiteral("Quiz 1"), QStringLiteral("Test"), {}}));
+    QCOMPARE(rows(form->List1), (QStringList{QStringLiteral("10"), QStringLiteral("100"), {}}));
+    QCOMPARE(form->Label5->text(), QStringLiteral("110"));
+}
+
+void MasterGradesWindowTest::unreadableFileClosesWindowSilently() {
+    TestEnv env;
+    QVERIFY(!open(env, crlf({QStringLiteral("\"Quiz 1\",ten")})));
+    QVERIFY(!WindowRegistry::instance().isLoaded(QStringLiteral("Form3")));
+    QVERIFY(env.dialogs.transcript().isEmpty());
+}
+
+void MasterGradesWindowTest::addByButton_data() {
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("points");
+    QTest::addColumn<QList<DialogRecord>>("dialogs");
+    QTest::addColumn<QByteArray>("added");
+    QTest::addColumn<QStringList>("descriptions");
+    QTest::addColumn<QStringList>("pointRows");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<bool>("boxesEmptied");
+
+    const QStringList loaded2 = {QStringLiteral("Quiz 1"), {}};
+    const QStringList loaded1 = {QStringLiteral("10"), {}};
+    const DialogRecord scores =
+        msg(QStringLiteral("Scores must only be a number"), MsgIcon::Critical);
+    QTest::newRow("both boxes untouched")
+        << QStringLiteral(" ") << QStringLiteral(" ")
+        << QList<DialogRecord>{msg(QStringLiteral("Missing Input"), MsgIcon::Critical)}
+        << QByteArray() << loaded2 << loaded1 << QStringLiteral("10") << false;
+    QTest::newRow("points untouched")
+        << QStringLiteral("Test") << QStringLiteral(" ")
+        << QList<DialogRecord>{msg(QStringLiteral("Missing Input"))} << QByteArray() << loaded2
+        << loaded1 << QStringLiteral("10") << false;
+    QTest::newRow("stored") << QStringLiteral("Test 1") << QStringLiteral("20")
+                            << QList<DialogRecord>{} << QByteArray("\"Test 1\",20\r\n")
+                            << QStringList{QStringLiteral("Quiz 1"), QStringLiteral("Test 1")}
+                            << QStringList{QStringLiteral("10"), QStringLiteral("20")}
+                            << QStringLiteral("30") << true;
+    QTest::newRow("half down to even")
+        << QStringLiteral("Half") << QStringLiteral("12.5") << QList<DialogRecord>{}
+        << QByteArray("\"Half\",12\r\n")
+        << QStringList{QStringLiteral("Quiz 1"), QStringLiteral("Half")}
+        << QStringList{QStringLiteral("10"), QStringLiteral("12")} << QStringLiteral("22") << true;
+    QTest::newRow("half up to even")
+        << QStringLiteral("Half") << QStringLiteral("13.5") << QList<DialogRecord>{}
+        << QByteArray("\"Half\",14\r\n")
+        << QStringList{QStringLiteral("Quiz 1"), QStringLiteral("Half")}
+        << QStringList{QStringLiteral("10"), QStringLiteral("14")} << QStringLiteral("24") << true;
+    QTest::newRow("letters") << QStringLiteral("Test") << QStringLiteral("ten")
+                             << QList<DialogRecord>{scores} << QByteArray() << QStringList{}
+                             << QStringList{} << QStringLiteral("10") << false;
+    QTest::newRow("out of range, no message")
+        << QStringLiteral("Big") << QStringLiteral("40000") << QList<DialogRecord>{} << QByteArray()
+        << QStringList{} << QStringList{} << QStringLiteral("10") << false;
+    QTest::newRow("both emptied by an earlier add")
+        << QString() << QString() << QList<DialogRecord>{scores} << QByteArray() << QStringList{}
+        << QStringList{} << QStringLiteral("10") << false;
+    QTest::newRow("double quote refused")
+        << QStringLiteral("The \"big\" test") << QStringLiteral("5")
+        << QList<DialogRecord>{msg(
+               RecordFiles::unstorableTextMessage(QStringLiteral("The description")),
+               MsgIcon::Exclamation)}
+        << QByteArray() << loaded2 << loaded1 << QStringLiteral("10") << false;
+}
+
+void MasterGradesWindowTest::addByButton() {
+    QFETCH(QString, description);
+    QFETCH(QString, points);
+    QFETCH(QList<DialogRecord>, dialogs);
+    QFETCH(QByteArray, added);
+    QFETCH(QStringList, descriptions);
+    QFETCH(QStringList, pointRows);
+    QFETCH(QString, total);
+    QFETCH(bool, boxesEmptied);
+
+    TestEnv env;
+    const QByteArray before("\"Quiz 1\",10\r\n");
+    auto* form = open(env, before);
+    QVERIFY(form);
+    form->Text1->setText(description);
+    form->Text2->setText(points);
+    QTest::mouseClick(form->Command1, Qt::LeftButton);
+
+    QCOMPARE(env.dialogs.transcript(), dialogs);
+    QCOMPARE(env.readFile(masterFile()), before + added);
+    QCOMPARE(rows(form->List2), descriptions);
+    QCOMPARE(rows(form->List1), pointRows);
+    QCOMPARE(form->Label5->text(), total);
+    QCOMPARE(form->Text1->text(), boxesEmptied ? QString() : description);
+    QCOMPARE(form->Text2->text(), boxesEmptied ? QString() : points);
+    QVERIFY(inAddMode(form));
+}
+
+void MasterGradesWindowTest::addByMenu_data() {
+    QTest::addColumn<bool>("fromDeleteMode");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("points");
+    QTest::addColumn<QList<DialogRecord>>("dialogs");
+    QTest::addColumn<QByteArray>("added");
+    QTest::addColumn<QStringList>("descriptions");
+
+    const DialogRecord scores =
+        msg(QStringLiteral("Scores must only be a number"), MsgIcon::Critical);
+    QTest::newRow("description untouched")
+        << false << QStringLiteral(" ") << QStringLiteral("10")
+        << QList<DialogRecord>{msg(QStringLiteral("Missing Description"), MsgIcon::Critical)}
+        << QByteArray() << QStringList{};
+    QTest::newRow("points untouched are no number")
+        << false << QStringLiteral("Test") << QStringLiteral(" ") << QList<DialogRecord>{scores}
+        << QByteArray() << QStringList{};
+    QTest::newRow("letters") << false << QStringLiteral("Test") << QStringLiteral("ten")
+                             << QList<DialogRecord>{scores} << QByteArray() << QStringList{};
+    QTest::newRow("out of range, no message")
+        << false << QStringLiteral("Big") << QStringLiteral("-40000") << QList<DialogRecord>{}
+        << QByteArray() << QStringList{};
+    QTest::newRow("stored") << false << QStringLiteral("Test 1") << QStringLiteral("20")
+                            << QList<DialogRecord>{} << QByteArray("\"Test 1\",20\r\n")
+                            << QStringList{QStringLiteral("Quiz 1"), QStringLiteral("Test 1")};
+    QTest::newRow("stored in delete mode")
+        << true << QStringLiteral("Test 1") << QStringLiteral("20") << QList<DialogRecord>{}
+        << QByteArray("\"Test 1\",20\r\n")
+        << QStringList{QStringLiteral("Quiz 1"), QStringLiteral("Test 1")};
+}
+
+void MasterGradesWindowTest::addByMenu() {
+    QFETCH(bool, fromDeleteMode);
+    QFETCH(QString, description);
+    QFETCH(QString, points);
+    QFETCH(QList<DialogRecord>, dialogs);
+    QFETCH(QByteArray, added);
+    QFETCH(QStringList, descriptions);
+
+    TestEnv env;
+    const QByteArray before("\"Quiz 1\",10\r\n");
+    auto* form = open(env, before);
+    QVERIFY(form);
+    if (fromDeleteMode)
+        form->delete_->trigger();
+    env.dialogs.clear();
+    form->Text1->setText(description);
+    form->Text2->setText(points);
+    form->addgrade->trigger();
+
+    QCOMPARE(env.dialogs.transcript(), dialogs);
+    QCOMPARE(env.readFile(masterFile()), before + added);
+    QCOMPARE(rows(form->List2), descriptions);
+    QCOMPARE(form->List1->count(), descriptions.size());
+    QCOMPARE(form->Label5->text(), added.isEmpty() ? QStringLiteral("10") : QStringLiteral("30"));
+    // The boxes keep what was typed, and the mode stays as it was.
+    QCOMPARE(form->Text1->text(), description);
+    QCOMPARE(form->Text2->text(), points);
+    QVERIFY(fromDeleteMode ? inDeleteMode(form) : inAddMode(form));
+}
+
+void MasterGradesWindowTest::deleteModeAsksForSelection() {
+    TestEnv env;
+    auto* form = open(env, twoQuizzes);
+    QVERIFY(form);
+    form->delete_->trigger();
+    QVERIFY(inDeleteMode(form));
+    form->delete_->trigger();
+    const DialogRecord hint = msg(QStringLiteral("Please select the description of the grade you "
+                                                 "want to delete and hit the delete button."),
+                                  MsgIcon::None, QStringLiteral("Delete"));
+    QCOMPARE(env.dialogs.transcript(), (QList<DialogRecord>{hint, hint}));
+    QVERIFY(inDeleteMode(form));
+    QCOMPARE(form->List2->count(), 4);
+    QCOMPARE(env.readFile(masterFile()), twoQuizzes);
+}
+
+void MasterGradesWindowTest::deleteByDescription_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QList<DialogRecord>>("dialogs");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QStringList>("pointRows");
+    QTest::addColumn<QString>("total");
+
+    const DialogRecord notFound = msg(QStringLiteral("Not found"), MsgIcon::None, QString());
+    QTest::newRow("description held twice")
+        << 0 << QList<DialogRecord>{} << QByteArray("\"Test\",100\r\n")
+        << QStringList{QStringLiteral("100")} << QStringLiteral("100");
+    QTest::newRow("no row selected")
+        << -1 << QList<DialogRecord>{notFound} << twoQuizzes
+        << QStringList{QStringLiteral("10"), QStringLiteral("100"), QStringLiteral("5")}
+        << QStringLiteral("115");
+    QTest::newRow("the empty row")
+        << 3 << QList<DialogRecord>{notFound} << twoQuizzes
+        << QStringList{QStringLiteral("10"), QStringLiteral("100"), QStringLiteral("5")}
+        << QStringLiteral("115");
+}
+
+void MasterGradesWindowTest::deleteByDescription() {
+    QFETCH(int, row);
+    QFETCH(QList<DialogRecord>, dialogs);
+    QFETCH(QByteArray, after);
+    QFETCH(QStringList, pointRows);
+    QFETCH(QString, total);
+
+    TestEnv env;
+    auto* form = open(env, twoQuizzes);
+    QVERIFY(form);
+    form->delete_->trigger();
+    env.dialogs.clear();
+    if (row >= 0)
+        form->List2->setCurrentRow(row);
+    // A selection in the points list plays no part.
+    form->List1->setCurrentRow(1);
+    QTest::mouseClick(form->Command3, Qt::LeftButton);
+
+    QCOMPARE(env.dialogs.transcript(), dialogs);
+    QCOMPARE(env.readFile(masterFile()), after);
+    QCOMPARE(rows(form->List1), pointRows);
+    QCOMPARE(form->List2->count(), pointRows.size());
+    QCOMPARE(form->Label5->text(), total);
+    QVERIFY(inAddMode(form));
+}
+
+void MasterGradesWindowTest::printSendsWindowWithoutEntryControls() {
+    TestEnv env;
+    shared().OwnerName = QStringLiteral("Ms. Ortega");
+    auto* form = open(env, twoQuizzes);
+    QVERIFY(form);
+    form->Text1->setText(QStringLiteral("Unit test"));
+    const QImage shown = form->clientImage();
+    QPointer<Form3> window(form);
+    QTest::mouseClick(form->Command2, Qt::LeftButton);
+
+    QVERIFY(env.dialogs.transcript().isEmpty());
+    QCOMPARE(env.printer.jobs.size(), 1);
+    const QImage printed = env.printer.jobs.first().image;
+    if (qEnvironmentVariableIsSet("TALLIVOX_SAVE_PRINTS"))
+        printed.save(qEnvironmentVariable("TALLIVOX_SAVE_PRINTS") + QStringLiteral("/form3.png"));
+    QCOMPARE(printed.size(), shown.size());
+    // The entry controls are gone from the page: their places show the white background.
+    for (const QWidget* control :
+         {static_cast<QWidget*>(form->Command1), static_cast<QWidget*>(form->Command2),
+          static_cast<QWidget*>(form->Text1), static_cast<QWidget*>(form->Label4)}) {
+        QVERIFY2(allOneColour(region(printed, control), qRgb(255, 255, 255)),
+                 qPrintable(control->objectName()));
+        QVERIFY2(!allOneColour(region(shown, control), qRgb(255, 255, 255)),
+                 qPrintable(control->objectName()));
+    }
+    // The print label is on the page, and the lists with it.
+    QVERIFY(!allOneColour(region(printed, form->Label11), qRgb(255, 255, 255)));
+    QVERIFY(!allOneColour(region(printed, form->List2), qRgb(255, 255, 255)));
+
+    // A successful print closes the window; the next show loads it in its design colours.
+    QVERIFY(!WindowRegistry::instance().isLoaded(QStringLiteral("Form3")));
+    env.flushUnloaded();
+    QVERIFY(window.isNull());
+    auto* again = env.show<Form3>(QStringLiteral("Form3"));
+    QVERIFY(again);
+    QVERIFY(inAddMode(again));
+    QVERIFY(again->Label11->isHidden());
+    QVERIFY(!again->Label1->autoFillBackground());
+}
+
+void MasterGradesWindowTest::printerFailureRefillsWindow() {
+    TestEnv env;
+    auto* form = open(env, twoQuizzes);
+    QVERIFY(form);
+    env.printer.failing = true;
+    QTest::mouseClick(form->Command2, Qt::LeftButton);
+
+    QCOMPARE(env.dialogs.transcript(),
+             (QList<DialogRecord>{msg(QStringLiteral("Printing cancelled"))}));
+    QVERIFY(env.printer.jobs.isEmpty());
+    QCOMPARE(WindowRegistry::instance().find(QStringLiteral("Form3")), form);
+    QVERIFY(inAddMode(form));
+    QVERIFY(form->Label11->isHidden());
+    QCOMPARE(rows(form->List2),
+             (QStringList{
+                 QStringLiteral("Quiz 1"), QStringLiteral("Test"), QStringLiteral("Quiz 1"), {}}));
+    QCOMPARE(rows(form->List1),
+             (QStringList{QStringLiteral("10"), QStringLiteral("100"), QStringLiteral("5"), {}}));
+    QCOMPARE(form->Label5->text(), QStringLiteral("115"));
+    // The window stays white until it is closed; the entry labels keep their own colour.
+    QVERIFY(form->Label1->autoFillBackground());
+    QCOMPARE(form->Label1->palette().color(QPalette::Window), QColor(Qt::white));
+    QVERIFY(form->Label3->palette().color(QPalette::Window) != QColor(Qt::white));
+    QCOMPARE(env.readFile(masterFile()), twoQuizzes);
+}
+
+void MasterGradesWindowTest::printerFailureRecreatesMissingFile() {
+    TestEnv env;
+    auto* form = open(env, twoQuizzes);
+    QVERIFY(form);
+    QVERIFY(QFile::remove(env.host(masterFile())));
+    env.printer.failing = true;
+    QTest::mouseClick(form->Command2, Qt::LeftButton);
+
+    QCOMPARE(env.dialogs.transcript(),
+             (QList<DialogRecord>{msg(QStringLiteral("Printing cancelled")),
+                                  msg(QStringLiteral("Master File Created."), MsgIcon::Critical)}));
+    QCOMPARE(env.readFile(masterFile()), QByteArray());
+    // The lists keep the rows they had.
+    QCOMPARE(form->List2->count(), 4);
+    QVERIFY(inAddMode(form));
+}
+
+void MasterGradesWindowTest::menuExitEndsProgramAndPrintItemDoesNothing() {
+    TestEnv env;
+    auto* form = open(env, twoQuizzes);
+    QVERIFY(form);
+    form->print->trigger();
+    QVERIFY(env.printer.jobs.isEmpty());
+    QVERIFY(env.dialogs.transcript().isEmpty());
+    QVERIFY(inAddMode(form));
+    form->exit->trigger();
+    QVERIFY(WindowRegistry::instance().ended());
+    QVERIFY(WindowRegistry::instance().loadedNames().isEmpty());
+    QVERIFY(env.dialogs.transcript().isEmpty());
+}
+
+void MasterGradesWindowTest::actsOnTheClassItWasLoadedFor() {
+    TestEnv env;
+    auto* form = open(env, QByteArray("\"Quiz 1\",10\r\n"));
+    QVERIFY(form);
+    env.makeClasses({className, QStringLiteral("Art")});
+    env.selectClass(QStringLiteral("Art"));
+    form->Text1->setText(QStringLiteral("Essay"));
+    form->Text2->setText(QStringLiteral("50"));
+    QTest::mouseClick(form->Command1, Qt::LeftButton);
+    QCOMPARE(env.readFile(masterFile()), QByteArray("\"Quiz 1\",10\r\n\"Essay\",50\r\n"));
+    QVERIFY(!env.fileExists(Paths::masterGradesFile(Paths::classPath(QStringLiteral("Art")))));
+
+    // Shown again after the class moved, the window loads afresh for the new class.
+    auto* art = env.show<Form3>(QStringLiteral("Form3"));
+    QVERIFY(art);
+    QCOMPARE(art->Label2->text(), QStringLiteral("Art"));
+}
+
+QTEST_MAIN(MasterGradesWindowTest)
+#include "tst_master_grades_window.moc"
