@@ -1,0 +1,146 @@
+#include "delete_class_window.h"
+
+#include "artwork.h"
+#include "drives.h"
+#include "file_ops.h"
+#include "fonts.h"
+#include "main_window.h"
+#include "names.h"
+#include "record_files.h"
+#include "record_reader.h"
+#include "services.h"
+#include "store_error.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+TV_REGISTER_WINDOW(Form5);
+
+namespace {
+const QString aboutWindow = QStringLiteral("frmAbout");
+const QString designText = QStringLiteral("Class");
+} // namespace
+
+Form5::Form5() : TvWindow(QStringLiteral("Form5")) {
+    setWindowTitle(QStringLiteral("Tallivox 3.0"));
+
+    Label1 = makeLabel("Label1", QStringLiteral("Delete Class"), 240, 120, 1815, 495);
+    Label1->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 13.5, true));
+    Combo1 = makeCombo("Combo1", designText, 120, 720, 2055, 315);
+    Combo1->setToolTip(QStringLiteral("Choose or type the class to delete"));
+    nameAfterHeading(Combo1, designText);
+    Command1 =
+        makePictureButton("Command1", QStringLiteral("&Delete Class"),
+                          Artwork::buttonPicture(Artwork::Picture::Remove), 600, 1200, 1095, 855);
+    exit = makeMenuBarItem("exit", QStringLiteral("E&xit"));
+    about = makeMenuBarItem("about", QStringLiteral("&About"));
+    setOuterSizeTwips(2370, 2325);
+
+    about->setEnabled(WindowRegistry::isRegistered(aboutWindow));
+
+    on(Command1, &QAbstractButton::clicked, &Form5::deleteClass);
+    on(about, &QAction::triggered, &Form5::showAbout);
+    on(exit, &QAction::triggered, &Form5::exitProgram);
+}
+
+void Form5::loadStep() {
+    // Without a class list (first start never finished) there is simply nothing to list.
+    if (FileOps::exists(Paths::classesFile())) {
+        try {
+            RecordReader reader(Paths::classesFile());
+            while (!reader.atEnd())
+                Combo1->addItem(reader.readText());
+        } catch (const StoreError& error) {
+            msgBox(QStringLiteral("The class list could not be read completely. Tallivox shows "
+                                  "the classes it could read; the class list file was not "
+                                  "changed.\n\n%1")
+                       .arg(error.detail()),
+                   MsgButtons::Ok, MsgIcon::Critical);
+        }
+    }
+    Combo1->setEditText(designText);
+}
+
+void Form5::deleteClass() {
+    const QString name = Combo1->currentText();
+    // The box's text becomes a folder whose every file is deleted: it must name one folder
+    // inside the data folder and nothing else.
+    const QString problem = Names::problemWithName(name, QStringLiteral("The class name"));
+    if (!problem.isEmpty()) {
+        msgBox(problem + QStringLiteral("\n\nNothing was deleted. Choose a class from the list."),
+               MsgButtons::Ok, MsgIcon::Exclamation);
+        return;
+    }
+    if (msgBox(QStringLiteral("Are you sure you want to delete this class?"), MsgButtons::YesNo,
+               MsgIcon::None, QStringLiteral("Delete Class")) == MsgAnswer::Yes)
+        removeClass(name);
+    unload();
+}
+
+void Form5::removeClass(const QString& name) {
+    bool found = false;
+    try {
+        if (FileOps::exists(Paths::classesFile()))
+            found = RecordFiles::removeRecords(Paths::classesFile(), name, {ValueKind::Text});
+    } catch (const StoreError& error) {
+        msgBox(QStringLiteral("The class list could not be read or written, so nothing was "
+                              "deleted. The class list file was not changed.\n\n%1")
+                   .arg(error.detail()),
+               MsgButtons::Ok, MsgIcon::Critical);
+        return;
+    }
+    if (!found)
+        msgBox(QStringLiteral("Not found"), MsgButtons::Ok, MsgIcon::None, QString());
+    const QString leftover = removeClassFolder(name);
+    forgetClass(name);
+    if (leftover.isEmpty())
+        msgBox(QStringLiteral("Class Deleted."), MsgButtons::Ok, MsgIcon::Exclamation);
+    else
+        msgBox(leftover, MsgButtons::Ok, MsgIcon::Critical);
+}
+
+QString Form5::removeClassFolder(const QString& name) {
+    const QString classPath = Paths::classPath(name);
+    // A class whose folder was never made, or is gone already, has nothing left to delete.
+    if (!FileOps::folderExists(classPath))
+        return {};
+    try {
+        try {
+            FileOps::deleteFiles(classPath + QStringLiteral("*.*"));
+        } catch (const StoreError& error) {
+            // A class never opened has an empty folder.
+            if (error.number() != FileNotFound)
+                throw;
+        }
+        FileOps::removeFolder(classPath);
+    } catch (const StoreError& error) {
+        return QStringLiteral("The class \"%1\" is no longer listed, but its folder could not be "
+                              "removed completely: it still holds something Tallivox could not "
+                              "delete (a folder, or a file that is in use or protected). Remove "
+                              "what is left of the folder yourself.\n\n%2")
+            .arg(name, error.detail());
+    }
+    return {};
+}
+
+void Form5::forgetClass(const QString& name) {
+    WindowRegistry::instance().unloadClassWindows(Paths::classPath(name));
+    auto* main = WindowRegistry::instance().find<Form1>(QStringLiteral("Form1"));
+    if (!main)
+        return;
+    QComboBox* classes = main->Combo1;
+    const QString shown = classes->currentText();
+    for (int row = classes->count() - 1; row >= 0; --row) {
+        if (classes->itemText(row) == name)
+            classes->removeItem(row);
+    }
+    classes->setEditText(shown == name ? QStringLiteral("Select Class") : shown);
+}
+
+void Form5::showAbout() {
+    WindowRegistry::instance().show(aboutWindow);
+}
+
+void Form5::exitProgram() {
+    WindowRegistry::instance().endProgram();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "window.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+
+// Delete Class: removes a class from the class list, deletes its folder with everything the
+// program keeps in it, and closes every window that shows that class.
+class Form5 : public TvWindow {
+    Q_OBJECT
+public:
+    Form5();
+    void loadStep() override;
+
+    QLabel* Label1;
+    QComboBox* Combo1;
+    PictureButton* Command1;
+
+    QAction* exit;
+    QAction* about;
+
+    void deleteClass();
+    void showAbout();
+    void exitProgram();
+
+private:
+    void removeClass(const QString& name);
+    // Deletes the class folder's files and the folder; returns "" when nothing of it is left,
+    // else a message that tells the teacher what stayed.
+    QString removeClassFolder(const QString& name);
+    // Closes the windows of the class and takes it off the main window's class list.
+    void forgetClass(const QString& name);
+};

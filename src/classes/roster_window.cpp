@@ -1,0 +1,262 @@
+#include "roster_window.h"
+
+#include "artwork.h"
+#include "drives.h"
+#include "file_ops.h"
+#include "flows.h"
+#include "fonts.h"
+#include "names.h"
+#include "record_files.h"
+#include "record_reader.h"
+#include "services.h"
+#include "store_error.h"
+
+#include <QCollator>
+#include <QEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+
+TV_REGISTER_WINDOW(Form2);
+
+namespace {
+const QString masterGradesWindow = QStringLiteral("Form3");
+const QString absencesWindow = QStringLiteral("absent");
+const QString aboutWindow = QStringLiteral("frmAbout");
+const QString classReportFlow = QStringLiteral("classReport");
+
+QString readFailure(const StoreError& error) {
+    return QStringLiteral("The student list of this class could not be read completely. "
+                          "Tallivox shows the students it could read; the student list file was "
+                          "not changed.\n\n%1")
+        .arg(error.detail());
+}
+} // namespace
+
+Form2::Form2() : TvWindow(QStringLiteral("Form2"), Scope::Class) {
+    setWindowTitle(QStringLiteral("Tallivox 3.0"));
+    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+
+    Label1 = makeLabel("Label1", QStringLiteral("Label1"), 480, 120, 4335, 375);
+    Label1->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 13.5, true));
+    Label1->setWordWrap(false);
+    Label3 = makeLabel("Label3", QStringLiteral("Students"), 2640, 720, 855, 255);
+    List1 = makeList("List1", 2400, 1080, 2775, 4740);
+    List1->setSortingEnabled(false);
+    List1->setToolTip(QStringLiteral("Click on a Student to see grades"));
+    nameAfterHeading(List1, Label3);
+    Command1 =
+        makePictureButton("Command1", QStringLiteral("Add Student"),
+                          Artwork::buttonPicture(Artwork::Picture::Add), 600, 600, 1215, 735);
+    Command2 =
+        makePictureButton("Command2", QStringLiteral("Enter/View Master Grades"),
+                          Artwork::buttonPicture(Artwork::Picture::Grades), 600, 1440, 1215, 735);
+    Command3 =
+        makePictureButton("Command3", QStringLiteral("Absences"),
+                          Artwork::buttonPicture(Artwork::Picture::Absences), 600, 2280, 1215, 735);
+    Command4 =
+        makePictureButton("Command4", QStringLiteral("Print &All Grades"),
+                          Artwork::buttonPicture(Artwork::Picture::Print), 600, 3240, 1215, 735);
+
+    QMenu* file = makeMenu("File", QStringLiteral("&File"));
+    printstud = makeMenuItem(file, "printstud", QStringLiteral("&Print Students Grades"));
+    exit = makeMenuItem(file, "exit", QStringLiteral("E&xit"));
+    QMenu* menu = makeMenu("menu", QStringLiteral("&Menu"));
+    addstudent = makeMenuItem(menu, "addstudent", QStringLiteral("&Add Student"));
+    delstudent = makeMenuItem(menu, "delstudent", QStringLiteral("&Delete Student"));
+    enterviewgrades =
+        makeMenuItem(menu, "enterviewgrades", QStringLiteral("&Enter/View Master Grades"));
+    absences = makeMenuItem(menu, "absences", QStringLiteral("Ab&sences"));
+    about = makeMenuBarItem("about", QStringLiteral("A&bout"));
+    setOuterSizeTwips(5460, 6075);
+
+    // Controls whose window or flow is not part of this build stay visible but cannot be used.
+    const bool hasMasterGrades = WindowRegistry::isRegistered(masterGradesWindow);
+    const bool hasAbsences = WindowRegistry::isRegistered(absencesWindow);
+    const bool hasReport = Flows::isRegistered(classReportFlow);
+    Command2->setEnabled(hasMasterGrades);
+    enterviewgrades->setEnabled(hasMasterGrades);
+    Command3->setEnabled(hasAbsences);
+    absences->setEnabled(hasAbsences);
+    Command4->setEnabled(hasReport);
+    printstud->setEnabled(hasReport);
+    about->setEnabled(WindowRegistry::isRegistered(aboutWindow));
+
+    List1->viewport()->installEventFilter(this);
+    on(List1, &QListWidget::itemClicked, &Form2::chooseStudent);
+    on(List1, &QListWidget::itemSelectionChanged, &Form2::selectionMoved);
+    on(Command1, &QAbstractButton::clicked, &Form2::addStudent);
+    on(addstudent, &QAction::triggered, &Form2::addStudent);
+    on(delstudent, &QAction::triggered, &Form2::deleteStudent);
+    on(Command2, &QAbstractButton::clicked, &Form2::showMasterGrades);
+    on(enterviewgrades, &QAction::triggered, &Form2::showMasterGrades);
+    on(Command3, &QAbstractButton::clicked, &Form2::showAbsences);
+    on(absences, &QAction::triggered, &Form2::showAbsences);
+    on(Command4, &QAbstractButton::clicked, &Form2::printClassReport);
+    on(printstud, &QAction::triggered, &Form2::printClassReport);
+    on(about, &QAction::triggered, &Form2::showAbout);
+    on(exit, &QAction::triggered, &Form2::exitProgram);
+}
+
+QString Form2::rosterFile() const {
+    return Paths::studentsFile(loadedClassPath());
+}
+
+void Form2::loadStep() {
+    Label1->setText(loadedClass());
+    // The class may have been deleted since it was listed; nothing is made outside an existing
+    // class folder, so the roster closes before it would create its file.
+    const QString className = loadedClass();
+    if (!Names::problemWithName(className, QStringLiteral("The class name")).isEmpty() ||
+        loadedClassPath() != Paths::classPath(className) ||
+        !FileOps::folderExists(loadedClassPath())) {
+        msgBox(QStringLiteral("The folder of the class \"%1\" is missing, so the class cannot be "
+                              "opened. Restore your data, or add the class again.")
+                   .arg(className),
+               MsgButtons::Ok, MsgIcon::Exclamation);
+        unload();
+        return;
+    }
+    try {
+        if (FileOps::exists(rosterFile())) {
+            RecordReader reader(rosterFile());
+            while (!reader.atEnd())
+                insertSorted(reader.readText());
+        } else {
+            RecordFiles::createEmpty(rosterFile());
+        }
+    } catch (const StoreError& error) {
+        msgBox(readFailure(error), MsgButtons::Ok, MsgIcon::Critical);
+    }
+}
+
+void Form2::insertSorted(const QString& name) {
+    // The first row that sorts after the name: a binary search over the rows in place.
+    int low = 0;
+    int high = List1->count();
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (m_collator.compare(List1->item(middle)->text(), name) <= 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    List1->insertItem(low, name);
+}
+
+QString Form2::selectedName() const {
+    const QList<QListWidgetItem*> selected = List1->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text();
+}
+
+bool Form2::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == List1->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress ||
+            event->type() == QEvent::MouseButtonDblClick)
+            m_mouseDown = true;
+        else if (event->type() == QEvent::MouseButtonRelease)
+            m_mouseDown = false;
+    }
+    return TvWindow::eventFilter(watched, event);
+}
+
+void Form2::selectionMoved() {
+    // The keyboard chooses as it moves; a mouse click chooses when it is released.
+    if (!m_mouseDown)
+        chooseStudent();
+}
+
+void Form2::chooseStudent() {
+    if (List1->selectedItems().isEmpty())
+        return;
+    const QString name = selectedName();
+    // A name from a student list edited by hand may not be a file name, or may name one of the
+    // class's own files; the grades window would then write outside the student's own file.
+    const QString problem = Names::problemWithStudentName(name, {});
+    if (!problem.isEmpty()) {
+        msgBox(problem + QStringLiteral("\n\nThis student's grades cannot be opened."),
+               MsgButtons::Ok, MsgIcon::Exclamation);
+        return;
+    }
+    shared().StudentFile = Paths::gradeFile(loadedClassPath(), name);
+    shared().CurrentStudent = name;
+    WindowRegistry::instance().show(QStringLiteral("Students"));
+}
+
+QStringList Form2::rosterNames() const {
+    QStringList names;
+    if (!FileOps::exists(rosterFile()))
+        return names;
+    const auto records = RecordReader::readAll(rosterFile(), {ValueKind::Text});
+    for (const auto& record : records)
+        names.append(record.first().toText());
+    return names;
+}
+
+void Form2::addStudent() {
+    const QString name =
+        inputBox(QStringLiteral("Enter new Student:"), QStringLiteral("Student Entry"));
+    if (name.isEmpty())
+        return;
+    try {
+        const QString problem = Names::problemWithStudentName(name, rosterNames());
+        if (!problem.isEmpty()) {
+            msgBox(problem, MsgButtons::Ok, MsgIcon::Exclamation);
+            return;
+        }
+        RecordFiles::append(rosterFile(), {Value::text(name)});
+    } catch (const StoreError& error) {
+        msgBox(QStringLiteral("The student could not be added: the student list of this class "
+                              "could not be read or written. The list file was not changed.\n\n%1")
+                   .arg(error.detail()),
+               MsgButtons::Ok, MsgIcon::Critical);
+        return;
+    }
+    insertSorted(name);
+}
+
+void Form2::deleteStudent() {
+    const QString name = selectedName();
+    if (name.isEmpty()) {
+        msgBox(QStringLiteral("To delete a student, click on the students name and then exit out "
+                              "of that student.  This will bring you back to this screen.  Then "
+                              "click on delete student again."),
+               MsgButtons::Ok, MsgIcon::Critical);
+        return;
+    }
+    if (msgBox(QStringLiteral("Are you sure you want to delete ") + name + QLatin1Char('?'),
+               MsgButtons::YesNo) == MsgAnswer::Yes) {
+        try {
+            if (!RecordFiles::removeRecords(rosterFile(), name, {ValueKind::Text}))
+                msgBox(QStringLiteral("Not found"), MsgButtons::Ok, MsgIcon::None, QString());
+        } catch (const StoreError& error) {
+            msgBox(QStringLiteral("The student could not be deleted: the student list of this "
+                                  "class could not be read or written. The list file was not "
+                                  "changed.\n\n%1")
+                       .arg(error.detail()),
+                   MsgButtons::Ok, MsgIcon::Critical);
+        }
+    }
+    // The roster is seen again only when its class is chosen again, read afresh.
+    unload();
+}
+
+void Form2::showMasterGrades() {
+    WindowRegistry::instance().show(masterGradesWindow);
+}
+
+void Form2::showAbsences() {
+    WindowRegistry::instance().show(absencesWindow);
+}
+
+void Form2::printClassReport() {
+    Flows::run(classReportFlow);
+}
+
+void Form2::showAbout() {
+    WindowRegistry::instance().show(aboutWindow);
+}
+
+void Form2::exitProgram() {
+    WindowRegistry::instance().endProgram();
+}

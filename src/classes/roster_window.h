@@ -1,0 +1,61 @@
+#pragma once
+
+#include "window.h"
+
+#include <QCollator>
+#include <QStringList>
+
+class QAction;
+class QLabel;
+class QListWidget;
+
+// The class roster: the students of one class, the hub from which the teacher adds and
+// deletes students and opens grades, master grades, absences, the class report and About.
+class Form2 : public TvWindow {
+    Q_OBJECT
+public:
+    Form2();
+    void loadStep() override;
+
+    QLabel* Label1;
+    QLabel* Label3;
+    QListWidget* List1;
+    PictureButton* Command1;
+    PictureButton* Command2;
+    PictureButton* Command3;
+    PictureButton* Command4;
+
+    QAction* printstud;
+    QAction* exit;
+    QAction* addstudent;
+    QAction* delstudent;
+    QAction* enterviewgrades;
+    QAction* absences;
+    QAction* about;
+
+    void chooseStudent();
+    void addStudent();
+    void deleteStudent();
+    void showMasterGrades();
+    void showAbsences();
+    void printClassReport();
+    void showAbout();
+    void exitProgram();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString rosterFile() const;
+    // The text of the selected row; "" when no row is selected.
+    QString selectedName() const;
+    // Adds a row where the case-insensitive order puts it; equal names keep their file order.
+    void insertSorted(const QString& name);
+    void selectionMoved();
+    QStringList rosterNames() const;
+
+    // True while a mouse button is down on the list: the click, not the selection change,
+    // then chooses the student, so that clicking the selected row opens it again.
+    bool m_mouseDown = false;
+    QCollator m_collator;
+};
