@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cmath>
+#include <utility>
 
 namespace {
 bool g_failNextWrite = false;
@@ -49,14 +50,16 @@ QByteArray readExisting(const QString& logicalPath, const QString& host) {
     return file.readAll();
 }
 
-// Writes the bytes beside the file and renames them into place.
+// Writes the bytes beside the file and renames them into place. Unbuffered, so that the count
+// of one write tells whether every byte reached the disk: when the disk fills part way, Qt's
+// buffered flush takes a short write for success and QSaveFile would commit a cut file.
 void replaceAtomically(const QString& logicalPath, const QString& host, const QByteArray& bytes) {
     checkWritable(logicalPath, host);
     QSaveFile file(host);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw StoreError(PathFileAccess, QStringLiteral("Cannot write %1").arg(logicalPath));
-    if (file.write(bytes) != bytes.size() || g_failNextWrite) {
-        g_failNextWrite = false;
+    const bool failInjected = std::exchange(g_failNextWrite, false);
+    if (file.write(bytes) != bytes.size() || file.error() != QFileDevice::NoError || failInjected) {
         file.cancelWriting();
         throw StoreError(PathFileAccess, QStringLiteral("Cannot write %1").arg(logicalPath));
     }

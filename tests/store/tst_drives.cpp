@@ -1,0 +1,105 @@
+#include "drives.h"
+#include "file_ops.h"
+#include "store_checks.h"
+#include "test_env.h"
+
+#include <QtTest>
+
+// Logical paths map to folders below the drive root; the file names of a class are built
+// from its name and the student's.
+class DrivesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void mapsLogicalPaths_data();
+    void mapsLogicalPaths();
+    void floppyDriveNotReady();
+    void refusesPathsOutOfTheDrive_data();
+    void refusesPathsOutOfTheDrive();
+    void rootFromEnvironment();
+    void classFileNames();
+};
+
+void DrivesTest::mapsLogicalPaths_data() {
+    QTest::addColumn<QString>("logical");
+    QTest::addColumn<QString>("below");
+    QTest::newRow("grade file") << QStringLiteral("c:\\program files\\tvdata\\Math 7\\Ann Lee.txt")
+                                << QStringLiteral("/c/program files/tvdata/Math 7/Ann Lee.txt");
+    QTest::newRow("folder keeps its slash")
+        << QStringLiteral("c:\\tvbackup\\") << QStringLiteral("/c/tvbackup/");
+    QTest::newRow("capital drive letter")
+        << QStringLiteral("C:\\tvbackup") << QStringLiteral("/c/tvbackup");
+    QTest::newRow("drive root") << QStringLiteral("c:\\") << QStringLiteral("/c/");
+    QTest::newRow("dot dot that stays inside")
+        << QStringLiteral("c:\\program files\\tvdata\\Math 7\\..\\classes.txt")
+        << QStringLiteral("/c/program files/tvdata/Math 7/../classes.txt");
+}
+
+void DrivesTest::mapsLogicalPaths() {
+    QFETCH(QString, logical);
+    QFETCH(QString, below);
+    TestEnv env;
+    QCOMPARE(Drives::hostPath(logical), env.root() + below);
+}
+
+void DrivesTest::floppyDriveNotReady() {
+    TestEnv env;
+    QVERIFY(!Drives::driveReady(Paths::floppyRoot()));
+    QCOMPARE(failureNumberOf([] { Drives::hostPath(QStringLiteral("a:\\tvdata")); }),
+             int(DiskNotReady));
+    QCOMPARE(Drives::hostPathOrEmpty(QStringLiteral("a:\\tvdata")), QString());
+    QVERIFY(!FileOps::exists(QStringLiteral("a:\\tvdata\\classes.txt")));
+    env.insertFloppy();
+    QVERIFY(Drives::driveReady(Paths::floppyRoot()));
+    QCOMPARE(Drives::hostPath(QStringLiteral("a:\\tvdata")),
+             env.root() + QStringLiteral("/a/tvdata"));
+}
+
+void DrivesTest::refusesPathsOutOfTheDrive_data() {
+    QTest::addColumn<QString>("className");
+    QTest::newRow("up to the drive root's parent") << QStringLiteral("..\\..\\..");
+    QTest::newRow("into the other drive") << QStringLiteral("..\\..\\..\\a");
+    QTest::newRow("slashes") << QStringLiteral("../../../../etc");
+}
+
+void DrivesTest::refusesPathsOutOfTheDrive() {
+    // A class name read from a class list that came from elsewhere.
+    QFETCH(QString, className);
+    TestEnv env;
+    const QString path = Paths::studentsFile(Paths::classPath(className));
+    QCOMPARE(failureNumberOf([&] { Drives::hostPath(path); }), int(PathNotFound));
+    QVERIFY(!FileOps::exists(path));
+}
+
+void DrivesTest::rootFromEnvironment() {
+    TestEnv env;
+    QCOMPARE(Drives::root(), env.root());
+    const QByteArray saved = qgetenv("TALLIVOX_DRIVES");
+    const QByteArray savedXdg = qgetenv("XDG_DATA_HOME");
+    qunsetenv("TALLIVOX_DRIVES");
+    qputenv("XDG_DATA_HOME", env.root().toLocal8Bit() + "/xdg");
+    const QString fallback = Drives::root();
+    qputenv("TALLIVOX_DRIVES", saved);
+    qputenv("XDG_DATA_HOME", savedXdg);
+    QCOMPARE(fallback, env.root() + QStringLiteral("/xdg/tallivox/drives"));
+}
+
+void DrivesTest::classFileNames() {
+    const QString classPath = Paths::classPath(QStringLiteral("Math 7"));
+    QCOMPARE(classPath, QStringLiteral("c:\\program files\\tvdata\\Math 7\\"));
+    QCOMPARE(Paths::gradeFile(classPath, QStringLiteral("Ann Lee")),
+             QStringLiteral("c:\\program files\\tvdata\\Math 7\\Ann Lee.txt"));
+    QCOMPARE(Paths::absenceFile(classPath, QStringLiteral("Ann Lee")),
+             QStringLiteral("c:\\program files\\tvdata\\Math 7\\Ann Leeab.txt"));
+    QCOMPARE(Paths::studentsFile(classPath),
+             QStringLiteral("c:\\program files\\tvdata\\Math 7\\students.txt"));
+    QCOMPARE(Paths::masterGradesFile(classPath),
+             QStringLiteral("c:\\program files\\tvdata\\Math 7\\mastergrades2.txt"));
+    QCOMPARE(Paths::reportFile(classPath),
+             QStringLiteral("c:\\program files\\tvdata\\Math 7\\print.txt"));
+    QCOMPARE(Paths::classesFile(), QStringLiteral("c:\\program files\\tvdata\\classes.txt"));
+    QCOMPARE(Paths::calendarFile(), QStringLiteral("c:\\program files\\tvdata\\calender.txt"));
+    QCOMPARE(Paths::backupRoot(), QStringLiteral("c:\\tvbackup\\"));
+}
+
+QTEST_MAIN(DrivesTest)
+#include "tst_drives.moc"

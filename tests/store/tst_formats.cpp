@@ -1,0 +1,51 @@
+#include "formats.h"
+#include "test_env.h"
+
+#include <QtTest>
+
+// Dates, times and percentages in the teacher's locale (en_US here).
+class FormatsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void dates();
+    void percent_data();
+    void percent();
+
+private:
+    std::unique_ptr<TestEnv> env;
+};
+
+void FormatsTest::initTestCase() {
+    env = std::make_unique<TestEnv>();
+}
+
+void FormatsTest::dates() {
+    QCOMPARE(Formats::shortDate(QDate(2005, 6, 24)), QStringLiteral("6/24/2005"));
+    QCOMPARE(Formats::shortDate(QDate(1999, 12, 1)), QStringLiteral("12/1/1999"));
+    QCOMPARE(Formats::longTime(QTime(15, 4, 5)), QStringLiteral("3:04:05 PM"));
+    QCOMPARE(Formats::generalDateTime(QDateTime(QDate(2005, 6, 24), QTime(15, 4, 5))),
+             QStringLiteral("6/24/2005 3:04:05 PM"));
+    QCOMPARE(Formats::generalDateTime(QDateTime(QDate(2005, 1, 2), QTime(0, 0, 0))),
+             QStringLiteral("1/2/2005 12:00:00 AM"));
+}
+
+void FormatsTest::percent_data() {
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("17 of 20") << 17.0 / 20 << QStringLiteral("85.00%");
+    QTest::newRow("2 of 3") << 2.0 / 3 << QStringLiteral("66.67%");
+    QTest::newRow("22 of 20") << 22.0 / 20 << QStringLiteral("110.00%");
+    QTest::newRow("0 of 20") << 0.0 << QStringLiteral("0.00%");
+    QTest::newRow("under one percent") << 0.005 << QStringLiteral("0.50%");
+    QTest::newRow("negative") << -5.0 / 20 << QStringLiteral("-25.00%");
+}
+
+void FormatsTest::percent() {
+    QFETCH(double, ratio);
+    QFETCH(QString, text);
+    QCOMPARE(Formats::percent(ratio), text);
+}
+
+QTEST_MAIN(FormatsTest)
+#include "tst_formats.moc"

@@ -1,0 +1,302 @@
+#include "drives.h"
+#include "record_files.h"
+#include "record_reader.h"
+#include "store_checks.h"
+#include "test_env.h"
+
+#include <QtTest>
+
+// The read step: values come one at a time whatever the line ends, in the form the file holds
+// them; the write step writes them so that they read back the same.
+class RecordReaderTest : public QObject {
+    Q_OBJECT
+private slots:
+    void readsValuesInFileForm_data();
+    void readsValuesInFileForm();
+    void readsValuesAsTexts_data();
+    void readsValuesAsTexts();
+    void emptyFileGivesNoRecords_data();
+    void emptyFileGivesNoRecords();
+    void readPastEndFails();
+    void readsRecordsAcrossLineEnds();
+    void calendarRecordGivesThreeRows();
+    void readsFileWrittenOnWindows();
+    void readsWholeNumbers_data();
+    void readsWholeNumbers();
+    void readsDates();
+    void writesRecordEncoding_data();
+    void writesRecordEncoding();
+    void writtenRecordsReadBack();
+    void openFailures_data();
+    void openFailures();
+};
+
+namespace {
+// Every value of the bytes, read one at a time as a general value, in the record encoding.
+QStringList generalValues(const QByteArray& bytes) {
+    RecordReader reader = RecordReader::fromBytes(bytes);
+    QStringList values;
+    while (!reader.atEnd())
+        values << reader.readGeneral().encoded();
+    return values;
+}
+
+QStringList texts(const QByteArray& bytes) {
+    RecordReader reader = RecordReader::fromBytes(bytes);
+    QStringList values;
+    while (!reader.atEnd())
+        values << reader.readText();
+    return values;
+}
+} // namespace
+
+void RecordReaderTest::readsValuesInFileForm_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("values");
+    QTest::newRow("text and whole number")
+        << QByteArray("\"Quiz 1\",100\r\n")
+        << QStringList{QStringLiteral("\"Quiz 1\""), QStringLiteral("100")};
+    QTest::newRow("blanks before values skipped")
+        << QByteArray("  \"a\",   7  ,\t\"b\"\r\n")
+        << QStringList{QStringLiteral("\"a\""), QStringLiteral("7"), QStringLiteral("\"b\"")};
+    QTest::newRow("blanks inside quotes kept")
+        << QByteArray("\" a  b \"\r\n") << QStringList{QStringLiteral("\" a  b \"")};
+    QTest::newRow("comma inside quotes")
+        << QByteArray("\"Smith, Ann\",\"x\"\r\n")
+        << QStringList{QStringLiteral("\"Smith, Ann\""), QStringLiteral("\"x\"")};
+    QTest::newRow("quoted text runs to the next quote across a line end")
+        << QByteArray("\"two\r\nlines\",\"next\"\r\n")
+        << QStringList{QStringLiteral("\"two\r\nlines\""), QStringLiteral("\"next\"")};
+    QTest::newRow("bare number with fraction and sign")
+        << QByteArray("85.5,-2.5,+3\r\n")
+        << QStringList{QStringLiteral("85.5"), QStringLiteral("-2.5"), QStringLiteral("3")};
+    QTest::newRow("bare text that is no number")
+        << QByteArray("abc, 1e5 ,12a\r\n")
+        << QStringList{QStringLiteral("\"abc\""), QStringLiteral("\"1e5\""),
+                       QStringLiteral("\"12a\"")};
+    QTest::newRow("dates") << QByteArray("#2005-06-24#,#2005-06-24 15:04:05#\r\n")
+                           << QStringList{QStringLiteral("#2005-06-24#"),
+                                          QStringLiteral("#2005-06-24 15:04:05#")};
+    QTest::newRow("no date kept as its text")
+        << QByteArray("#2005-13-40#\r\n") << QStringList{QStringLiteral("\"#2005-13-40#\"")};
+    QTest::newRow("empty value between commas")
+        << QByteArray("\"a\",,\"b\"\r\n")
+        << QStringList{QStringLiteral("\"a\""), QStringLiteral("\"\""), QStringLiteral("\"b\"")};
+    QTest::newRow("bare LF and bare CR line ends")
+        << QByteArray("1\n2\r3")
+        << QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
+    QTest::newRow("blank lines are no values")
+        << QByteArray("\r\n\"a\"\r\n   \r\n\r\n\"b\"\r\n\r\n")
+        << QStringList{QStringLiteral("\"a\""), QStringLiteral("\"b\"")};
+    QTest::newRow("anything after a closing quote dropped")
+        << QByteArray("\"a\"xyz,\"b\"\r\n")
+        << QStringList{QStringLiteral("\"a\""), QStringLiteral("\"b\"")};
+    QTest::newRow("unclosed quote runs to the end")
+        << QByteArray("\"a\",\"open\r\nrest")
+        << QStringList{QStringLiteral("\"a\""), QStringLiteral("\"open\r\nrest\"")};
+}
+
+void RecordReaderTest::readsValuesInFileForm() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, values);
+    QCOMPARE(generalValues(bytes), values);
+}
+
+void RecordReaderTest::readsValuesAsTexts_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("values");
+    QTest::newRow("quoted") << QByteArray("\" 85 \",\"\"\r\n")
+                            << QStringList{QStringLiteral(" 85 "), QString()};
+    QTest::newRow("bare value as it stands, without surrounding blanks")
+        << QByteArray(" 007 ,1.50,100\r\n")
+        << QStringList{QStringLiteral("007"), QStringLiteral("1.50"), QStringLiteral("100")};
+    QTest::newRow("date in the short date form")
+        << QByteArray("#2005-06-24#\r\n") << QStringList{QStringLiteral("6/24/2005")};
+}
+
+void RecordReaderTest::readsValuesAsTexts() {
+    TestEnv env; // en_US
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, values);
+    QCOMPARE(texts(bytes), values);
+}
+
+void RecordReaderTest::emptyFileGivesNoRecords_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("no bytes") << QByteArray();
+    QTest::newRow("line ends and blanks") << QByteArray("\r\n  \r\n\t\n");
+    QTest::newRow("only Ctrl-Z") << QByteArray("\x1A");
+    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF");
+}
+
+void RecordReaderTest::emptyFileGivesNoRecords() {
+    QFETCH(QByteArray, bytes);
+    QVERIFY(RecordReader::fromBytes(bytes).atEnd());
+    TestEnv env;
+    env.writeFile(Paths::classesFile(), bytes);
+    QVERIFY(RecordReader::readAll(Paths::classesFile(), {ValueKind::Text}).isEmpty());
+}
+
+void RecordReaderTest::readPastEndFails() {
+    RecordReader reader = RecordReader::fromBytes("\"a\",\"b\"\r\n\r\n");
+    QCOMPARE(reader.readText(), QStringLiteral("a"));
+    QCOMPARE(reader.readText(), QStringLiteral("b"));
+    QVERIFY(reader.atEnd());
+    QCOMPARE(failureNumberOf([&] { reader.readText(); }), int(InputPastEnd));
+    // A last record with too few values fails the same way.
+    RecordReader shortRecord = RecordReader::fromBytes("\"Quiz 1\",100\r\n\"Quiz 2\"\r\n");
+    shortRecord.readRecord({ValueKind::Text, ValueKind::Whole16});
+    QCOMPARE(failureNumberOf([&] {
+                 shortRecord.readRecord({ValueKind::Text, ValueKind::Whole16});
+             }),
+             int(InputPastEnd));
+}
+
+void RecordReaderTest::readsRecordsAcrossLineEnds() {
+    // Three values per step from lines of two: the steps take values regardless of lines.
+    RecordReader reader = RecordReader::fromBytes("\"a\",\"b\"\r\n\"c\",\"d\"\r\n\"e\",\"f\"\r\n");
+    const QList<ValueKind> three = {ValueKind::Text, ValueKind::Text, ValueKind::Text};
+    QCOMPARE(reader.readRecord(three),
+             (QList<Value>{Value::text(QStringLiteral("a")), Value::text(QStringLiteral("b")),
+                           Value::text(QStringLiteral("c"))}));
+    QCOMPARE(reader.readRecord(three),
+             (QList<Value>{Value::text(QStringLiteral("d")), Value::text(QStringLiteral("e")),
+                           Value::text(QStringLiteral("f"))}));
+    QVERIFY(reader.atEnd());
+}
+
+void RecordReaderTest::calendarRecordGivesThreeRows() {
+    TestEnv env;
+    env.makeFolder(Paths::dataRoot());
+    RecordFiles::append(Paths::calendarFile(),
+                        {Value::text(QStringLiteral(" ")), Value::text(QStringLiteral("6/24/2005")),
+                         Value::text(QStringLiteral("Parent night"))});
+    QCOMPARE(env.readFile(Paths::calendarFile()),
+             QByteArray("\" \",\"6/24/2005\",\"Parent night\"\r\n"));
+    RecordReader reader(Paths::calendarFile());
+    QStringList rows;
+    while (!reader.atEnd())
+        rows << reader.readText();
+    QCOMPARE(rows, (QStringList{QStringLiteral(" "), QStringLiteral("6/24/2005"),
+                                QStringLiteral("Parent night")}));
+}
+
+void RecordReaderTest::readsFileWrittenOnWindows() {
+    TestEnv env;
+    // Windows-1252: e9 is é, 80 the euro sign, 92 a right single quote; CR LF and a final
+    // Ctrl-Z as old Windows editors leave them. One line is UTF-8 (written here since).
+    const QByteArray bytes = "\"Jos\xE9 Pe\xF1"
+                             "a\",\"caf\xE9 \x80 5\"\r\n"
+                             "\"O\x92"
+                             "Brien\",\"90\"\r\n"
+                             "\"Zo\xC3\xAB\",\"85\"\r\n\x1A";
+    const QString file =
+        Paths::gradeFile(Paths::classPath(QStringLiteral("Math 7")), QStringLiteral("Ann Lee"));
+    env.writeFile(file, bytes);
+    const auto records = RecordReader::readAll(file, {ValueKind::Text, ValueKind::Text});
+    QCOMPARE(records.size(), 3);
+    QCOMPARE(records[0][0].toText(), QStringLiteral("Jos\u00E9 Pe\u00F1a"));
+    QCOMPARE(records[0][1].toText(), QStringLiteral("caf\u00E9 \u20AC 5"));
+    QCOMPARE(records[1][0].toText(), QStringLiteral("O\u2019Brien"));
+    QCOMPARE(records[2][0].toText(), QStringLiteral("Zo\u00EB"));
+    // The Ctrl-Z is no value, also with a line end after it.
+    QCOMPARE(texts("\"a\"\r\n\x1A\r\n"), QStringList{QStringLiteral("a")});
+}
+
+void RecordReaderTest::readsWholeNumbers_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<int>("failure");
+    QTest::newRow("bare") << QByteArray("100\r\n") << 100 << 0;
+    QTest::newRow("quoted with blanks") << QByteArray("\" 85 \"\r\n") << 85 << 0;
+    QTest::newRow("half to even up") << QByteArray("85.5\r\n") << 86 << 0;
+    QTest::newRow("half to even down") << QByteArray("84.5\r\n") << 84 << 0;
+    QTest::newRow("letters") << QByteArray("\"abc\"\r\n") << 0 << int(TypeMismatch);
+    QTest::newRow("empty text") << QByteArray("\"\"\r\n") << 0 << int(TypeMismatch);
+    QTest::newRow("date") << QByteArray("#2005-06-24#\r\n") << 0 << int(TypeMismatch);
+    QTest::newRow("too large") << QByteArray("32768\r\n") << 0 << int(Overflow);
+}
+
+void RecordReaderTest::readsWholeNumbers() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, expected);
+    QFETCH(int, failure);
+    RecordReader reader = RecordReader::fromBytes(bytes);
+    qint16 value = 0;
+    QCOMPARE(failureNumberOf([&] { value = reader.readWhole16(); }), failure);
+    QCOMPARE(int(value), expected);
+}
+
+void RecordReaderTest::readsDates() {
+    RecordReader reader = RecordReader::fromBytes("#2005-06-24#,\"6/24/2005\"\r\n");
+    QCOMPARE(reader.readDate(), QDate(2005, 6, 24));
+    QCOMPARE(failureNumberOf([&] { reader.readDate(); }), int(TypeMismatch));
+}
+
+void RecordReaderTest::writesRecordEncoding_data() {
+    QTest::addColumn<QList<Value>>("record");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("one text") << QList<Value>{Value::text(QStringLiteral("Math 7"))}
+                              << QByteArray("\"Math 7\"\r\n");
+    QTest::newRow("text and whole number bare")
+        << QList<Value>{Value::text(QStringLiteral("Quiz 1")), Value::number(100)}
+        << QByteArray("\"Quiz 1\",100\r\n");
+    QTest::newRow("negative and fraction")
+        << QList<Value>{Value::number(-5), Value::number(85.5), Value::number(-0.0)}
+        << QByteArray("-5,85.5,0\r\n");
+    QTest::newRow("large whole number without exponent")
+        << QList<Value>{Value::number(1e20)} << QByteArray("100000000000000000000\r\n");
+    QTest::newRow("date and date with time")
+        << QList<Value>{Value::date(QDate(2005, 6, 24)),
+                        Value::dateTime(QDateTime(QDate(2005, 6, 24), QTime(15, 4, 5)))}
+        << QByteArray("#2005-06-24#,#2005-06-24 15:04:05#\r\n");
+    QTest::newRow("empty text and non-ASCII as UTF-8")
+        << QList<Value>{Value::text(QString()), Value::text(QStringLiteral("Jos\u00E9"))}
+        << QByteArray("\"\",\"Jos\xC3\xA9\"\r\n");
+}
+
+void RecordReaderTest::writesRecordEncoding() {
+    QFETCH(QList<Value>, record);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(RecordFiles::encodeRecord(record), bytes);
+}
+
+void RecordReaderTest::writtenRecordsReadBack() {
+    const QList<Value> record = {Value::text(QStringLiteral(" padded , comma ")),
+                                 Value::number(-32768),
+                                 Value::number(0.125),
+                                 Value::date(QDate(1999, 12, 31)),
+                                 Value::dateTime(QDateTime(QDate(2005, 1, 2), QTime(0, 0, 1))),
+                                 Value::text(QStringLiteral("\u20AC \u00FC #x#"))};
+    RecordReader reader = RecordReader::fromBytes(RecordFiles::encodeRecord(record) +
+                                                  RecordFiles::encodeRecord(record));
+    for (int round = 0; round < 2; ++round) {
+        for (const Value& value : record)
+            QCOMPARE(reader.readGeneral(), value);
+    }
+    QVERIFY(reader.atEnd());
+}
+
+void RecordReaderTest::openFailures_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("failure");
+    QTest::newRow("missing file") << QStringLiteral("c:\\program files\\tvdata\\none.txt")
+                                  << int(FileNotFound);
+    QTest::newRow("missing folder")
+        << QStringLiteral("c:\\program files\\tvdata\\Gone\\students.txt") << int(PathNotFound);
+    QTest::newRow("a folder") << QStringLiteral("c:\\program files\\tvdata\\Math 7")
+                              << int(PathFileAccess);
+    QTest::newRow("drive not ready")
+        << QStringLiteral("a:\\tvdata\\classes.txt") << int(DiskNotReady);
+}
+
+void RecordReaderTest::openFailures() {
+    QFETCH(QString, path);
+    QFETCH(int, failure);
+    TestEnv env;
+    env.makeClasses({QStringLiteral("Math 7")});
+    QCOMPARE(failureNumberOf([&] { RecordReader reader(path); }), failure);
+}
+
+QTEST_MAIN(RecordReaderTest)
+#include "tst_record_reader.moc"
