@@ -3,8 +3,17 @@
 #include "window.h"
 
 #include <QApplication>
+#include <QThread>
 
 namespace {
+// Stops the running event loops. Before the first loop starts (first-run setup ends the
+// program from the main window's load step) main() sees ended() instead; calling exit() then
+// would make every later event loop return at once.
+void quitEventLoop() {
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
+}
+
 QHash<QString, WindowRegistry::Factory>& factories() {
     static QHash<QString, WindowRegistry::Factory> map;
     return map;
@@ -107,7 +116,7 @@ void WindowRegistry::finishIfNothingLoaded() {
     if (!m_loaded.isEmpty() || m_ended)
         return;
     m_ended = true;
-    QCoreApplication::exit(0);
+    quitEventLoop();
 }
 
 void WindowRegistry::endProgram() {
@@ -115,7 +124,7 @@ void WindowRegistry::endProgram() {
     for (TvWindow* window : windows)
         discard(window);
     m_ended = true;
-    QCoreApplication::exit(0);
+    quitEventLoop();
     throw ProgramEnded{};
 }
 

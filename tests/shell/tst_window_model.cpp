@@ -1,0 +1,235 @@
+#include "guard.h"
+#include "qt_services.h"
+#include "store_error.h"
+#include "test_env.h"
+#include "window.h"
+#include "window_registry.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest>
+
+// Windows of the test's own, to watch the model at work.
+class ModelWindow : public TvWindow {
+    Q_OBJECT
+public:
+    explicit ModelWindow(const QString& name = QStringLiteral("ModelWindow"),
+                         Scope scope = Scope::None)
+        : TvWindow(name, scope) {
+        List1 = makeList("List1", 120, 120, 2000, 2000);
+        Label1 = makeLabel("Label1", QStringLiteral("Label1"), 120, 2200, 2000, 255);
+        setOuterSizeTwips(3000, 3000);
+    }
+    void loadStep() override {
+        ++loads;
+        List1->addItem(loadedClass());
+    }
+    QListWidget* List1;
+    QLabel* Label1;
+    int loads = 0;
+};
+
+class ClassWindow : public ModelWindow {
+    Q_OBJECT
+public:
+    ClassWindow() : ModelWindow(QStringLiteral("ClassWindow"), Scope::Class) {}
+};
+
+class SecondWindow : public ModelWindow {
+    Q_OBJECT
+public:
+    SecondWindow() : ModelWindow(QStringLiteral("SecondWindow")) {}
+};
+
+TV_REGISTER_WINDOW(ModelWindow);
+TV_REGISTER_WINDOW(ClassWindow);
+TV_REGISTER_WINDOW(SecondWindow);
+
+class WindowModelTest : public QObject {
+    Q_OBJECT
+private slots:
+    void showOfLoadedWindowOnlyBringsItForward();
+    void closeBoxUnloadsAndNextShowStartsAfresh();
+    void loadedHiddenWindowKeepsProgramRunning();
+    void endProgramStopsTheHandler();
+    void windowOfAnotherClassLoadsAfresh();
+    void unloadClassWindows();
+    void failuresNeverEscape();
+    void printImageShowsOnlyVisibleControls();
+    void messageBoxTitles_data();
+    void messageBoxTitles();
+    void inputPromptCancelGivesEmptyText();
+};
+
+void WindowModelTest::showOfLoadedWindowOnlyBringsItForward() {
+    TestEnv env;
+    auto* window = env.show<ModelWindow>(QStringLiteral("ModelWindow"));
+    QVERIFY(window && window->isVisible());
+    window->List1->addItem(QStringLiteral("typed"));
+    QCOMPARE(env.show<ModelWindow>(QStringLiteral("ModelWindow")), window);
+    QCOMPARE(window->loads, 1);
+    QCOMPARE(window->List1->count(), 2);
+    // Running the load step again keeps what the controls hold.
+    window->runLoadStepAgain();
+    QCOMPARE(window->List1->count(), 3);
+}
+
+void WindowModelTest::closeBoxUnloadsAndNextShowStartsAfresh() {
+    TestEnv env;
+    auto* first = env.show<ModelWindow>(QStringLiteral("ModelWindow"));
+    env.show<SecondWindow>(QStringLiteral("SecondWindow"));
+    first->List1->addItem(QStringLiteral("typed"));
+    first->Label1->setText(QStringLiteral("changed"));
+    first->close();
+    QVERIFY(!WindowRegistry::instance().isLoaded(QStringLiteral("ModelWindow")));
+    QVERIFY(!WindowRegistry::instance().ended());
+    env.flushUnloaded();
+    auto* second = env.show<ModelWindow>(QStringLiteral("ModelWindow"));
+    QCOMPARE(second->loads, 1);
+    QCOMPARE(second->List1->count(), 1);
+    QCOMPARE(second->Label1->text(), QStringLiteral("Label1"));
+}
+
+void WindowModelTest::loadedHiddenWindowKeepsProgramRunning() {
+    TestEnv env;
+    auto* shown = env.show<ModelWindow>(QStringLiteral("ModelWindow"));
+    TvWindow* hidden = WindowRegistry::instance().load(QStringLiteral("SecondWindow"));
+    QVERIFY(hidden && !hidden->isVisible());
+    shown->close();
+    QVERIFY(!WindowRegistry::instance().ended());
+    hidden->unload();
+    QVERIFY(WindowRegistry::instance().ended());
+}
+
+void WindowModelTest::endProgramStopsTheHandler() {
+    TestEnv env;
+    env.show<ModelWindow>(QStringLiteral("ModelWindow"));
+    env.show<SecondWindow>(QStringLiteral("SecondWindow"));
+    bool stepAfterEnd = false;
+    const bool finished = runGuarded([&] {
+        WindowRegistry::instance().endProgram();
+        stepAfterEnd = true;
+    });
+    QVERIFY(!finished);
+    QVERIFY(!stepAfterEnd);
+    QVERIFY(WindowRegistry::instance().ended());
+    QVERIFY(WindowRegistry::instance().loadedNames().isEmpty());
+    QVERIFY(env.dialogs.transcript().isEmpty());
+}
+
+void WindowModelTest::windowOfAnotherClassLoadsAfresh() {
+    TestEnv env;
+    env.selectClass(QStringLiteral("Math 7"));
+    auto* math = env.show<ClassWindow>(QStringLiteral("ClassWindow"));
+    QCOMPARE(math->loadedClassPath(), QStringLiteral("c:\\program files\\tvdata\\Math 7\\"));
+    QCOMPARE(env.show<ClassWindow>(QStringLiteral("ClassWindow")), math);
+
+    env.selectClass(QStringLiteral("Art"));
+    // Until it is shown again the window keeps what it loaded.
+    QCOMPARE(math->loadedClass(), QStringLiteral("Math 7"));
+    auto* art = env.show<ClassWindow>(QStringLiteral("ClassWindow"));
+    QCOMPARE(art->loadedClass(), QStringLiteral("Art"));
+    QCOMPARE(art->List1->item(0)->text(), QStringLiteral("Art"));
+    QCOMPARE(art->loads, 1);
+}
+
+void WindowModelTest::unloadClassWindows() {
+    TestEnv env;
+    env.selectClass(QStringLiteral("Math 7"));
+    env.show<ClassWindow>(QStringLiteral("ClassWindow"));
+    env.show<ModelWindow>(QStringLiteral("ModelWindow"));
+    WindowRegistry::instance().unloadClassWindows(
+        QStringLiteral("c:\\program files\\tvdata\\Art\\"));
+    QVERIFY(WindowRegistry::instance().isLoaded(QStringLiteral("ClassWindow")));
+    WindowRegistry::instance().unloadClassWindows(shared().ClassPath);
+    QCOMPARE(WindowRegistry::instance().loadedNames(), QStringList{QStringLiteral("ModelWindow")});
+}
+
+void WindowModelTest::failuresNeverEscape() {
+    TestEnv env;
+    auto* window = env.show<ModelWindow>(QStringLiteral("ModelWindow"));
+    QVERIFY(
+        !runGuarded([] { throw StoreError(PathNotFound, QStringLiteral("Path not found: x")); }));
+    QVERIFY(!runGuarded([] { throw std::runtime_error("broken"); }));
+    QCOMPARE(env.dialogs.transcript().size(), 2);
+    for (const auto& record : env.dialogs.transcript())
+        QCOMPARE(record.icon, MsgIcon::Critical);
+    QVERIFY(env.dialogs.transcript().at(0).text.contains(QStringLiteral("Path not found: x")));
+    QVERIFY(window->isVisible());
+    QVERIFY(!WindowRegistry::instance().ended());
+}
+
+void WindowModelTest::printImageShowsOnlyVisibleControls() {
+    TestEnv env;
+    auto* window = env.show<ModelWindow>(QStringLiteral("ModelWindow"));
+    window->Label1->setText(QStringLiteral("XXXXXXXXXXXXXXXXXXXX"));
+    window->printImage();
+    window->Label1->hide();
+    window->printImage();
+    QCOMPARE(env.printer.jobs.size(), 2);
+    const QImage shown = env.printer.jobs[0].image;
+    const QImage hidden = env.printer.jobs[1].image;
+    QCOMPARE(shown.size(), hidden.size());
+    const QRect label = window->Label1->geometry();
+    QVERIFY(shown.copy(label) != hidden.copy(label));
+    const QRect list = window->List1->geometry();
+    QCOMPARE(shown.copy(list), hidden.copy(list));
+
+    env.printer.failing = true;
+    try {
+        window->printImage();
+        QFAIL("a failing printer must throw");
+    } catch (const StoreError& error) {
+        QCOMPARE(error.number(), int(PrinterFailure));
+    }
+}
+
+void WindowModelTest::messageBoxTitles_data() {
+    QTest::addColumn<bool>("given");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("none given") << false << QString() << QStringLiteral("Tallivox");
+    QTest::newRow("empty") << true << QString() << QString();
+    QTest::newRow("own title") << true << QStringLiteral("Delete Class")
+                               << QStringLiteral("Delete Class");
+}
+
+void WindowModelTest::messageBoxTitles() {
+    QFETCH(bool, given);
+    QFETCH(QString, title);
+    QFETCH(QString, shown);
+    QtDialogs dialogs;
+    QString seenTitle = QStringLiteral("<none>");
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        seenTitle = box->windowTitle();
+        box->button(QMessageBox::Yes)->click();
+    });
+    const auto answer =
+        dialogs.message(QStringLiteral("Are you sure?"), MsgButtons::YesNo, MsgIcon::None,
+                        given ? std::optional<QString>(title) : std::nullopt);
+    QCOMPARE(seenTitle, shown);
+    QCOMPARE(answer, MsgAnswer::Yes);
+}
+
+void WindowModelTest::inputPromptCancelGivesEmptyText() {
+    QtDialogs dialogs;
+    QTimer::singleShot(0, [] {
+        auto* prompt = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        QVERIFY(prompt);
+        QCOMPARE(prompt->windowTitle(), QStringLiteral("Class Entry"));
+        prompt->setTextValue(QStringLiteral("typed but cancelled"));
+        prompt->reject();
+    });
+    QCOMPARE(
+        dialogs.input(QStringLiteral("Please Enter New Class:"), QStringLiteral("Class Entry")),
+        QString());
+}
+
+QTEST_MAIN(WindowModelTest)
+#include "tst_window_model.moc"
