@@ -1,0 +1,51 @@
+#include "backup_window.h"
+
+#include "animation_control.h"
+#include "fonts.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+
+TV_REGISTER_WINDOW(backup);
+
+namespace {
+// Painting more often than this only slows the copy down.
+constexpr qint64 paintInterval = 30;
+} // namespace
+
+backup::backup() : TvWindow(QStringLiteral("backup")) {
+    setWindowTitle(QStringLiteral("Backup/Restore"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+
+    Animation1 = new AnimationControl(client());
+    Animation1->setObjectName(QStringLiteral("Animation1"));
+    Animation1->setGeometry(twips(240), 0, twips(4335), twips(735));
+    Animation1->setAccessibleName(QStringLiteral("Files going onto the disk"));
+    Label1 = makeLabel("Label1", QStringLiteral("Copying files..."), 240, 735, 4335, 315);
+    Label1->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 13.5, false));
+    setOuterSizeTwips(5085, 1485);
+}
+
+void backup::loadStep() {
+    Animation1->open(animationFile());
+    Animation1->play();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect placed = frameGeometry();
+        placed.moveCenter(screen->availableGeometry().center());
+        move(placed.topLeft());
+    }
+}
+
+void backup::keepPainted() {
+    if (m_sincePaint.isValid() && m_sincePaint.elapsed() < paintInterval)
+        return;
+    m_sincePaint.start();
+    Animation1->advance();
+    repaintNow();
+}
+
+void backup::keepLoadedPainted() {
+    if (auto* window = WindowRegistry::instance().find<backup>(QStringLiteral("backup")))
+        window->keepPainted();
+}

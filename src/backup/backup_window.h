@@ -1,0 +1,33 @@
+#pragma once
+
+#include "window.h"
+
+#include <QElapsedTimer>
+
+class AnimationControl;
+class QLabel;
+
+// The small window on screen while the data folder is copied: "Copying files..." over a
+// moving picture of files going onto a disk.
+class backup : public TvWindow {
+    Q_OBJECT
+public:
+    backup();
+    void loadStep() override;
+
+    // The copy runs on this thread and holds the event loop; between its pieces it calls this
+    // to move the animation on and paint the window. No input is taken meanwhile.
+    void keepPainted();
+    // keepPainted() on the loaded backup window, if there is one: the progress of a copy.
+    static void keepLoadedPainted();
+
+    static QString animationFile() {
+        return QStringLiteral("c:\\program files\\tallivox\\filedisk.avi");
+    }
+
+    AnimationControl* Animation1;
+    QLabel* Label1;
+
+private:
+    QElapsedTimer m_sincePaint;
+};

@@ -1,0 +1,57 @@
+#include "restore_flow.h"
+
+#include "backup_window.h"
+#include "file_ops.h"
+#include "flows.h"
+#include "folder_copy.h"
+#include "services.h"
+#include "store_error.h"
+#include "window_registry.h"
+
+#include <exception>
+
+namespace {
+const QString dataFolder = QStringLiteral("c:\\program files\\tvdata");
+const QString floppyBackup = QStringLiteral("a:\\tvdata\\");
+const QString localBackup = QStringLiteral("c:\\tvbackup\\tvdata");
+
+void runRestoreFlow() {
+    RestoreFlow().run();
+}
+} // namespace
+
+TV_REGISTER_FLOW(restoreFlow, "restore", runRestoreFlow);
+
+void RestoreFlow::run() {
+    WindowRegistry& windows = WindowRegistry::instance();
+    windows.show(QStringLiteral("backup"));
+    try {
+        const QString restored = QStringLiteral("Data Restored");
+        if (msgBox(QStringLiteral("Would you like to restore from floppy?"), MsgButtons::YesNo) ==
+            MsgAnswer::Yes) {
+            restoreFrom(floppyBackup);
+            windows.unload(QStringLiteral("backup"));
+            msgBox(restored, MsgButtons::Ok, MsgIcon::Critical);
+        } else {
+            restoreFrom(localBackup);
+            msgBox(restored, MsgButtons::Ok, MsgIcon::Critical);
+        }
+        windows.endProgram();
+    } catch (const ProgramEnded&) {
+        throw;
+    } catch (const StoreError&) {
+        msgBox(QStringLiteral("Drive not ready. Please retry."), MsgButtons::Ok, MsgIcon::Critical);
+    } catch (const std::exception&) {
+        msgBox(QStringLiteral("Drive not ready. Please retry."), MsgButtons::Ok, MsgIcon::Critical);
+    }
+}
+
+void RestoreFlow::restoreFrom(const QString& source) {
+    const FolderCopy::Folder backupFolder = FolderCopy::getFolder(source);
+    const QString classList =
+        source + (source.endsWith(QLatin1Char('\\')) ? QString() : QStringLiteral("\\")) +
+        QStringLiteral("classes.txt");
+    if (!FileOps::exists(classList))
+        throw StoreError(FileNotFound, QStringLiteral("No backup at %1").arg(source));
+    backupFolder.copy(dataFolder, &backup::keepLoadedPainted);
+}
