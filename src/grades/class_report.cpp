@@ -28,10 +28,14 @@ QString rangeProblem(double sum) {
                : QStringLiteral("add up to less than %1").arg(std::numeric_limits<qint16>::min());
 }
 
+// "the grade "abc" for "Test 1" is not a number"; points are plural.
 QString notANumber(const QString& what, const QString& value, const QString& description) {
+    const bool plural = what.endsWith(QLatin1Char('s'));
+    const QString verb = plural ? QStringLiteral("are") : QStringLiteral("is");
     if (value.trimmed().isEmpty())
-        return QStringLiteral("the %1 for \"%2\" is empty").arg(what, description);
-    return QStringLiteral("the %1 \"%2\" for \"%3\" is not a number").arg(what, value, description);
+        return QStringLiteral("the %1 for \"%2\" %3 empty").arg(what, description, verb);
+    return QStringLiteral("the %1 \"%2\" for \"%3\" %4 not a number")
+        .arg(what, value, description, verb);
 }
 
 QString shownName(const QString& name) {
@@ -91,8 +95,8 @@ MasterTotal readMasterTotal(const QString& classPath) {
             try {
                 number = Numbers::readAsNumber(points);
             } catch (const StoreError&) {
-                return {std::nullopt, notANumber(QStringLiteral("points possible"), points.toText(),
-                                                 description)};
+                return {std::nullopt,
+                        notANumber(QStringLiteral("points"), points.toText(), description)};
             }
             try {
                 total.add(Value::number(number));

@@ -1,0 +1,343 @@
+#include "absences_window.h"
+#include "drives.h"
+#include "test_env.h"
+#include "window_registry.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QLabel>
+#include <QListWidget>
+#include <QtTest>
+
+namespace {
+const QString className = QStringLiteral("Math 7");
+
+QString classFile(const QString& name) {
+    return Paths::classPath(className) + name;
+}
+
+void makeClass(const TestEnv& env) {
+    env.makeClasses({className});
+    TestEnv::selectClass(className);
+    env.writeFile(classFile(QStringLiteral("students.txt")),
+                  "\"Zoe\"\r\n\"Ann Lee\"\r\n\"Bob\"\r\n");
+}
+
+absent* open(TestEnv& env) {
+    return env.show<absent>(QStringLiteral("absent"));
+}
+
+QStringList rows(const QListWidget* list) {
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts.append(list->item(i)->text());
+    return texts;
+}
+
+void select(absent* window, const QString& name) {
+    const auto found = window->List1->findItems(name, Qt::MatchExactly);
+    QVERIFY(!found.isEmpty());
+    const QRect rect = window->List1->visualItemRect(found.first());
+    QTest::mouseClick(window->List1->viewport(), Qt::LeftButton, {}, rect.center());
+    QCOMPARE(window->List1->selectedItems().size(), 1);
+}
+} // namespace
+
+class AbsencesWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void loadsInDesignState();
+    void showAbsencesWithoutSelection_data();
+    void showAbsencesWithoutSelection();
+    void showAbsencesCreatesMissingFile();
+    void showAbsencesListsAndCounts();
+    void markAbsent_data();
+    void markAbsent();
+    void markWithoutSelection_data();
+    void markWithoutSelection();
+    void sameDayTwiceCountsTwice();
+    void printHidesButtonsAndCloses();
+    void printerFailureKeepsWindow();
+    void missingStudentListIsTold();
+    void unwritableAbsenceFileIsTold();
+    void exitUnloads();
+};
+
+void AbsencesWindowTest::loadsInDesignState() {
+    TestEnv env;
+    makeClass(env);
+    absent* window = open(env);
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Tallivox 3.0"));
+    QCOMPARE(rows(window->List1), (QStringList{QStringLiteral("Zoe"), QStringLiteral("Ann Lee"),
+                                               QStringLiteral("Bob")}));
+    QCOMPARE(window->List2->count(), 0);
+    QCOMPARE(window->DTPicker1->date(), QDate(2000, 4, 3));
+    QCOMPARE(window->DTPicker1->text(), QStringLiteral("4/3/2000"));
+    QVERIFY(window->DTPicker1->calendarPopup());
+    QCOMPARE(window->Label1->text(), QStringLiteral("Absences"));
+    QCOMPARE(window->Label2->text(), QStringLiteral(" "));
+    QCOMPARE(window->Label3->text(), QStringLiteral(" "));
+    QCOMPARE(window->Label4->text(), QStringLiteral("Total Days Absent:"));
+    QCOMPARE(window->Label5->text(),
+             QStringLiteral("Please choose correct date if marking student absent."));
+    QCOMPARE(window->Command1->text(), QStringLiteral(" "));
+    QCOMPARE(window->Command1->accessibleName(), QStringLiteral("Show Absences"));
+    QCOMPARE(window->Command2->accessibleName(), QStringLiteral("Mark Student Absent"));
+    QCOMPARE(window->Command2->toolTip(), QStringLiteral("Mark Student Absent"));
+    QVERIFY(!window->Command1->icon().isNull());
+    QVERIFY(!window->Command2->icon().isNull());
+    QCOMPARE(window->show->text(), QStringLiteral("&Show Absences"));
+    QCOMPARE(window->mark->text(), QStringLiteral("&Mark Absent"));
+    QVERIFY(env.dialogs.transcript().isEmpty());
+}
+
+void AbsencesWindowTest::showAbsencesWithoutSelection_data() {
+    QTest::addColumn<bool>("byMenu");
+    QTest::newRow("button") << false;
+    QTest::newRow("menu item") << true;
+}
+
+void AbsencesWindowTest::showAbsencesWithoutSelection() {
+    QFETCH(bool, byMenu);
+    TestEnv env;
+    makeClass(env);
+    absent* window = open(env);
+    QVERIFY(window);
+    window->Label2->setText(QStringLiteral("Earlier"));
+    window->Label3->setText(QStringLiteral("4"));
+    window->List2->addItem(QStringLiteral("6/24/2005"));
+    if (byMenu)
+        window->show->trigger();
+    else
+        QTest::mouseClick(window->Command1, Qt::LeftButton);
+    QCOMPARE(env.dialogs.transcript(),
+             QList<DialogRecord>{msg(QStringLiteral("Please Select Student."), MsgIcon::Critical)});
+    QCOMPARE(window->List2->count(), 0);
+    QCOMPARE(window->Label2->text(), QStringLiteral("Earlier"));
+    QCOMPARE(window->Label3->text(), QStringLiteral("4"));
+}
+
+void AbsencesWindowTest::showAbsencesCreatesMissingFile() {
+    TestEnv env;
+    makeClass(env);
+    absent* window = open(env);
+    QVERIFY(window);
+    select(window, QStringLiteral("Ann Lee"));
+    QTest::mouseClick(window->Command1, Qt::LeftButton);
+    QVERIFY(env.dialogs.transcript().isEmpty());
+    QCOMPARE(env.readFile(classFile(QStringLiteral("Ann Leeab.txt"))), QByteArray());
+    QCOMPARE(window->Label2->text(), QStringLiteral("Ann Lee"));
+    QCOMPARE(window->Label3->text(), QString());
+    QCOMPARE(window->List2->count(), 0);
+}
+
+void AbsencesWindowTest::showAbsencesListsAndCounts() {
+    TestEnv env;
+    makeClass(env);
+    const QByteArray days = "#2005-06-24#\r\n#2005-01-03#\r\n#2005-06-27#\r\n";
+    env.writeFile(classFile(QStringLiteral("Bobab.txt")), days);
+    absent* window = open(env);
+    QVERIFY(window);
+    select(window, QStringLiteral("Bob"));
+    // Show Absences is the default button: Enter in the list presses it.
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window->List1, Qt::Key_Return);
+    QCOMPARE(rows(window->List2),
+             (QStringList{QStringLiteral("6/24/2005"), QStringLiteral("1/3/2005"),
+                          QStringLiteral("6/27/2005")}));
+    QCOMPARE(window->Label3->text(), QStringLiteral("3"));
+    QCOMPARE(window->Label2->text(), QStringLiteral("Bob"));
+    QCOMPARE(env.readFile(classFile(QStringLiteral("Bobab.txt"))), days);
+}
+
+void AbsencesWindowTest::markAbsent_data() {
+    QTest::addColumn<bool>("byMenu");
+    QTest::addColumn<QDate>("picked");
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QString>("dateText");
+    QTest::newRow("button, design date")
+        << false << QDate() << QByteArray("#2000-04-03#\r\n") << QStringLiteral("4/3/2000");
+    QTest::newRow("menu, picked date")
+        << true << QDate(2005, 6, 24) << QByteArray("#2005-06-24#\r\n")
+        << QStringLiteral("6/24/2005");
+}
+
+void AbsencesWindowTest::markAbsent() {
+    QFETCH(bool, byMenu);
+    QFETCH(QDate, picked);
+    QFETCH(QByteArray, record);
+    QFETCH(QString, dateText);
+    TestEnv env;
+    makeClass(env);
+    env.writeFile(classFile(QStringLiteral("Zoeab.txt")), "#2005-01-03#\r\n");
+    absent* window = open(env);
+    QVERIFY(window);
+    select(window, QStringLiteral("Zoe"));
+    QTest::mouseClick(window->Command1, Qt::LeftButton);
+    QCOMPARE(window->List2->count(), 1);
+    if (picked.isValid())
+        window->DTPicker1->setDate(picked);
+
+    select(window, QStringLiteral("Zoe"));
+    if (byMenu)
+        window->mark->trigger();
+    else
+        QTest::mouseClick(window->Command2, Qt::LeftButton);
+
+    QCOMPARE(env.readFile(classFile(QStringLiteral("Zoeab.txt"))),
+             QByteArray("#2005-01-03#\r\n") + record);
+    QCOMPARE(env.dialogs.transcript(),
+             QList<DialogRecord>{msg(QStringLiteral("Student marked absent ") + dateText)});
+    // The student list is read again and nothing is selected.
+    QCOMPARE(window->List1->count(), 3);
+    QVERIFY(window->List1->selectedItems().isEmpty());
+    // The button empties the absence rows; the menu item leaves them.
+    QCOMPARE(window->List2->count(), byMenu ? 1 : 0);
+    QCOMPARE(window->Label2->text(), QStringLiteral("Zoe"));
+    QCOMPARE(window->Label3->text(), QStringLiteral("1"));
+
+    QTest::mouseClick(window->Command1, Qt::LeftButton);
+    QCOMPARE(env.dialogs.transcript().last(),
+             msg(QStringLiteral("Please Select Student."), MsgIcon::Critical));
+}
+
+void AbsencesWindowTest::markWithoutSelection_data() {
+    QTest::addColumn<bool>("byMenu");
+    QTest::newRow("button") << false;
+    QTest::newRow("menu item") << true;
+}
+
+void AbsencesWindowTest::markWithoutSelection() {
+    QFETCH(bool, byMenu);
+    TestEnv env;
+    makeClass(env);
+    absent* window = open(env);
+    QVERIFY(window);
+    window->List2->addItem(QStringLiteral("6/24/2005"));
+    // The roster may have changed since the window loaded: the list is read again.
+    env.writeFile(classFile(QStringLiteral("students.txt")), "\"Zoe\"\r\n\"Cy\"\r\n");
+    if (byMenu)
+        window->mark->trigger();
+    else
+        QTest::mouseClick(window->Command2, Qt::LeftButton);
+    QCOMPARE(env.dialogs.transcript(), QList<DialogRecord>{msg(QStringLiteral("Select Student"))});
+    QCOMPARE(rows(window->List1), (QStringList{QStringLiteral("Zoe"), QStringLiteral("Cy")}));
+    QCOMPARE(window->List2->count(), byMenu ? 1 : 0);
+    const QDir folder(env.host(Paths::classPath(className)));
+    QCOMPARE(folder.entryList(QDir::Files), (QStringList{QStringLiteral("students.txt")}));
+}
+
+void AbsencesWindowTest::sameDayTwiceCountsTwice() {
+    TestEnv env;
+    makeClass(env);
+    absent* window = open(env);
+    QVERIFY(window);
+    for (int i = 0; i < 2; ++i) {
+        select(window, QStringLiteral("Bob"));
+        QTest::mouseClick(window->Command2, Qt::LeftButton);
+    }
+    select(window, QStringLiteral("Bob"));
+    QTest::mouseClick(window->Command1, Qt::LeftButton);
+    QCOMPARE(rows(window->List2),
+             (QStringList{QStringLiteral("4/3/2000"), QStringLiteral("4/3/2000")}));
+    QCOMPARE(window->Label3->text(), QStringLiteral("2"));
+}
+
+void AbsencesWindowTest::printHidesButtonsAndCloses() {
+    TestEnv env;
+    makeClass(env);
+    QVERIFY(env.showWindow(QStringLiteral("Form1")));
+    absent* window = open(env);
+    QVERIFY(window);
+    const QImage before = window->clientImage();
+    window->print->trigger();
+    QCOMPARE(env.printer.jobs.size(), 1);
+    QVERIFY(env.printer.jobs.first().isImage());
+    // The buttons' tiles are in the window's image but not in the printed one.
+    const QRect buttonArea = window->Command1->geometry().united(window->Command2->geometry());
+    const QImage printed = env.printer.jobs.first().image;
+    QCOMPARE(printed.size(), before.size());
+    QVERIFY(before.copy(buttonArea) != printed.copy(buttonArea));
+    QVERIFY(before.copy(window->List1->geometry()) == printed.copy(window->List1->geometry()));
+    QVERIFY(!WindowRegistry::instance().isLoaded(QStringLiteral("absent")));
+    QVERIFY(env.dialogs.transcript().isEmpty());
+}
+
+void AbsencesWindowTest::printerFailureKeepsWindow() {
+    TestEnv env;
+    makeClass(env);
+    absent* window = open(env);
+    QVERIFY(window);
+    env.printer.failing = true;
+    window->print->trigger();
+    QCOMPARE(env.dialogs.transcript(),
+             QList<DialogRecord>{msg(QStringLiteral("Printing cancelled"))});
+    QCOMPARE(WindowRegistry::instance().find(QStringLiteral("absent")), window);
+    QVERIFY(window->Command1->isVisible());
+    QVERIFY(window->Command2->isVisible());
+}
+
+void AbsencesWindowTest::missingStudentListIsTold() {
+    TestEnv env;
+    env.makeClasses({className});
+    TestEnv::selectClass(className);
+    absent* window = open(env);
+    QVERIFY(window);
+    QCOMPARE(env.dialogs.transcript().size(), 1);
+    QCOMPARE(env.dialogs.transcript().first().icon, MsgIcon::Exclamation);
+    QVERIFY(env.dialogs.transcript().first().text.contains(QStringLiteral("student list")));
+    QCOMPARE(window->List1->count(), 0);
+    // Still usable: the selection check answers as usual.
+    QTest::mouseClick(window->Command1, Qt::LeftButton);
+    QCOMPARE(env.dialogs.transcript().last(),
+             msg(QStringLiteral("Please Select Student."), MsgIcon::Critical));
+}
+
+void AbsencesWindowTest::unwritableAbsenceFileIsTold() {
+    TestEnv env;
+    makeClass(env);
+    env.writeFile(classFile(QStringLiteral("students.txt")), "\"Ann Lee\"\r\n\"..\\Bob\"\r\n");
+    // A folder where the absence file should be cannot be written.
+    env.makeFolder(classFile(QStringLiteral("Ann Leeab.txt")));
+    absent* window = open(env);
+    QVERIFY(window);
+
+    select(window, QStringLiteral("Ann Lee"));
+    QTest::mouseClick(window->Command2, Qt::LeftButton);
+    select(window, QStringLiteral("Ann Lee"));
+    QTest::mouseClick(window->Command1, Qt::LeftButton);
+    // A name with a path separator never reaches a file outside the class folder.
+    select(window, QStringLiteral("..\\Bob"));
+    QTest::mouseClick(window->Command2, Qt::LeftButton);
+
+    const QList<DialogRecord> transcript = env.dialogs.transcript();
+    QCOMPARE(transcript.size(), 3);
+    for (const DialogRecord& record : transcript)
+        QCOMPARE(record.icon, MsgIcon::Exclamation);
+    QVERIFY(transcript.at(0).text.startsWith(
+        QStringLiteral("Ann Lee could not be marked absent on 4/3/2000")));
+    QVERIFY(transcript.at(1).text.startsWith(
+        QStringLiteral("The absences of Ann Lee could not be read.")));
+    QVERIFY(transcript.at(2).text.contains(QStringLiteral("..\\Bob")));
+    QVERIFY(!env.fileExists(Paths::dataRoot() + QStringLiteral("Bobab.txt")));
+    QCOMPARE(window->List1->count(), 2);
+    QVERIFY(WindowRegistry::instance().isLoaded(QStringLiteral("absent")));
+}
+
+void AbsencesWindowTest::exitUnloads() {
+    TestEnv env;
+    makeClass(env);
+    QVERIFY(env.showWindow(QStringLiteral("Form1")));
+    absent* window = open(env);
+    QVERIFY(window);
+    window->exit->trigger();
+    QVERIFY(!WindowRegistry::instance().isLoaded(QStringLiteral("absent")));
+    absent* again = open(env);
+    QVERIFY(again);
+    QCOMPARE(again->Label2->text(), QStringLiteral(" "));
+    QCOMPARE(again->DTPicker1->date(), QDate(2000, 4, 3));
+}
+
+QTEST_MAIN(AbsencesWindowTest)
+#include "tst_absences_window.moc"

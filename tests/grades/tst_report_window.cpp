@@ -1,0 +1,235 @@
+#include "drives.h"
+#include "flows.h"
+#include "qt_services.h"
+#include "report_window.h"
+#include "test_env.h"
+#include "window_registry.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+const QString className = QStringLiteral("Math 7");
+
+QString classFile(const QString& name) {
+    return Paths::classPath(className) + name;
+}
+
+// A class whose report holds one grade row and the six summary rows of each of two students.
+void makeClass(const TestEnv& env) {
+    env.makeClasses({className});
+    TestEnv::selectClass(className);
+    env.writeFile(classFile(QStringLiteral("mastergrades2.txt")), "\"Test 1\",20\r\n");
+    env.writeFile(classFile(QStringLiteral("students.txt")), "\"Ann Lee\"\r\n\"Bob\"\r\n");
+    env.writeFile(classFile(QStringLiteral("Ann Lee.txt")), "\"Test 1\",\"17\"\r\n");
+    env.writeFile(classFile(QStringLiteral("Bob.txt")), "\"Test 1\",\"15\"\r\n");
+}
+
+report* buildAndShow(TestEnv& env) {
+    env.dialogs.answerNo();
+    Flows::run(QStringLiteral("classReport"));
+    return WindowRegistry::instance().find<report>(QStringLiteral("report"));
+}
+
+QStringList rows(const QListWidget* list) {
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts.append(list->item(i)->text());
+    return texts;
+}
+
+const QString productLine = QStringLiteral("                   Tallivox 3.0.2         "
+                                           "www.corvantis.example");
+} // namespace
+
+class ReportWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void layout();
+    void printsHeaderAndRows_data();
+    void printsHeaderAndRows();
+    void printerFailureKeepsWindow();
+    void classWithoutStudentsPrintsHeaderOnly();
+    void exitUnloads_data();
+    void exitUnloads();
+    void newBuildReloadsOpenWindow();
+    void printedPdfReadsBack();
+};
+
+void ReportWindowTest::layout() {
+    TestEnv env;
+    makeClass(env);
+    report* window = buildAndShow(env);
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Report"));
+    QCOMPARE(window->Command1->text(), QStringLiteral("Print"));
+    QCOMPARE(window->Command2->text(), QStringLiteral("E&xit"));
+    QVERIFY(!window->Command1->icon().isNull());
+    QCOMPARE(window->Command2->accessibleName(), QStringLiteral("Exit"));
+    QCOMPARE(window->print->text(), QStringLiteral("&Print"));
+    QCOMPARE(window->exit->text(), QStringLiteral("&Exit"));
+    // The whole list lies inside the window.
+    QVERIFY(window->list1->geometry().bottom() < window->list1->parentWidget()->height());
+}
+
+void ReportWindowTest::printsHeaderAndRows_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Print button") << QStringLiteral("button");
+    QTest::newRow("Print menu item") << QStringLiteral("menu");
+    QTest::newRow("Enter key") << QStringLiteral("enter");
+}
+
+void ReportWindowTest::printsHeaderAndRows() {
+    QFETCH(QString, how);
+    TestEnv env;
+    makeClass(env);
+    shared().OwnerName = QStringLiteral("Ms Vale");
+    report* window = buildAndShow(env);
+    QVERIFY(window);
+    if (how == QStringLiteral("button")) {
+        QTest::mouseClick(window->Command1, Qt::LeftButton);
+    } else if (how == QStringLiteral("menu")) {
+        window->print->trigger();
+    } else {
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        window->list1->setFocus();
+        QTest::keyClick(window->list1, Qt::Key_Return);
+    }
+
+    QCOMPARE(env.printer.jobs.size(), 1);
+    const QStringList expected =
+        QStringList{QStringLiteral("   ") + productLine, QStringLiteral("    "),
+                    QStringLiteral("   Math 7  Ms Vale"), QString()} +
+        rows(window->list1);
+    QCOMPARE(env.printer.jobs.first().lines, expected);
+    QCOMPARE(window->list1->count(), 14);
+    QCOMPARE(env.dialogs.transcript().size(), 1);
+}
+
+void ReportWindowTest::printerFailureKeepsWindow() {
+    TestEnv env;
+    makeClass(env);
+    report* window = buildAndShow(env);
+    QVERIFY(window);
+    env.printer.failing = true;
+    QTest::mouseClick(window->Command1, Qt::LeftButton);
+
+    QCOMPARE(env.dialogs.transcript().last(), msg(QStringLiteral("Printing cancelled")));
+    QCOMPARE(WindowRegistry::instance().find(QStringLiteral("report")), window);
+    QVERIFY(window->isVisible());
+    // A later print sends a whole job of its own.
+    env.printer.failing = false;
+    window->print->trigger();
+    QCOMPARE(env.printer.jobs.size(), 1);
+    QCOMPARE(env.printer.jobs.first().lines.size(), 4 + 14);
+}
+
+void ReportWindowTest::classWithoutStudentsPrintsHeaderOnly() {
+    TestEnv env;
+    env.makeClasses({className});
+    TestEnv::selectClass(className);
+    report* window = buildAndShow(env);
+    QVERIFY(window);
+    QTest::mouseClick(window->Command1, Qt::LeftButton);
+    QCOMPARE(env.printer.jobs.size(), 1);
+    QCOMPARE(env.printer.jobs.first().lines,
+             (QStringList{QStringLiteral("   ") + productLine, QStringLiteral("    "),
+                          QStringLiteral("   Math 7  "), QString()}));
+}
+
+void ReportWindowTest::exitUnloads_data() {
+    QTest::addColumn<bool>("byMenu");
+    QTest::newRow("Exit button") << false;
+    QTest::newRow("Exit menu item") << true;
+}
+
+void ReportWindowTest::exitUnloads() {
+    QFETCH(bool, byMenu);
+    TestEnv env;
+    makeClass(env);
+    // Another window keeps the program running once the report is closed.
+    QVERIFY(env.showWindow(QStringLiteral("Form1")));
+    report* window = buildAndShow(env);
+    QVERIFY(window);
+    if (byMenu)
+        window->exit->trigger();
+    else
+        QTest::mouseClick(window->Command2, Qt::LeftButton);
+    QVERIFY(!WindowRegistry::instance().isLoaded(QStringLiteral("report")));
+    QVERIFY(!WindowRegistry::instance().ended());
+    QVERIFY(env.printer.jobs.isEmpty());
+}
+
+void ReportWindowTest::newBuildReloadsOpenWindow() {
+    TestEnv env;
+    makeClass(env);
+    QVERIFY(env.showWindow(QStringLiteral("Form1")));
+    report* first = buildAndShow(env);
+    QVERIFY(first);
+    QCOMPARE(first->list1->item(0)->text(), QStringLiteral("Ann Lee   Test 1   Grade:  17"));
+
+    env.writeFile(classFile(QStringLiteral("Ann Lee.txt")), "\"Test 1\",\"19\"\r\n");
+    report* second = buildAndShow(env);
+    QVERIFY(second);
+    QVERIFY(second->isVisible());
+    QCOMPARE(second->list1->item(0)->text(), QStringLiteral("Ann Lee   Test 1   Grade:  19"));
+    QCOMPARE(second->list1->count(), 14);
+    QVERIFY(!WindowRegistry::instance().ended());
+}
+
+void ReportWindowTest::printedPdfReadsBack() {
+    TestEnv env;
+    QTemporaryDir printDir;
+    qputenv("TALLIVOX_PRINT_DIR", printDir.path().toLocal8Bit());
+    QtPrinter qtPrinter;
+    Services::install(&env.dialogs, &qtPrinter, &env.clock);
+    makeClass(env);
+    shared().OwnerName = QStringLiteral("Ms Vale");
+    report* window = buildAndShow(env);
+    QVERIFY(window);
+    QTest::mouseClick(window->Command1, Qt::LeftButton);
+    qunsetenv("TALLIVOX_PRINT_DIR");
+    Services::install(&env.dialogs, &env.printer, &env.clock);
+    QCOMPARE(env.dialogs.transcript().size(), 1);
+
+    const QString pdf = printDir.filePath(QStringLiteral("001.pdf"));
+    QVERIFY(QFileInfo::exists(pdf));
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(pdftotext.waitForFinished(60000));
+    QCOMPARE(pdftotext.exitCode(), 0);
+    QStringList lines = QString::fromUtf8(pdftotext.readAllStandardOutput())
+                            .remove(QLatin1Char('\f'))
+                            .split(QLatin1Char('\n'));
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+
+    // pdftotext places text by its position, so the spacing it gives back is close to the
+    // printed one but not exact: compare the words and check the header's indent.
+    auto words = [](const QString& line) { return line.simplified(); };
+    QVERIFY2(lines.size() >= 3, qPrintable(lines.join(QLatin1Char('\n'))));
+    QCOMPARE(words(lines.at(0)), QStringLiteral("Tallivox 3.0.2 www.corvantis.example"));
+    QVERIFY(lines.at(0).indexOf(QStringLiteral("Tallivox")) >= 19);
+    QCOMPARE(words(lines.at(2)), QStringLiteral("Math 7 Ms Vale"));
+    QVERIFY(lines.at(2).startsWith(QStringLiteral(" ")));
+    QStringList printedRows;
+    for (const QString& line : lines.mid(3)) {
+        if (!line.trimmed().isEmpty())
+            printedRows.append(words(line));
+    }
+    QStringList expectedRows;
+    for (const QString& row : rows(window->list1)) {
+        if (!row.trimmed().isEmpty())
+            expectedRows.append(words(row));
+    }
+    QCOMPARE(printedRows, expectedRows);
+    QCOMPARE(expectedRows.size(), 8);
+    QVERIFY(!lines.at(3 + 1).startsWith(QLatin1Char(' ')));
+}
+
+QTEST_MAIN(ReportWindowTest)
+#include "tst_report_window.moc"
