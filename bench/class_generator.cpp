@@ -1,0 +1,60 @@
+#include "class_generator.h"
+
+#include "drives.h"
+#include "file_ops.h"
+#include "record_files.h"
+
+#include <QDate>
+#include <QList>
+#include <functional>
+
+namespace {
+QList<QList<Value>> rows(int count, const std::function<QList<Value>(int)>& row) {
+    QList<QList<Value>> records;
+    records.reserve(count);
+    for (int i = 0; i < count; ++i)
+        records.append(row(i));
+    return records;
+}
+} // namespace
+
+GeneratedClass generateClass(const QString& className, const ClassShape& shape) {
+    GeneratedClass made;
+    made.className = className;
+    made.classPath = Paths::classPath(className);
+    if (!FileOps::folderExists(Paths::dataRoot()))
+        FileOps::makeFolder(Paths::dataRoot());
+    FileOps::makeFolder(made.classPath);
+    RecordFiles::append(Paths::classesFile(), {Value::text(className)});
+
+    for (int i = 0; i < shape.masterGrades; ++i)
+        made.descriptions << QStringLiteral("Assignment %1").arg(i + 1);
+    RecordFiles::writeAll(Paths::masterGradesFile(made.classPath),
+                          rows(shape.masterGrades, [&](int i) {
+                              return QList<Value>{Value::text(made.descriptions[i]),
+                                                  Value::number(10 + (i * 7) % 91)};
+                          }));
+
+    for (int s = 0; s < shape.students; ++s)
+        made.students << QStringLiteral("Student %1 Lastname").arg(s + 1);
+    RecordFiles::writeAll(Paths::studentsFile(made.classPath), rows(shape.students, [&](int s) {
+                              return QList<Value>{Value::text(made.students[s])};
+                          }));
+
+    const QDate firstDay(2005, 9, 1);
+    for (int s = 0; s < shape.students; ++s) {
+        const QString& student = made.students[s];
+        RecordFiles::writeAll(
+            Paths::gradeFile(made.classPath, student), rows(shape.gradesPerStudent, [&](int g) {
+                // Grades with halves now and then, as teachers type them.
+                const double grade = 5 + (s * 13 + g * 29) % 90 + ((s + g) % 4 == 0 ? 0.5 : 0);
+                return QList<Value>{Value::text(made.descriptions[g % shape.masterGrades]),
+                                    Value::text(QString::number(grade))};
+            }));
+        RecordFiles::writeAll(
+            Paths::absenceFile(made.classPath, student), rows(shape.absencesPerStudent, [&](int a) {
+                return QList<Value>{Value::date(firstDay.addDays((s * 5 + a * 11) % 180))};
+            }));
+    }
+    return made;
+}
