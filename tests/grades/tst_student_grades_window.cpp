@@ -65,6 +65,7 @@ private slots:
     void addGradeStoresAndReadsListsOnce();
     void addGradeOfZeroShowsMessagesTwice();
     void halvesGoToEvenAtEveryAddition();
+    void addGradeFailureClosesWindowKeepingGrade();
     void addGradeChecks_data();
     void addGradeChecks();
     void addGradeByPrompt_data();
@@ -269,6 +270,23 @@ void StudentGradesWindowTest::halvesGoToEvenAtEveryAddition() {
     QCOMPARE(form->Label13->text(), QStringLiteral("85.00%"));
     QVERIFY(env.dialogs.transcript().isEmpty());
     QCOMPARE(env.readFile(gradeFile()), QByteArray("\"Quiz 1\",\"85.5\"\r\n\"Test\",\"84.5\"\r\n"));
+}
+
+void StudentGradesWindowTest::addGradeFailureClosesWindowKeepingGrade() {
+    TestEnv env;
+    // The load step counts this master total in 32 bits, the button's recount in 16.
+    const QByteArray before = crlf({QStringLiteral("\"Term\",\" 100\"")});
+    auto* form = open(
+        env, crlf({QStringLiteral("\"Term\",30000"), QStringLiteral("\"Exam\",30000")}), before);
+    QVERIFY(form);
+    QCOMPARE(form->Label6->text(), QStringLiteral("60000"));
+    form->List3->setCurrentRow(1);
+    form->Text1->setText(QStringLiteral("50"));
+    QTest::mouseClick(form->Command1, Qt::LeftButton);
+    QCOMPARE(env.dialogs.transcript(),
+             (QList<DialogRecord>{msg(QStringLiteral("Error!"), MsgIcon::Critical)}));
+    QCOMPARE(env.readFile(gradeFile()), before + QByteArray("\"Exam\",\"50\"\r\n"));
+    QVERIFY(!WindowRegistry::instance().isLoaded(QStringLiteral("Students")));
 }
 
 void StudentGradesWindowTest::addGradeChecks_data() {
