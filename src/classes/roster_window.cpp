@@ -51,6 +51,10 @@ Form2::Form2() : TvWindow(QStringLiteral("Form2"), Scope::Class) {
     Command2 =
         makePictureButton("Command2", QStringLiteral("Enter/View Master Grades"),
                           Artwork::buttonPicture(Artwork::Picture::Grades), 600, 1440, 1215, 735);
+    // The caption is wider than the button: it takes two lines, as the old buttons wrapped
+    // theirs, and the picture shrinks to leave them room.
+    Command2->setText(QStringLiteral("Enter/View\nMaster Grades"));
+    Command2->setIconSize(QSize(16, 16));
     Command3 =
         makePictureButton("Command3", QStringLiteral("Absences"),
                           Artwork::buttonPicture(Artwork::Picture::Absences), 600, 2280, 1215, 735);

@@ -93,6 +93,7 @@ private slots:
     void controlsOpenTheirWindows_data();
     void controlsOpenTheirWindows();
     void exitEndsProgram();
+    void everyControlIsNamed();
 };
 
 void RosterWindowTest::loadListsSortedRows_data() {
@@ -436,6 +437,34 @@ void RosterWindowTest::exitEndsProgram() {
     QVERIFY(WindowRegistry::instance().ended());
     QVERIFY(WindowRegistry::instance().loadedNames().isEmpty());
     QVERIFY(env.dialogs.transcript().isEmpty());
+}
+
+void RosterWindowTest::everyControlIsNamed() {
+    TestEnv env;
+    auto* form = openRoster(env);
+    QVERIFY(form);
+    QCOMPARE(form->windowTitle(), QStringLiteral("Tallivox 3.0"));
+    QCOMPARE(form->List1->accessibleName(), QStringLiteral("Students"));
+    QCOMPARE(form->List1->toolTip(), QStringLiteral("Click on a Student to see grades"));
+    QCOMPARE(form->List1->geometry(), QRect(160, 72, 185, 316));
+    // The caption wraps on screen; screen readers still hear it whole.
+    QCOMPARE(form->Command2->accessibleName(), QStringLiteral("Enter/View Master Grades"));
+    QCOMPARE(form->Command4->accessibleName(), QStringLiteral("Print All Grades"));
+    const auto buttons = form->centralWidget()->findChildren<QAbstractButton*>();
+    QCOMPARE(buttons.size(), 4);
+    for (const QAbstractButton* button : buttons)
+        QVERIFY2(!button->accessibleName().isEmpty(), qPrintable(button->objectName()));
+    const QStringList items = {form->printstud->text(),
+                               form->exit->text(),
+                               form->addstudent->text(),
+                               form->delstudent->text(),
+                               form->enterviewgrades->text(),
+                               form->absences->text(),
+                               form->about->text()};
+    QCOMPARE(items, (QStringList{QStringLiteral("&Print Students Grades"), QStringLiteral("E&xit"),
+                                 QStringLiteral("&Add Student"), QStringLiteral("&Delete Student"),
+                                 QStringLiteral("&Enter/View Master Grades"),
+                                 QStringLiteral("Ab&sences"), QStringLiteral("A&bout")}));
 }
 
 QTEST_MAIN(RosterWindowTest)
