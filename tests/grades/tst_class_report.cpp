@@ -75,6 +75,7 @@ private slots:
     void failuresAreToldAndMarked_data();
     void failuresAreToldAndMarked();
     void masterPointsThatDoNotAddUp();
+    void nameWithPathSeparatorIsNotRead();
     void failedWriteKeepsOldReport();
 };
 
@@ -290,6 +291,25 @@ void ClassReportTest::masterPointsThatDoNotAddUp() {
     QCOMPARE(transcript.at(1), question(modifyQuestion + QStringLiteral("n/a")));
     QCOMPARE(totalsRows().first(),
              QStringLiteral("Total Possible: n/a   Total Student Grade: 17   n/a"));
+}
+
+void ClassReportTest::nameWithPathSeparatorIsNotRead() {
+    TestEnv env;
+    makeTwoStudentClass(env);
+    env.writeFile(classFile(QStringLiteral("students.txt")), "\"..\\Ann Lee\"\r\n");
+    // The files the name would reach outside the class folder.
+    env.writeFile(Paths::dataRoot() + QStringLiteral("Ann Lee.txt"), "\"Test 1\",\"10\"\r\n");
+    env.writeFile(Paths::dataRoot() + QStringLiteral("Ann Leeab.txt"), "#2005-06-24#\r\n");
+    env.dialogs.answerNo();
+    buildReport();
+
+    const QList<DialogRecord> transcript = env.dialogs.transcript();
+    QCOMPARE(transcript.size(), 2);
+    QVERIFY(transcript.last().text.contains(QStringLiteral("- ..\\Ann Lee: the name holds")));
+    const QByteArray report = env.readFile(classFile(QStringLiteral("print.txt")));
+    QVERIFY(!report.contains("\"Grade:  "));
+    QVERIFY(report.contains("\"Total Possible: 20  \",\"Total Student Grade: n/a\",\"  n/a\""));
+    QVERIFY(report.contains("\"Absences:\",\" \",\"n/a\"\r\n"));
 }
 
 void ClassReportTest::failedWriteKeepsOldReport() {
