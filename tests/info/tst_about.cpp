@@ -38,6 +38,7 @@ private slots:
     void showsTitleAndVersion();
     void enterAndEscapeClose_data();
     void enterAndEscapeClose();
+    void enterOnSystemInfoPressesIt();
     void systemInfo_data();
     void systemInfo();
 };
@@ -78,6 +79,18 @@ void AboutTest::enterAndEscapeClose() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     QVERIFY(!WindowRegistry::instance().isLoaded(QStringLiteral("frmAbout")));
     QVERIFY(env.dialogs.transcript().isEmpty());
+}
+
+void AboutTest::enterOnSystemInfoPressesIt() {
+    TestEnv env;
+    FakeRegistry registry;
+    InstalledRegistry installed(&registry);
+    auto* about = env.show<frmAbout>(QStringLiteral("frmAbout"));
+    QVERIFY(QTest::qWaitForWindowActive(about));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(env.dialogs.transcript(), QList<DialogRecord>({msg(unavailable)}));
+    QVERIFY(WindowRegistry::instance().isLoaded(QStringLiteral("frmAbout")));
 }
 
 void AboutTest::systemInfo_data() {

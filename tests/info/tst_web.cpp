@@ -59,6 +59,14 @@ void WebTest::showsTheMakersPage() {
     QCOMPARE(env.show<web>(QStringLiteral("web")), page);
     QTest::qWait(500);
     QCOMPARE(started.size(), startedBefore);
+
+    // Loaded afresh, it goes to the page again.
+    page->close();
+    env.flushUnloaded();
+    page = env.show<web>(QStringLiteral("web"));
+    QSignalSpy again(page->WebBrowser1, &QWebEngineView::loadFinished);
+    QVERIFY(again.wait(loadTimeout));
+    QCOMPARE(again.first().first().toBool(), true);
 }
 
 QTEST_MAIN(WebTest)
