@@ -80,6 +80,8 @@ void RunningTotal::add(const Value& value) {
 
 qint32 RunningTotal::ofFile(const QString& logicalPath, int valuesPerRecord, int column,
                             Width width) {
+    if (valuesPerRecord < 1 || column < 0 || column >= valuesPerRecord)
+        throw StoreError(InvalidValue, QStringLiteral("No such value in the record"));
     RunningTotal total(width);
     RecordReader reader(logicalPath);
     while (!reader.atEnd()) {

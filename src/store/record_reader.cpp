@@ -190,6 +190,9 @@ QList<Value> RecordReader::readRecord(const QList<ValueKind>& kinds) {
 
 QList<QList<Value>> RecordReader::readAll(const QString& logicalPath,
                                           const QList<ValueKind>& kinds) {
+    // A record of no values would never reach the end of the file.
+    if (kinds.isEmpty())
+        throw StoreError(InvalidValue, QStringLiteral("A record needs at least one value"));
     RecordReader reader(logicalPath);
     QList<QList<Value>> records;
     while (!reader.atEnd())

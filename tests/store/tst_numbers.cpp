@@ -99,6 +99,8 @@ void NumbersTest::totalOfFile() {
     QCOMPARE(RunningTotal::ofFile(grades, 2, 1, Width::Bits32), 40000);
     env.writeFile(grades, "\"Quiz 1\",\"\"\r\n");
     QCOMPARE(failureNumberOf([&] { RunningTotal::ofFile(grades, 2, 1); }), int(TypeMismatch));
+    QCOMPARE(failureNumberOf([&] { RunningTotal::ofFile(grades, 0, 0); }), int(InvalidValue));
+    QCOMPARE(failureNumberOf([&] { RunningTotal::ofFile(grades, 2, 2); }), int(InvalidValue));
 }
 
 void NumbersTest::textToWholeNumber_data() {

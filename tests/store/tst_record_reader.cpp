@@ -19,6 +19,7 @@ private slots:
     void emptyFileGivesNoRecords();
     void readPastEndFails();
     void readsRecordsAcrossLineEnds();
+    void recordOfNoValuesRefused();
     void calendarRecordGivesThreeRows();
     void readsFileWrittenOnWindows();
     void readsWholeNumbers_data();
@@ -163,6 +164,14 @@ void RecordReaderTest::readsRecordsAcrossLineEnds() {
              (QList<Value>{Value::text(QStringLiteral("d")), Value::text(QStringLiteral("e")),
                            Value::text(QStringLiteral("f"))}));
     QVERIFY(reader.atEnd());
+}
+
+void RecordReaderTest::recordOfNoValuesRefused() {
+    // Would never reach the end of the file.
+    TestEnv env;
+    env.writeFile(Paths::classesFile(), "\"Math 7\"\r\n");
+    QCOMPARE(failureNumberOf([] { RecordReader::readAll(Paths::classesFile(), {}); }),
+             int(InvalidValue));
 }
 
 void RecordReaderTest::calendarRecordGivesThreeRows() {
