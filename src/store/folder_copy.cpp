@@ -59,7 +59,9 @@ void copyFile(const QString& from, const QString& to, const QString& shown,
     if (QFileInfo(to).isDir())
         fail(PathFileAccess, QStringLiteral("A folder stands where the file %1 goes").arg(shown));
     QSaveFile target(to);
-    if (!target.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a disk that fills part way fails this write instead of a buffered
+    // flush that QSaveFile would not notice before it commits a cut file.
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         fail(PathFileAccess, QStringLiteral("Cannot write %1").arg(shown));
     for (;;) {
         const QByteArray piece = source.read(pieceSize);
@@ -68,7 +70,7 @@ void copyFile(const QString& from, const QString& to, const QString& shown,
                 fail(PathFileAccess, QStringLiteral("Cannot read %1").arg(shown));
             break;
         }
-        if (target.write(piece) != piece.size())
+        if (target.write(piece) != piece.size() || target.error() != QFileDevice::NoError)
             fail(PathFileAccess, QStringLiteral("Cannot write %1").arg(shown));
         call(progress);
     }

@@ -10,6 +10,8 @@
 #include <QMap>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -71,6 +73,7 @@ private slots:
     void refusesWhatCannotBeCopied_data();
     void refusesWhatCannotBeCopied();
     void interruptedCopyLeavesNoPartialFile();
+    void fullDiskLeavesNoPartialFile();
     void unreadableSourceFileLeavesNoPartialFile();
     void doesNotFollowSymbolicLinks();
 };
@@ -197,6 +200,34 @@ void FolderCopyTest::interruptedCopyLeavesNoPartialFile() {
     // Without the interruption the same copy replaces the file whole.
     FolderCopy::getFolder(dataFolder).copy(QStringLiteral("c:\\tvbackup\\"));
     QCOMPARE(env.readFile(backupFile), large);
+}
+
+void FolderCopyTest::fullDiskLeavesNoPartialFile() {
+    // A file size limit makes every write past it fail as a full floppy disk does.
+    TestEnv env;
+    const QByteArray report(6000, 'x');
+    env.writeFile(dataFolder + QStringLiteral("\\print.txt"), report);
+    const QString backupFile = QStringLiteral("c:\\tvbackup\\tvdata\\print.txt");
+    env.writeFile(backupFile, "old report\r\n");
+    rlimit old{};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &old) == 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tight = old;
+    tight.rlim_cur = 4096;
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &tight) == 0);
+    int failure = 0;
+    try {
+        FolderCopy::getFolder(dataFolder).copy(QStringLiteral("c:\\tvbackup\\"));
+    } catch (const StoreError& error) {
+        failure = error.number();
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    QCOMPARE(failure, int(PathFileAccess));
+    QCOMPARE(env.readFile(backupFile), QByteArray("old report\r\n"));
+    QCOMPARE(QDir(env.host(QStringLiteral("c:\\tvbackup\\tvdata")))
+                 .entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("print.txt")});
 }
 
 void FolderCopyTest::unreadableSourceFileLeavesNoPartialFile() {
