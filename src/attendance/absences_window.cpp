@@ -200,19 +200,8 @@ void absent::markAbsentByMenu() {
 }
 
 void absent::printWindow() {
-    Command1->hide();
-    Command2->hide();
-    try {
-        printImage();
-    } catch (const StoreError& error) {
-        Command1->show();
-        Command2->show();
-        if (error.number() != PrinterFailure)
-            throw;
-        msgBox(QStringLiteral("Printing cancelled"));
-        return;
-    }
-    unload();
+    if (printImageWithout({Command1, Command2}))
+        unload();
 }
 
 void absent::exitWindow() {

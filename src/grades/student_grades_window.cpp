@@ -333,20 +333,7 @@ void Students::modifyMasterTotal() {
 }
 
 void Students::printWindow() {
-    Command1->hide();
-    Command2->hide();
-    try {
-        printImage();
-    } catch (const StoreError& error) {
-        Command1->show();
-        Command2->show();
-        if (error.number() != PrinterFailure)
-            throw;
-        msgBox(QStringLiteral("Printing cancelled"));
-        return;
-    }
-    Command1->show();
-    Command2->show();
+    printImageWithout({Command1, Command2});
 }
 
 void Students::closeWindow() {

@@ -5,6 +5,7 @@
 #include "fonts.h"
 #include "help.h"
 #include "services.h"
+#include "store_error.h"
 
 #include <QAccessible>
 #include <QCloseEvent>
@@ -72,6 +73,25 @@ QImage TvWindow::clientImage() {
 
 void TvWindow::printImage() {
     Services::printer().printImage(clientImage());
+}
+
+bool TvWindow::printImageWithout(const QList<QWidget*>& hidden) {
+    const auto setShown = [&](bool shown) {
+        for (QWidget* control : hidden)
+            control->setVisible(shown);
+    };
+    setShown(false);
+    try {
+        printImage();
+    } catch (const StoreError& error) {
+        setShown(true);
+        if (error.number() != PrinterFailure)
+            throw;
+        msgBox(QStringLiteral("Printing cancelled"));
+        return false;
+    }
+    setShown(true);
+    return true;
 }
 
 void TvWindow::unload() {

@@ -46,6 +46,9 @@ public:
     QImage clientImage();
     // Sends clientImage() to the printer as one page; throws StoreError(PrinterFailure).
     void printImage();
+    // Prints the window's image with these controls hidden, then shows them again. A printer
+    // failure is told as "Printing cancelled" and returns false; other failures pass on.
+    bool printImageWithout(const QList<QWidget*>& hidden);
     // Unloads this window (the registry discards it).
     void unload();
 
