@@ -122,12 +122,16 @@ void Form3::loadStep() {
 }
 
 void Form3::showAddMode() {
+    setAddMode(true);
+}
+
+void Form3::setAddMode(bool add) {
     for (QWidget* control : {static_cast<QWidget*>(Command1), static_cast<QWidget*>(Command2),
                              static_cast<QWidget*>(Text1), static_cast<QWidget*>(Text2),
                              static_cast<QWidget*>(Label3), static_cast<QWidget*>(Label4)})
-        control->show();
-    Command3->hide();
-    Label6->hide();
+        control->setVisible(add);
+    Command3->setVisible(!add);
+    Label6->setVisible(!add);
 }
 
 void Form3::clearLists() {
@@ -224,12 +228,7 @@ void Form3::addByMenu() {
 }
 
 void Form3::enterDeleteMode() {
-    for (QWidget* control : {static_cast<QWidget*>(Command1), static_cast<QWidget*>(Command2),
-                             static_cast<QWidget*>(Text1), static_cast<QWidget*>(Text2),
-                             static_cast<QWidget*>(Label3), static_cast<QWidget*>(Label4)})
-        control->hide();
-    Command3->show();
-    Label6->show();
+    setAddMode(false);
     msgBox(QStringLiteral("Please select the description of the grade you want to delete and hit "
                           "the delete button."),
            MsgButtons::Ok, MsgIcon::None, QStringLiteral("Delete"));

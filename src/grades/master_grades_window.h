@@ -51,6 +51,8 @@ public:
 private:
     QString masterFile() const;
     void showAddMode();
+    // Add mode and delete mode differ only in which controls are shown.
+    void setAddMode(bool add);
     void clearLists();
     void fillLists();
     void showTotal();
