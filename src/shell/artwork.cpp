@@ -58,7 +58,7 @@ Look lookOf(Picture picture) {
     case Picture::Remove:
         return {QColor(0xc6, 0x28, 0x28), QStringLiteral("\u2212")};
     case Picture::Print:
-        return {QColor(0x45, 0x5a, 0x64), QStringLiteral("\u2399")};
+        return {QColor(0x45, 0x5a, 0x64), QString()};
     case Picture::Grades:
         return {QColor(0x15, 0x65, 0xc0), QStringLiteral("A+")};
     case Picture::Absences:
@@ -86,7 +86,20 @@ QPixmap tile(const Look& look, int side) {
     font.setPixelSize(qMax(8, int(side * (look.symbol.size() > 1 ? 0.45 : 0.7))));
     p.setFont(font);
     p.setPen(Qt::white);
-    p.drawText(QRect(0, 0, side, side), Qt::AlignCenter, look.symbol);
+    if (!look.symbol.isEmpty()) {
+        p.drawText(QRect(0, 0, side, side), Qt::AlignCenter, look.symbol);
+        return pixmap;
+    }
+    // A printer: paper above, the body, paper coming out below.
+    const double u = side / 16.0;
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(5 * u, 3 * u, 6 * u, 3 * u));
+    p.drawRoundedRect(QRectF(3 * u, 6 * u, 10 * u, 5 * u), u, u);
+    p.setBrush(look.colour);
+    p.drawRect(QRectF(4.5 * u, 9 * u, 7 * u, 1 * u));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(5 * u, 10 * u, 6 * u, 3.5 * u));
     return pixmap;
 }
 } // namespace
