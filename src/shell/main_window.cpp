@@ -43,6 +43,9 @@ Form1::Form1() : TvWindow(QStringLiteral("Form1")) {
     Combo1 = makeCombo("Combo1", QStringLiteral("Select Class"), 3120, 1560, 2055, 315);
     Combo1->setToolTip(QStringLiteral("Choose a class to open it"));
     nameAfterHeading(Combo1, QStringLiteral("Select Class"));
+    // Leaving the box, or pressing Enter, after typing a class's name would otherwise count as
+    // choosing that row; only a row chosen from the list opens a class.
+    disconnect(Combo1->lineEdit(), &QLineEdit::editingFinished, Combo1, nullptr);
 
     QMenu* file = makeMenu("file", QStringLiteral("&File"));
     addclass = makeMenuItem(file, "addclass", QStringLiteral("&Add Class"));

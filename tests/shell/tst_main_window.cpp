@@ -4,8 +4,10 @@
 #include "test_env.h"
 #include "window_registry.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -40,6 +42,7 @@ private slots:
     void addClassMenuActsLikeButton();
     void choosingClassSetsSharedValues();
     void choosingEmptyRowOpensNothing();
+    void typingAClassNameOpensNothing();
     void greetingAnswersOnlyExactName_data();
     void greetingAnswersOnlyExactName();
     void helpHint();
@@ -247,6 +250,27 @@ void MainWindowTest::choosingEmptyRowOpensNothing() {
     QCOMPARE(shared().CurrentClass, QString());
     QCOMPARE(WindowRegistry::instance().loadedNames(), QStringList{QStringLiteral("Form1")});
     QVERIFY(!QDir(env.host(QStringLiteral("c:\\program files\\tvdata\\Gone"))).exists());
+}
+
+void MainWindowTest::typingAClassNameOpensNothing() {
+    TestEnv env;
+    env.makeClasses({QStringLiteral("Math 7"), QStringLiteral("Art")});
+    auto* form = env.show<Form1>(QStringLiteral("Form1"));
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    form->Combo1->setFocus();
+    form->Combo1->lineEdit()->selectAll();
+    QTest::keyClicks(form->Combo1->lineEdit(), QStringLiteral("Art"));
+    QTest::keyClick(form->Combo1->lineEdit(), Qt::Key_Return);
+    form->Command2->setFocus();
+    QCOMPARE(form->Combo1->currentText(), QStringLiteral("Art"));
+    QCOMPARE(shared().CurrentClass, QString());
+    QCOMPARE(WindowRegistry::instance().loadedNames(), QStringList{QStringLiteral("Form1")});
+
+    // Choosing a row with the arrow keys does open it.
+    form->Combo1->setFocus();
+    QTest::keyClick(form->Combo1, Qt::Key_Down);
+    QCOMPARE(shared().CurrentClass, QStringLiteral("Art"));
 }
 
 void MainWindowTest::greetingAnswersOnlyExactName_data() {
