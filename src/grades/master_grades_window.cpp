@@ -88,6 +88,15 @@ Form3::Form3() : TvWindow(QStringLiteral("Form3"), Scope::Class) {
     about->setEnabled(WindowRegistry::isRegistered(QStringLiteral("frmAbout")));
     setOuterSizeTwips(8520, 10065);
 
+    // The keyboard follows the work: the two boxes, the button that stores them, then the lists.
+    // The window opens in the description box.
+    const QList<QWidget*> tabOrder = {Text1, Text2, Command1, Command2, Command3, List2, List1};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    // What is typed into an untouched box takes the place of its blank.
+    Text1->selectAll();
+    Text2->selectAll();
+
     on(Command1, &QAbstractButton::clicked, &Form3::addByButton);
     on(Command2, &QAbstractButton::clicked, &Form3::printWindow);
     on(Command3, &QAbstractButton::clicked, &Form3::deleteByDescription);

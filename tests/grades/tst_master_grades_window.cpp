@@ -4,6 +4,7 @@
 #include "test_env.h"
 #include "window_registry.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -52,6 +53,14 @@ bool allOneColour(const QImage& image, QRgb colour) {
     return true;
 }
 
+// The next control that Tab reaches, shown or not.
+QWidget* nextTabStop(QWidget* control) {
+    QWidget* next = control->nextInFocusChain();
+    while (!(next->focusPolicy() & Qt::TabFocus) || next->focusProxy())
+        next = next->nextInFocusChain();
+    return next;
+}
+
 const QByteArray twoQuizzes = crlf({QStringLiteral("\"Quiz 1\",10"), QStringLiteral("\"Test\",100"),
                                     QStringLiteral("\"Quiz 1\",5")});
 } // namespace
@@ -74,6 +83,7 @@ private slots:
     void printerFailureRecreatesMissingFile();
     void menuExitEndsProgramAndPrintItemDoesNothing();
     void actsOnTheClassItWasLoadedFor();
+    void keyboardAddsAGradeFromTheDescriptionBox();
 
 private:
     Form3* open(TestEnv& env, const QByteArray& masterBytes);
@@ -446,6 +456,31 @@ void MasterGradesWindowTest::actsOnTheClassItWasLoadedFor() {
     auto* art = env.show<Form3>(QStringLiteral("Form3"));
     QVERIFY(art);
     QCOMPARE(art->Label2->text(), QStringLiteral("Art"));
+}
+
+void MasterGradesWindowTest::keyboardAddsAGradeFromTheDescriptionBox() {
+    TestEnv env;
+    const QByteArray before("\"Quiz 1\",10\r\n");
+    auto* form = open(env, before);
+    QVERIFY(form);
+    QApplication::setActiveWindow(form);
+    // The window opens in the description box; typing replaces its blank, Tab leads on to the
+    // points and then to Add Grade.
+    QCOMPARE(QApplication::focusWidget(), form->Text1);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Quiz 2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form->Text2);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("20"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form->Command1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+
+    QVERIFY(env.dialogs.transcript().isEmpty());
+    QCOMPARE(env.readFile(masterFile()), before + QByteArray("\"Quiz 2\",20\r\n"));
+    // Past the buttons come the lists.
+    QCOMPARE(nextTabStop(form->Command2), form->Command3);
+    QCOMPARE(nextTabStop(form->Command3), form->List2);
+    QCOMPARE(nextTabStop(form->List2), form->List1);
 }
 
 QTEST_MAIN(MasterGradesWindowTest)
