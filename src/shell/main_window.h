@@ -42,6 +42,9 @@ public:
     // The help finder: opens the help contents.
     void showHelpFinder();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void listClasses();
     void showWindow(const QString& name);

@@ -40,6 +40,7 @@ private slots:
     void addClassRefusesBadNames_data();
     void addClassRefusesBadNames();
     void addClassMenuActsLikeButton();
+    void altAAlwaysAddsClass();
     void choosingClassSetsSharedValues();
     void choosingEmptyRowOpensNothing();
     void typingAClassNameOpensNothing();
@@ -216,6 +217,28 @@ void MainWindowTest::addClassMenuActsLikeButton() {
     form->addclass->trigger();
     QCOMPARE(env.readFile(classesFile), QByteArray("\"Math 7\"\r\n\"Art\"\r\n"));
     QCOMPARE(form->Combo1->itemText(1), QStringLiteral("Art"));
+}
+
+void MainWindowTest::altAAlwaysAddsClass() {
+    // The button "&Add Class" and the menu bar's "&About" share their access key.
+    TestEnv env;
+    env.makeClasses({QStringLiteral("Math 7")});
+    auto* form = env.show<Form1>(QStringLiteral("Form1"));
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    form->about->setEnabled(true);
+    int abouts = 0;
+    connect(form->about, &QAction::triggered, form, [&abouts] { ++abouts; });
+    const QStringList names = {QStringLiteral("Art"), QStringLiteral("Band"),
+                               QStringLiteral("Chorus")};
+    for (const QString& name : names) {
+        env.dialogs.type(name);
+        QTest::keyClick(form, Qt::Key_A, Qt::AltModifier);
+    }
+    QCOMPARE(env.dialogs.transcript().size(), 3);
+    QCOMPARE(abouts, 0);
+    QCOMPARE(env.readFile(classesFile),
+             QByteArray("\"Math 7\"\r\n\"Art\"\r\n\"Band\"\r\n\"Chorus\"\r\n"));
 }
 
 void MainWindowTest::choosingClassSetsSharedValues() {
