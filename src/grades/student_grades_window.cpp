@@ -97,6 +97,14 @@ Students::Students() : TvWindow(QStringLiteral("Students"), Scope::Student) {
     about->setEnabled(WindowRegistry::isRegistered(QStringLiteral("frmAbout")));
     setOuterSizeTwips(8895, 7620);
 
+    // The keyboard follows the work: choose the assignment, type the grade, add it. The keypad
+    // is for the mouse and comes after; the window opens in the master descriptions.
+    const QList<QWidget*> tabOrder = {List3,   Text1,    Command1, Label15, Label16, Label17,
+                                      Label18, Label19,  Label20,  Label21, Label22, Label23,
+                                      Label24, Command2, List2,    List4,   List1};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
     on(Command1, &QAbstractButton::clicked, &Students::addGradeByButton);
     on(Command2, &QAbstractButton::clicked, &Students::closeWindow);
     on(addgrade, &QAction::triggered, &Students::addGradeByPrompt);

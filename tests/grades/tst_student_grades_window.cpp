@@ -3,6 +3,7 @@
 #include "test_env.h"
 #include "window_registry.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -47,6 +48,14 @@ bool allOneColour(const QImage& image) {
     return true;
 }
 
+// The next control that Tab reaches.
+QWidget* nextTabStop(QWidget* control) {
+    QWidget* next = control->nextInFocusChain();
+    while (!(next->focusPolicy() & Qt::TabFocus) || next->focusProxy())
+        next = next->nextInFocusChain();
+    return next;
+}
+
 const QByteArray twoMasters =
     crlf({QStringLiteral("\"Quiz 1\",100"), QStringLiteral("\"Test\",100")});
 const DialogRecord missingScores = msg(QStringLiteral("Missing scores"), MsgIcon::Critical);
@@ -80,6 +89,7 @@ private slots:
     void printerFailureShowsButtonsAgain();
     void exitButtonClosesWindowMenuEndsProgram();
     void actsOnTheStudentItWasLoadedFor();
+    void keyboardChoosesAssignmentThenGrade();
 
 private:
     Students* open(TestEnv& env, const QByteArray& master, const QByteArray& grades);
@@ -602,6 +612,33 @@ void StudentGradesWindowTest::actsOnTheStudentItWasLoadedFor() {
     QVERIFY(bob);
     QCOMPARE(bob->Label2->text(), QStringLiteral("Bob"));
     QCOMPARE(bob->List1->count(), 0);
+}
+
+void StudentGradesWindowTest::keyboardChoosesAssignmentThenGrade() {
+    TestEnv env;
+    const QByteArray before = crlf({QStringLiteral("\"Quiz 1\",\" 85\"")});
+    auto* form = open(env, twoMasters, before);
+    QVERIFY(form);
+    QApplication::setActiveWindow(form);
+    // The window opens in the master descriptions: a key of the keypad shows no focus, and
+    // Space there would put a digit into the grade box unseen.
+    QCOMPARE(QApplication::focusWidget(), form->List3);
+    QTest::keyClick(form->List3, Qt::Key_Down);
+    QTest::keyClick(form->List3, Qt::Key_Down);
+    QCOMPARE(selected(form->List3), QStringLiteral("Test"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form->Text1);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("92"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form->Command1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+
+    QVERIFY(env.dialogs.transcript().isEmpty());
+    QCOMPARE(env.readFile(gradeFile()), before + QByteArray("\"Test\",\"92\"\r\n"));
+    // The keypad follows Add Grade, then Exit and the other lists.
+    QCOMPARE(nextTabStop(form->Command1), form->Label15);
+    QCOMPARE(nextTabStop(form->Label24), form->Command2);
+    QCOMPARE(nextTabStop(form->Command2), form->List2);
 }
 
 QTEST_MAIN(StudentGradesWindowTest)
