@@ -221,7 +221,10 @@ void Form1::addClass() {
                MsgButtons::Ok, MsgIcon::Critical);
         return;
     }
+    // Adding a row chooses nothing: the box keeps its text, even when the list was empty.
+    const QString shown = Combo1->currentText();
     Combo1->addItem(className);
+    Combo1->setEditText(shown);
 }
 
 void Form1::greeting() {

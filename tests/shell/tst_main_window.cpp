@@ -40,6 +40,7 @@ private slots:
     void addClassRefusesBadNames_data();
     void addClassRefusesBadNames();
     void addClassMenuActsLikeButton();
+    void addClassToEmptyListChoosesNothing();
     void altAAlwaysAddsClass();
     void choosingClassSetsSharedValues();
     void choosingEmptyRowOpensNothing();
@@ -217,6 +218,18 @@ void MainWindowTest::addClassMenuActsLikeButton() {
     form->addclass->trigger();
     QCOMPARE(env.readFile(classesFile), QByteArray("\"Math 7\"\r\n\"Art\"\r\n"));
     QCOMPARE(form->Combo1->itemText(1), QStringLiteral("Art"));
+}
+
+void MainWindowTest::addClassToEmptyListChoosesNothing() {
+    // Every class deleted: the list is empty, and the first class added is not shown as chosen.
+    TestEnv env;
+    env.makeClasses({});
+    auto* form = env.show<Form1>(QStringLiteral("Form1"));
+    env.dialogs.type(QStringLiteral("Art"));
+    QTest::mouseClick(form->Command1, Qt::LeftButton);
+    QCOMPARE(form->Combo1->count(), 1);
+    QCOMPARE(form->Combo1->currentText(), QStringLiteral("Select Class"));
+    QCOMPARE(shared().CurrentClass, QString());
 }
 
 void MainWindowTest::altAAlwaysAddsClass() {
