@@ -13,7 +13,10 @@
 #include "services.h"
 #include "store_error.h"
 
+#include <algorithm>
+
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -26,6 +29,19 @@ TV_REGISTER_WINDOW(Form1);
 namespace {
 const QString setupTitle = QStringLiteral("Tallivox 3.0");
 const QString dataCorrupted = QStringLiteral("Data corrupted.  Please restore from restore disk.");
+
+// Folder names on the data drive and on the backup disk ignore case: "math 7" names the folder
+// of the class "Math 7", and a backup would mix the two.
+bool classFolderExistsIgnoringCase(const QString& className) {
+    const QString data = Drives::hostPathOrEmpty(Paths::dataRoot());
+    if (data.isEmpty())
+        return false;
+    const QStringList folders =
+        QDir(data).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    return std::any_of(folders.cbegin(), folders.cend(), [&](const QString& folder) {
+        return folder.compare(className, Qt::CaseInsensitive) == 0;
+    });
+}
 } // namespace
 
 Form1::Form1() : TvWindow(QStringLiteral("Form1")) {
@@ -193,6 +209,10 @@ void Form1::addClass() {
     const QString problem = Names::problemWithName(className, QStringLiteral("The class name"));
     if (!problem.isEmpty()) {
         msgBox(problem, MsgButtons::Ok, MsgIcon::Exclamation);
+        return;
+    }
+    if (classFolderExistsIgnoringCase(className)) {
+        msgBox(QStringLiteral("Class already exists!"), MsgButtons::Ok, MsgIcon::Exclamation);
         return;
     }
     const QString classPath = Paths::classPath(className);

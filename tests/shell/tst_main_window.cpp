@@ -35,6 +35,7 @@ private slots:
     void firstRunWithLeftoverBackupFolder();
     void listsClassesInFileOrder();
     void addClass();
+    void addClassOfExistingClass_data();
     void addClassOfExistingClass();
     void addClassCancelledDoesNothing();
     void addClassRefusesBadNames_data();
@@ -147,16 +148,26 @@ void MainWindowTest::addClass() {
     QCOMPARE(form->Combo1->itemText(1), QStringLiteral("Science 8"));
 }
 
+void MainWindowTest::addClassOfExistingClass_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("same name") << QStringLiteral("Math 7");
+    // The folder of the same name on a Windows drive or the backup disk.
+    QTest::newRow("other case") << QStringLiteral("MATH 7");
+}
+
 void MainWindowTest::addClassOfExistingClass() {
+    QFETCH(QString, name);
     TestEnv env;
     env.makeClasses({QStringLiteral("Math 7")});
     auto* form = env.show<Form1>(QStringLiteral("Form1"));
-    env.dialogs.type(QStringLiteral("Math 7"));
+    env.dialogs.type(name);
     QTest::mouseClick(form->Command1, Qt::LeftButton);
     QCOMPARE(env.dialogs.transcript().last(),
              msg(QStringLiteral("Class already exists!"), MsgIcon::Exclamation));
     QCOMPARE(env.readFile(classesFile), QByteArray("\"Math 7\"\r\n"));
     QCOMPARE(form->Combo1->count(), 1);
+    QCOMPARE(QDir(env.host(Paths::dataRoot())).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("Math 7")});
 }
 
 void MainWindowTest::addClassCancelledDoesNothing() {
