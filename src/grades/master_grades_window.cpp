@@ -181,6 +181,32 @@ bool Form3::descriptionIsStorable() {
     return false;
 }
 
+bool Form3::totalStaysCountable() {
+    qint16 points = 0;
+    qint32 stored = 0;
+    try {
+        points = Numbers::toWhole16(Text2->text());
+        stored = RunningTotal::ofFile(masterFile(), 2, 1);
+    } catch (const StoreError&) {
+        // Points that are no number or out of range, and a file that cannot be counted, are
+        // reported by the steps that follow, as they always are.
+        return true;
+    }
+    // Stored, such points would make every later opening of this window fail.
+    RunningTotal total;
+    try {
+        total.add(Value::number(stored));
+        total.add(Value::number(points));
+    } catch (const StoreError&) {
+        msgBox(QStringLiteral("With these points the total points of the class would lie outside "
+                              "-32768 to 32767, which Tallivox cannot count. The grade was not "
+                              "stored."),
+               MsgButtons::Ok, MsgIcon::Critical);
+        return false;
+    }
+    return true;
+}
+
 void Form3::appendRecord(qint16 points) {
     RecordFiles::append(masterFile(), {Value::text(Text1->text()), Value::number(points)});
 }
@@ -195,7 +221,7 @@ void Form3::addByButton() {
             msgBox(QStringLiteral("Missing Input"));
             return;
         }
-        if (!descriptionIsStorable())
+        if (!descriptionIsStorable() || !totalStaysCountable())
             return;
         clearLists();
         const qint16 points = Numbers::toWhole16(Text2->text());
@@ -219,7 +245,7 @@ void Form3::addByMenu() {
         msgBox(QStringLiteral("Missing Description"), MsgButtons::Ok, MsgIcon::Critical);
         return;
     }
-    if (!descriptionIsStorable())
+    if (!descriptionIsStorable() || !totalStaysCountable())
         return;
     qint16 points = 0;
     try {

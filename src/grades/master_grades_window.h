@@ -60,6 +60,9 @@ private:
     // Shows what the master grade file holds, with the empty row that follows a fresh load.
     void refillAfterLoad();
     bool descriptionIsStorable();
+    // False, after telling the teacher, when the typed points would take the total of the
+    // class's points out of the range it is counted in.
+    bool totalStaysCountable();
     void paintForPrinting();
     // Puts the points into the file and the lists; throws the store's failures.
     void appendRecord(qint16 points);

@@ -75,6 +75,8 @@ private slots:
     void addByButton();
     void addByMenu_data();
     void addByMenu();
+    void totalBeyondRangeIsNotStored_data();
+    void totalBeyondRangeIsNotStored();
     void deleteModeAsksForSelection();
     void deleteByDescription_data();
     void deleteByDescription();
@@ -278,6 +280,54 @@ void MasterGradesWindowTest::addByMenu() {
     QCOMPARE(form->Text1->text(), description);
     QCOMPARE(form->Text2->text(), points);
     QVERIFY(fromDeleteMode ? inDeleteMode(form) : inAddMode(form));
+}
+
+void MasterGradesWindowTest::totalBeyondRangeIsNotStored_data() {
+    QTest::addColumn<bool>("byMenu");
+    QTest::addColumn<QString>("points");
+    QTest::newRow("button") << false << QStringLiteral("2768");
+    QTest::newRow("menu") << true << QStringLiteral("2767.5");
+}
+
+void MasterGradesWindowTest::totalBeyondRangeIsNotStored() {
+    QFETCH(bool, byMenu);
+    QFETCH(QString, points);
+
+    TestEnv env;
+    const QByteArray before("\"Term\",30000\r\n");
+    auto* form = open(env, before);
+    QVERIFY(form);
+    form->Text1->setText(QStringLiteral("Exam"));
+    form->Text2->setText(points);
+    if (byMenu)
+        form->addgrade->trigger();
+    else
+        QTest::mouseClick(form->Command1, Qt::LeftButton);
+
+    // Stored, the points would make the total uncountable and the window would never open
+    // again for this class.
+    QCOMPARE(env.dialogs.transcript(),
+             (QList<DialogRecord>{
+                 msg(QStringLiteral("With these points the total points of the class would lie "
+                                    "outside -32768 to 32767, which Tallivox cannot count. The "
+                                    "grade was not stored."),
+                     MsgIcon::Critical)}));
+    QCOMPARE(env.readFile(masterFile()), before);
+    QCOMPARE(form->Text2->text(), points);
+    QCOMPARE(form->Label5->text(), QStringLiteral("30000"));
+    form->unload();
+    env.flushUnloaded();
+    auto* again = env.show<Form3>(QStringLiteral("Form3"));
+    QVERIFY(again);
+    QCOMPARE(again->Label5->text(), QStringLiteral("30000"));
+
+    // Points that keep the total in range are stored.
+    env.dialogs.clear();
+    again->Text1->setText(QStringLiteral("Exam"));
+    again->Text2->setText(QStringLiteral("2767"));
+    QTest::mouseClick(again->Command1, Qt::LeftButton);
+    QVERIFY(env.dialogs.transcript().isEmpty());
+    QCOMPARE(again->Label5->text(), QStringLiteral("32767"));
 }
 
 void MasterGradesWindowTest::deleteModeAsksForSelection() {
