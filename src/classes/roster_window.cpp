@@ -88,6 +88,8 @@ Form2::Form2() : TvWindow(QStringLiteral("Form2"), Scope::Class) {
 
     List1->viewport()->installEventFilter(this);
     on(List1, &QListWidget::itemClicked, &Form2::chooseStudent);
+    // Enter on the selected row opens that student again, as a click on it does.
+    on(List1, &QListWidget::itemActivated, &Form2::chooseStudent);
     on(List1, &QListWidget::itemSelectionChanged, &Form2::selectionMoved);
     on(Command1, &QAbstractButton::clicked, &Form2::addStudent);
     on(addstudent, &QAction::triggered, &Form2::addStudent);

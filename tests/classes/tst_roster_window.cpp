@@ -170,10 +170,13 @@ void RosterWindowTest::choosingStudentSetsSharedValues() {
     clickRow(form->List1, 0);
     QVERIFY(loaded(QStringLiteral("Students")));
 
-    // The keyboard chooses as the selection moves.
+    // The keyboard chooses as the selection moves, and Enter opens the selected row again.
     form->List1->setFocus();
     QTest::keyClick(form->List1, Qt::Key_Down);
     QCOMPARE(shared().CurrentStudent, QStringLiteral("Bob"));
+    WindowRegistry::instance().unload(QStringLiteral("Students"));
+    QTest::keyClick(form->List1, Qt::Key_Return);
+    QVERIFY(loaded(QStringLiteral("Students")));
 
     // The student belongs to the class the roster shows, whatever the shared values say now.
     shared().ClassPath = Paths::classPath(QStringLiteral("Art"));
