@@ -129,7 +129,14 @@ void Form2::loadStep() {
             while (!reader.atEnd())
                 insertSorted(reader.readText());
         } else {
-            RecordFiles::createEmpty(rosterFile());
+            try {
+                RecordFiles::createEmpty(rosterFile());
+            } catch (const StoreError& error) {
+                msgBox(QStringLiteral("The student list of this class could not be made, so no "
+                                      "student can be added to it.\n\n%1")
+                           .arg(error.detail()),
+                       MsgButtons::Ok, MsgIcon::Critical);
+            }
         }
     } catch (const StoreError& error) {
         msgBox(readFailure(error), MsgButtons::Ok, MsgIcon::Critical);

@@ -74,6 +74,7 @@ private slots:
     void loadListsSortedRows();
     void missingClassFolderOpensNothing();
     void unreadableRosterKeepsRunning();
+    void rosterThatCannotBeMadeIsTold();
 
     void choosingStudentSetsSharedValues();
     void choosingUnsafeNameOpensNothing();
@@ -153,6 +154,21 @@ void RosterWindowTest::unreadableRosterKeepsRunning() {
     QVERIFY(!WindowRegistry::instance().ended());
     QVERIFY(QFileInfo(env.host(mathRoster)).isDir());
     QCOMPARE(form->List1->count(), 0);
+}
+
+void RosterWindowTest::rosterThatCannotBeMadeIsTold() {
+    TestEnv env;
+    env.makeClasses({mathClass});
+    // A link into a folder that does not exist: no roster file, and none can be made there.
+    QVERIFY(QFile::link(env.root() + QStringLiteral("/gone/students.txt"), env.host(mathRoster)));
+    TestEnv::selectClass(mathClass);
+    auto* form = env.show<Form2>(QStringLiteral("Form2"));
+    QVERIFY(form);
+    QCOMPARE(env.dialogs.transcript().size(), 1);
+    QCOMPARE(env.dialogs.transcript().first().icon, MsgIcon::Critical);
+    QVERIFY2(env.dialogs.transcript().first().text.contains(QStringLiteral("could not be made")),
+             qPrintable(env.dialogs.transcript().first().text));
+    QVERIFY(!env.fileExists(mathRoster));
 }
 
 void RosterWindowTest::choosingStudentSetsSharedValues() {
