@@ -187,9 +187,15 @@ void Form1::chooseClass() {
     // An empty row names no class.
     if (className.isEmpty())
         return;
+    // A class list written by an older version may hold a name that cannot be a folder name.
+    const QString problem = Names::problemWithName(className, QStringLiteral("The class name"));
+    if (!problem.isEmpty()) {
+        msgBox(QStringLiteral("The class \"%1\" cannot be opened.\n\n%2").arg(className, problem),
+               MsgButtons::Ok, MsgIcon::Exclamation);
+        return;
+    }
     const QString classPath = Paths::classPath(className);
-    if (!Names::problemWithName(className, QStringLiteral("The class name")).isEmpty() ||
-        !FileOps::folderExists(classPath)) {
+    if (!FileOps::folderExists(classPath)) {
         msgBox(QStringLiteral("The folder of the class \"%1\" is missing, so the class cannot be "
                               "opened. Restore your data, or add the class again.")
                    .arg(className),

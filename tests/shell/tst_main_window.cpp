@@ -297,6 +297,18 @@ void MainWindowTest::choosingEmptyRowOpensNothing() {
     QCOMPARE(shared().CurrentClass, QString());
     QCOMPARE(WindowRegistry::instance().loadedNames(), QStringList{QStringLiteral("Form1")});
     QVERIFY(!QDir(env.host(QStringLiteral("c:\\program files\\tvdata\\Gone"))).exists());
+
+    // A name that cannot be a folder name is told as such.
+    env.writeFile(classesFile, "\"Period 3/4\"\r\n");
+    WindowRegistry::instance().reset();
+    env.dialogs.clear();
+    form = env.show<Form1>(QStringLiteral("Form1"));
+    form->Combo1->setCurrentIndex(0);
+    emit form->Combo1->activated(0);
+    QCOMPARE(env.dialogs.transcript().size(), 1);
+    QVERIFY2(env.dialogs.transcript().at(0).text.contains(QStringLiteral("cannot contain")),
+             qPrintable(env.dialogs.transcript().at(0).text));
+    QCOMPARE(shared().CurrentClass, QString());
 }
 
 void MainWindowTest::typingAClassNameOpensNothing() {
