@@ -48,6 +48,9 @@ public:
     void endProgram();
     void showAbout();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QString masterFile() const;
     void showAddMode();

@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
+#include <QShortcutEvent>
 
 TV_REGISTER_WINDOW(Students);
 
@@ -105,6 +107,9 @@ Students::Students() : TvWindow(QStringLiteral("Students"), Scope::Student) {
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
+    Command1->installEventFilter(this);
+    menuBar()->installEventFilter(this);
+
     on(Command1, &QAbstractButton::clicked, &Students::addGradeByButton);
     on(Command2, &QAbstractButton::clicked, &Students::closeWindow);
     on(addgrade, &QAction::triggered, &Students::addGradeByPrompt);
@@ -127,6 +132,22 @@ ClickableLabel* Students::makeKey(const char* name, const QString& digit, int le
 
 void Students::appendDigit(const QString& digit) {
     Text1->setText(Text1->text() + digit);
+}
+
+bool Students::eventFilter(QObject* watched, QEvent* event) {
+    // "&Add Grade" and the menu bar's "&About" share Alt+A. Left alone, the two would take
+    // turns, so that a press sometimes only moves the focus; the button, the window's main
+    // action, takes every press while it is shown.
+    if (event->type() == QEvent::Shortcut && (watched == Command1 || watched == menuBar())) {
+        const auto* shortcut = static_cast<QShortcutEvent*>(event);
+        if (shortcut->isAmbiguous() && Command1->isVisible() &&
+            shortcut->key() == QKeySequence::mnemonic(Command1->text())) {
+            Command1->setFocus(Qt::ShortcutFocusReason);
+            Command1->click();
+            return true;
+        }
+    }
+    return TvWindow::eventFilter(watched, event);
 }
 
 QString Students::masterFile() const {

@@ -66,6 +66,9 @@ public:
     void endProgram();
     void showAbout();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     ClickableLabel* makeKey(const char* name, const QString& digit, int left, int top);
     QString masterFile() const;

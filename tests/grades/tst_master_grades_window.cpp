@@ -86,6 +86,7 @@ private slots:
     void menuExitEndsProgramAndPrintItemDoesNothing();
     void actsOnTheClassItWasLoadedFor();
     void keyboardAddsAGradeFromTheDescriptionBox();
+    void altAAlwaysAddsGrade();
 
 private:
     Form3* open(TestEnv& env, const QByteArray& masterBytes);
@@ -531,6 +532,23 @@ void MasterGradesWindowTest::keyboardAddsAGradeFromTheDescriptionBox() {
     QCOMPARE(nextTabStop(form->Command2), form->Command3);
     QCOMPARE(nextTabStop(form->Command3), form->List2);
     QCOMPARE(nextTabStop(form->List2), form->List1);
+}
+
+void MasterGradesWindowTest::altAAlwaysAddsGrade() {
+    // The button "&Add Grade" and the menu bar's "&About" share their access key.
+    TestEnv env;
+    auto* form = open(env, QByteArray("\"Quiz 1\",10\r\n"));
+    QVERIFY(form);
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    form->about->setEnabled(true);
+    int abouts = 0;
+    connect(form->about, &QAction::triggered, form, [&abouts] { ++abouts; });
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(form, Qt::Key_A, Qt::AltModifier);
+    const DialogRecord missing = msg(QStringLiteral("Missing Input"), MsgIcon::Critical);
+    QCOMPARE(env.dialogs.transcript(), (QList<DialogRecord>{missing, missing, missing}));
+    QCOMPARE(abouts, 0);
 }
 
 QTEST_MAIN(MasterGradesWindowTest)

@@ -90,6 +90,7 @@ private slots:
     void exitButtonClosesWindowMenuEndsProgram();
     void actsOnTheStudentItWasLoadedFor();
     void keyboardChoosesAssignmentThenGrade();
+    void altAAlwaysAddsGrade();
 
 private:
     Students* open(TestEnv& env, const QByteArray& master, const QByteArray& grades);
@@ -639,6 +640,23 @@ void StudentGradesWindowTest::keyboardChoosesAssignmentThenGrade() {
     QCOMPARE(nextTabStop(form->Command1), form->Label15);
     QCOMPARE(nextTabStop(form->Label24), form->Command2);
     QCOMPARE(nextTabStop(form->Command2), form->List2);
+}
+
+void StudentGradesWindowTest::altAAlwaysAddsGrade() {
+    // The button "&Add Grade" and the menu bar's "&About" share their access key.
+    TestEnv env;
+    auto* form = open(env, twoMasters, crlf({QStringLiteral("\"Quiz 1\",\" 85\"")}));
+    QVERIFY(form);
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    form->about->setEnabled(true);
+    int abouts = 0;
+    connect(form->about, &QAction::triggered, form, [&abouts] { ++abouts; });
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(form, Qt::Key_A, Qt::AltModifier);
+    const DialogRecord missing = msg(QStringLiteral("Missing Grade!"));
+    QCOMPARE(env.dialogs.transcript(), (QList<DialogRecord>{missing, missing, missing}));
+    QCOMPARE(abouts, 0);
 }
 
 QTEST_MAIN(StudentGradesWindowTest)
