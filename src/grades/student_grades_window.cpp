@@ -125,6 +125,8 @@ ClickableLabel* Students::makeKey(const char* name, const QString& digit, int le
     key->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 8.25, true));
     key->setAlignment(Qt::AlignCenter);
     key->setToolTip(QStringLiteral("Type %1").arg(digit));
+    // A label draws no focus of its own; without this a key reached by Tab looks untouched.
+    key->setStyleSheet(QStringLiteral("QLabel:focus { border: 1px dotted palette(window-text); }"));
     connect(key, &ClickableLabel::clicked, this,
             [this, digit] { runGuarded([this, &digit] { appendDigit(digit); }); });
     return key;

@@ -208,7 +208,12 @@ void StudentGradesWindowTest::keypadAppendsDigits() {
     QTest::mouseClick(form->Label22, Qt::LeftButton);
     QTest::mouseClick(form->Label19, Qt::LeftButton);
     QCOMPARE(form->Text1->text(), QStringLiteral(" 85"));
-    // Keyboard users press a key with Space.
+    // Keyboard users see which key has the focus, and press it with Space.
+    QApplication::setActiveWindow(form);
+    form->Label23->setFocus(Qt::TabFocusReason);
+    const QImage unfocused = form->Label24->grab().toImage();
+    form->Label24->setFocus(Qt::TabFocusReason);
+    QVERIFY(form->Label24->grab().toImage() != unfocused);
     QTest::keyClick(form->Label24, Qt::Key_Space);
     QCOMPARE(form->Text1->text(), QStringLiteral(" 850"));
 }
