@@ -88,6 +88,9 @@ Form1::Form1() : TvWindow(QStringLiteral("Form1")) {
     view->setEnabled(WindowRegistry::isRegistered(QStringLiteral("Calview")));
     tvinternet->setEnabled(WindowRegistry::isRegistered(QStringLiteral("web")));
 
+    // The window opens in the class box, where the teacher starts; Tab still follows the layout.
+    Combo1->setFocus();
+
     Command1->installEventFilter(this);
     menuBar()->installEventFilter(this);
 

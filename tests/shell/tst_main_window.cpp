@@ -384,6 +384,10 @@ void MainWindowTest::layoutAndNames() {
     QCOMPARE(form->Combo1->accessibleName(), QStringLiteral("Select Class"));
     QVERIFY(!form->Picture1->accessibleName().isEmpty());
     QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
+    // The keyboard starts in the class box.
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    QVERIFY(form->Combo1->hasFocus());
 }
 
 QTEST_MAIN(MainWindowTest)
