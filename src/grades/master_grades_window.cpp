@@ -99,8 +99,7 @@ Form3::Form3() : TvWindow(QStringLiteral("Form3"), Scope::Class) {
     Text1->selectAll();
     Text2->selectAll();
 
-    Command1->installEventFilter(this);
-    menuBar()->installEventFilter(this);
+    preferAccessKeyOf(Command1);
 
     on(Command1, &QAbstractButton::clicked, &Form3::addByButton);
     on(Command2, &QAbstractButton::clicked, &Form3::printWindow);
@@ -110,22 +109,6 @@ Form3::Form3() : TvWindow(QStringLiteral("Form3"), Scope::Class) {
     on(exit, &QAction::triggered, &Form3::endProgram);
     on(about, &QAction::triggered, &Form3::showAbout);
     // The Print item of the menu prints nothing; only the Print button (in add mode) does.
-}
-
-bool Form3::eventFilter(QObject* watched, QEvent* event) {
-    // "&Add Grade" and the menu bar's "&About" share Alt+A. Left alone, the two would take
-    // turns, so that a press sometimes only moves the focus; the button, the window's main
-    // action, takes every press while it is shown.
-    if (event->type() == QEvent::Shortcut && (watched == Command1 || watched == menuBar())) {
-        const auto* shortcut = static_cast<QShortcutEvent*>(event);
-        if (shortcut->isAmbiguous() && Command1->isVisible() &&
-            shortcut->key() == QKeySequence::mnemonic(Command1->text())) {
-            Command1->setFocus(Qt::ShortcutFocusReason);
-            Command1->click();
-            return true;
-        }
-    }
-    return TvWindow::eventFilter(watched, event);
 }
 
 QString Form3::masterFile() const {

@@ -49,8 +49,6 @@ public:
     void showAbout();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QString masterFile() const;
     void showAddMode();

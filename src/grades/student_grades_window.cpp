@@ -107,8 +107,7 @@ Students::Students() : TvWindow(QStringLiteral("Students"), Scope::Student) {
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
-    Command1->installEventFilter(this);
-    menuBar()->installEventFilter(this);
+    preferAccessKeyOf(Command1);
 
     on(Command1, &QAbstractButton::clicked, &Students::addGradeByButton);
     on(Command2, &QAbstractButton::clicked, &Students::closeWindow);
@@ -125,8 +124,6 @@ ClickableLabel* Students::makeKey(const char* name, const QString& digit, int le
     key->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 8.25, true));
     key->setAlignment(Qt::AlignCenter);
     key->setToolTip(QStringLiteral("Type %1").arg(digit));
-    // A label draws no focus of its own; without this a key reached by Tab looks untouched.
-    key->setStyleSheet(QStringLiteral("QLabel:focus { border: 1px dotted palette(window-text); }"));
     connect(key, &ClickableLabel::clicked, this,
             [this, digit] { runGuarded([this, &digit] { appendDigit(digit); }); });
     return key;
@@ -134,22 +131,6 @@ ClickableLabel* Students::makeKey(const char* name, const QString& digit, int le
 
 void Students::appendDigit(const QString& digit) {
     Text1->setText(Text1->text() + digit);
-}
-
-bool Students::eventFilter(QObject* watched, QEvent* event) {
-    // "&Add Grade" and the menu bar's "&About" share Alt+A. Left alone, the two would take
-    // turns, so that a press sometimes only moves the focus; the button, the window's main
-    // action, takes every press while it is shown.
-    if (event->type() == QEvent::Shortcut && (watched == Command1 || watched == menuBar())) {
-        const auto* shortcut = static_cast<QShortcutEvent*>(event);
-        if (shortcut->isAmbiguous() && Command1->isVisible() &&
-            shortcut->key() == QKeySequence::mnemonic(Command1->text())) {
-            Command1->setFocus(Qt::ShortcutFocusReason);
-            Command1->click();
-            return true;
-        }
-    }
-    return TvWindow::eventFilter(watched, event);
 }
 
 QString Students::masterFile() const {

@@ -67,8 +67,6 @@ public:
     void showAbout();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     ClickableLabel* makeKey(const char* name, const QString& digit, int left, int top);
     QString masterFile() const;

@@ -3,11 +3,12 @@
 #include <QLabel>
 #include <QToolButton>
 
-// A label or picture that runs a handler when clicked (keypad keys, the logo).
+// A label or picture that runs a handler when clicked (keypad keys, the logo). It takes the
+// keyboard focus, draws it, and is a button to screen readers.
 class ClickableLabel : public QLabel {
     Q_OBJECT
 public:
-    using QLabel::QLabel;
+    explicit ClickableLabel(const QString& text, QWidget* parent = nullptr);
 
 signals:
     void clicked();
@@ -15,6 +16,7 @@ signals:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // A command button that shows a picture above its caption.

@@ -91,8 +91,7 @@ Form1::Form1() : TvWindow(QStringLiteral("Form1")) {
     // The window opens in the class box, where the teacher starts; Tab still follows the layout.
     Combo1->setFocus();
 
-    Command1->installEventFilter(this);
-    menuBar()->installEventFilter(this);
+    preferAccessKeyOf(Command1);
 
     on(Picture1, &ClickableLabel::clicked, &Form1::greeting);
     on(Command1, &QAbstractButton::clicked, &Form1::addClass);
@@ -108,22 +107,6 @@ Form1::Form1() : TvWindow(QStringLiteral("Form1")) {
     connect(entry, &QAction::triggered, this, [this] { showWindow(QStringLiteral("Cal")); });
     connect(view, &QAction::triggered, this, [this] { showWindow(QStringLiteral("Calview")); });
     connect(tvinternet, &QAction::triggered, this, [this] { showWindow(QStringLiteral("web")); });
-}
-
-bool Form1::eventFilter(QObject* watched, QEvent* event) {
-    // "&Add Class" and the menu bar's "&About" share Alt+A. Left alone, the two would take
-    // turns, so that a press sometimes only moves the focus; the button, the window's main
-    // action, takes every press.
-    if (event->type() == QEvent::Shortcut && (watched == Command1 || watched == menuBar())) {
-        const auto* shortcut = static_cast<QShortcutEvent*>(event);
-        if (shortcut->isAmbiguous() &&
-            shortcut->key() == QKeySequence::mnemonic(Command1->text())) {
-            Command1->setFocus(Qt::ShortcutFocusReason);
-            Command1->click();
-            return true;
-        }
-    }
-    return TvWindow::eventFilter(watched, event);
 }
 
 void Form1::showWindow(const QString& name) {

@@ -43,8 +43,6 @@ public:
     void showHelpFinder();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void listClasses();
     void showWindow(const QString& name);

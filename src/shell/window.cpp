@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QShortcutEvent>
 #include <QShowEvent>
 
 QString withoutAccessKey(const QString& caption) {
@@ -196,6 +197,26 @@ QAction* TvWindow::makeMenuBarItem(const char* name, const QString& caption) {
     QAction* action = menuBar()->addAction(caption);
     action->setObjectName(QString::fromLatin1(name));
     return action;
+}
+
+void TvWindow::preferAccessKeyOf(QAbstractButton* button) {
+    m_preferredButton = button;
+    button->installEventFilter(this);
+    menuBar()->installEventFilter(this);
+}
+
+bool TvWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (m_preferredButton && event->type() == QEvent::Shortcut &&
+        (watched == m_preferredButton || watched == menuBar())) {
+        const auto* shortcut = static_cast<QShortcutEvent*>(event);
+        if (shortcut->isAmbiguous() && m_preferredButton->isVisible() &&
+            shortcut->key() == QKeySequence::mnemonic(m_preferredButton->text())) {
+            m_preferredButton->setFocus(Qt::ShortcutFocusReason);
+            m_preferredButton->click();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TvWindow::nameAfterHeading(QWidget* control, const QLabel* heading) {

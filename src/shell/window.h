@@ -98,6 +98,11 @@ protected:
     void on(Sender* sender, Signal signal, void (W::*handler)()) {
         connect(sender, signal, this, [this, handler] { run(handler); });
     }
+    // The window's main button takes every press of its access key while it is shown, also when
+    // a menu title shares the letter; Qt would otherwise let the two take turns, so that a press
+    // sometimes only moves the focus ("&Add Class" and "&About" share Alt+A).
+    void preferAccessKeyOf(QAbstractButton* button);
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // A control without a caption of its own is named for screen readers by its heading.
     static void nameAfterHeading(QWidget* control, const QLabel* heading);
     static void nameAfterHeading(QWidget* control, const QString& heading);
@@ -113,6 +118,7 @@ private:
 
     Scope m_scope;
     QWidget* m_client;
+    QAbstractButton* m_preferredButton = nullptr;
     QString m_class;
     QString m_classPath;
     QString m_student;

@@ -5,6 +5,7 @@
 #include "window.h"
 #include "window_registry.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QInputDialog>
 #include <QLabel>
@@ -60,6 +61,7 @@ private slots:
     void unloadClassWindows();
     void failuresNeverEscape();
     void printImageShowsOnlyVisibleControls();
+    void clickableLabelIsAButtonToScreenReaders();
     void messageBoxTitles_data();
     void messageBoxTitles();
     void inputPromptCancelGivesEmptyText();
@@ -186,6 +188,25 @@ void WindowModelTest::printImageShowsOnlyVisibleControls() {
     } catch (const StoreError& error) {
         QCOMPARE(error.number(), int(PrinterFailure));
     }
+}
+
+void WindowModelTest::clickableLabelIsAButtonToScreenReaders() {
+    QWidget window;
+    auto* key = new ClickableLabel(QStringLiteral("7"), &window);
+    int clicks = 0;
+    connect(key, &ClickableLabel::clicked, [&] { ++clicks; });
+    window.show();
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(key);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::Button);
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("7"));
+    QAccessibleActionInterface* actions = accessible->actionInterface();
+    QVERIFY(actions);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(clicks, 1);
+    // The logo has no text: its accessible name speaks for it.
+    key->setAccessibleName(QStringLiteral("Tallivox"));
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Tallivox"));
 }
 
 void WindowModelTest::messageBoxTitles_data() {
