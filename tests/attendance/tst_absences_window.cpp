@@ -1,6 +1,7 @@
 #include "absences_window.h"
 #include "drives.h"
 #include "test_env.h"
+#include "widget_probes.h"
 #include "window_registry.h"
 
 #include <QAction>
@@ -25,13 +26,6 @@ void makeClass(const TestEnv& env) {
 
 absent* open(TestEnv& env) {
     return env.show<absent>(QStringLiteral("absent"));
-}
-
-QStringList rows(const QListWidget* list) {
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts.append(list->item(i)->text());
-    return texts;
 }
 
 void select(absent* window, const QString& name) {

@@ -3,6 +3,7 @@
 #include "drives.h"
 #include "record_files.h"
 #include "test_env.h"
+#include "widget_probes.h"
 #include "window_registry.h"
 
 #include <QAbstractItemView>
@@ -12,13 +13,6 @@
 
 namespace {
 const QString calenderTitle = QStringLiteral("Calender");
-
-QStringList rows(const QListWidget* list) {
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
-    return texts;
-}
 
 QAbstractItemView* dayGrid(Cal* cal) {
     return cal->MonthView1->findChild<QAbstractItemView*>();

@@ -4,6 +4,7 @@
 #include "record_files.h"
 #include "roster_window.h"
 #include "test_env.h"
+#include "widget_probes.h"
 #include "window_registry.h"
 
 #include <QFile>
@@ -28,13 +29,6 @@ void registerStandIns() {
     for (const auto& [name, scope] : windows)
         WindowRegistry::registerWindow(name, [name, scope] { return new TvWindow(name, scope); });
     Flows::registerFlow(QStringLiteral("classReport"), [] { ++reportRuns; });
-}
-
-QStringList rows(const QListWidget* list) {
-    QStringList texts;
-    for (int row = 0; row < list->count(); ++row)
-        texts.append(list->item(row)->text());
-    return texts;
 }
 
 void clickRow(QListWidget* list, int row) {

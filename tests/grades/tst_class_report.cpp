@@ -3,6 +3,7 @@
 #include "record_files.h"
 #include "report_window.h"
 #include "test_env.h"
+#include "widget_probes.h"
 #include "window_registry.h"
 
 #include <QListWidget>
@@ -38,13 +39,6 @@ void makeTwoStudentClass(const TestEnv& env) {
 
 void buildReport() {
     QVERIFY(Flows::run(QStringLiteral("classReport")));
-}
-
-QStringList rows(const QListWidget* list) {
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts.append(list->item(i)->text());
-    return texts;
 }
 
 report* reportWindow() {

@@ -2,6 +2,7 @@
 #include "master_grades_window.h"
 #include "record_files.h"
 #include "test_env.h"
+#include "widget_probes.h"
 #include "window_registry.h"
 
 #include <QApplication>
@@ -16,13 +17,6 @@ const QString className = QStringLiteral("Math 7");
 
 QString masterFile() {
     return Paths::masterGradesFile(Paths::classPath(className));
-}
-
-QStringList rows(const QListWidget* list) {
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts.append(list->item(i)->text());
-    return texts;
 }
 
 // Which of the mode's controls are shown: true for add mode, false for delete mode.
@@ -54,13 +48,6 @@ bool allOneColour(const QImage& image, QRgb colour) {
 }
 
 // The next control that Tab reaches, shown or not.
-QWidget* nextTabStop(QWidget* control) {
-    QWidget* next = control->nextInFocusChain();
-    while (!(next->focusPolicy() & Qt::TabFocus) || next->focusProxy())
-        next = next->nextInFocusChain();
-    return next;
-}
-
 const QByteArray twoQuizzes = crlf({QStringLiteral("\"Quiz 1\",10"), QStringLiteral("\"Test\",100"),
                                     QStringLiteral("\"Quiz 1\",5")});
 } // namespace

@@ -3,6 +3,7 @@
 #include "qt_services.h"
 #include "report_window.h"
 #include "test_env.h"
+#include "widget_probes.h"
 #include "window_registry.h"
 
 #include <QAction>
@@ -32,13 +33,6 @@ report* buildAndShow(TestEnv& env) {
     env.dialogs.answerNo();
     Flows::run(QStringLiteral("classReport"));
     return WindowRegistry::instance().find<report>(QStringLiteral("report"));
-}
-
-QStringList rows(const QListWidget* list) {
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts.append(list->item(i)->text());
-    return texts;
 }
 
 const QString productLine = QStringLiteral("                   Tallivox 3.0.2         "

@@ -1,6 +1,7 @@
 #include "drives.h"
 #include "student_grades_window.h"
 #include "test_env.h"
+#include "widget_probes.h"
 #include "window_registry.h"
 
 #include <QApplication>
@@ -24,13 +25,6 @@ QString gradeFile(const QString& name = student) {
     return Paths::gradeFile(classPath(), name);
 }
 
-QStringList rows(const QListWidget* list) {
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts.append(list->item(i)->text());
-    return texts;
-}
-
 QString selected(const QListWidget* list) {
     const auto items = list->selectedItems();
     return items.isEmpty() ? QStringLiteral("<none>") : items.first()->text();
@@ -49,13 +43,6 @@ bool allOneColour(const QImage& image) {
 }
 
 // The next control that Tab reaches.
-QWidget* nextTabStop(QWidget* control) {
-    QWidget* next = control->nextInFocusChain();
-    while (!(next->focusPolicy() & Qt::TabFocus) || next->focusProxy())
-        next = next->nextInFocusChain();
-    return next;
-}
-
 const QByteArray twoMasters =
     crlf({QStringLiteral("\"Quiz 1\",100"), QStringLiteral("\"Test\",100")});
 const DialogRecord missingScores = msg(QStringLiteral("Missing scores"), MsgIcon::Critical);
