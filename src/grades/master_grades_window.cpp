@@ -122,16 +122,21 @@ void Form3::loadStep() {
         Label10->setText(shared().OwnerName);
         Label11->hide();
         Label2->setText(loadedClass());
-        if (!FileOps::exists(masterFile())) {
-            RecordFiles::createEmpty(masterFile());
-            showMasterFileCreated();
+        if (createdMissingMasterFile())
             return;
-        }
         refillAfterLoad();
     } catch (const StoreError&) {
         // A master grade file that cannot be read closes the window; the roster stays usable.
         unload();
     }
+}
+
+bool Form3::createdMissingMasterFile() {
+    if (FileOps::exists(masterFile()))
+        return false;
+    RecordFiles::createEmpty(masterFile());
+    showMasterFileCreated();
+    return true;
 }
 
 void Form3::showAddMode() {
@@ -314,11 +319,8 @@ void Form3::printWindow() {
         showAddMode();
         Label11->hide();
         Label2->setText(loadedClass());
-        if (!FileOps::exists(masterFile())) {
-            RecordFiles::createEmpty(masterFile());
-            showMasterFileCreated();
+        if (createdMissingMasterFile())
             return;
-        }
         clearLists();
         refillAfterLoad();
     }

@@ -51,6 +51,8 @@ public:
 protected:
 private:
     QString masterFile() const;
+    // Creates the master grade file when it is missing and says so; returns whether it did.
+    bool createdMissingMasterFile();
     void showAddMode();
     // Add mode and delete mode differ only in which controls are shown.
     void setAddMode(bool add);
