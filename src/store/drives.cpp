@@ -15,6 +15,31 @@ QChar driveLetter(const QString& logicalPath) {
     return {};
 }
 
+// Windows, where data folders are made and copied from, ignores the case of names: a class
+// list may say "math 7" of the folder "Math 7". Each part of the path that does not exist as
+// written takes the spelling of the one entry beside it that differs only in case.
+QString matchCase(const QString& rest, const QString& driveFolder) {
+    QString resolved;
+    const QStringList parts = rest.split(QLatin1Char('/'));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        QString part = parts[i];
+        const QString folder = driveFolder + resolved;
+        if (!part.isEmpty() && part != QStringLiteral(".") && part != QStringLiteral("..") &&
+            !QFileInfo::exists(folder + QLatin1Char('/') + part)) {
+            const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
+                                                               QDir::System | QDir::NoDotAndDotDot);
+            for (const QString& entry : entries) {
+                if (entry.compare(part, Qt::CaseInsensitive) == 0) {
+                    part = entry;
+                    break;
+                }
+            }
+        }
+        resolved += (i == 0 ? QString() : QStringLiteral("/")) + part;
+    }
+    return resolved;
+}
+
 struct Mapped {
     enum class Status { Ok, NotReady, OutsideDrive };
     Status status = Status::Ok;
@@ -39,7 +64,7 @@ Mapped mapToHost(const QString& logicalPath) {
     const QString cleaned = QDir::cleanPath(driveFolder + rest);
     if (cleaned != cleanDrive && !cleaned.startsWith(cleanDrive + QLatin1Char('/')))
         return {Mapped::Status::OutsideDrive, {}};
-    return {Mapped::Status::Ok, driveFolder + rest};
+    return {Mapped::Status::Ok, driveFolder + matchCase(rest, driveFolder)};
 }
 } // namespace
 

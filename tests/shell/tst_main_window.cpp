@@ -45,6 +45,7 @@ private slots:
     void altAAlwaysAddsClass();
     void choosingClassSetsSharedValues();
     void choosingEmptyRowOpensNothing();
+    void classListedInAnotherCaseOpens();
     void typingAClassNameOpensNothing();
     void greetingAnswersOnlyExactName_data();
     void greetingAnswersOnlyExactName();
@@ -330,6 +331,23 @@ void MainWindowTest::typingAClassNameOpensNothing() {
     form->Combo1->setFocus();
     QTest::keyClick(form->Combo1, Qt::Key_Down);
     QCOMPARE(shared().CurrentClass, QStringLiteral("Art"));
+}
+
+void MainWindowTest::classListedInAnotherCaseOpens() {
+    // Written on Windows, where the folder "Math 7" answers to the name "math 7".
+    TestEnv env;
+    env.makeFolder(QStringLiteral("c:\\program files\\tvdata\\Math 7"));
+    env.writeFile(classesFile, "\"math 7\"\r\n");
+    env.writeFile(QStringLiteral("c:\\program files\\tvdata\\Math 7\\students.txt"),
+                  "\"Ann Lee\"\r\n");
+    auto* form = env.show<Form1>(QStringLiteral("Form1"));
+    form->Combo1->setCurrentIndex(0);
+    emit form->Combo1->activated(0);
+    QVERIFY(env.dialogs.transcript().isEmpty());
+    QCOMPARE(shared().CurrentClass, QStringLiteral("math 7"));
+    QCOMPARE(WindowRegistry::instance().isLoaded(QStringLiteral("Form2")),
+             WindowRegistry::isRegistered(QStringLiteral("Form2")));
+    QVERIFY(!QDir(env.host(QStringLiteral("c:\\program files\\tvdata\\math 7"))).exists());
 }
 
 void MainWindowTest::greetingAnswersOnlyExactName_data() {

@@ -12,6 +12,8 @@ class DrivesTest : public QObject {
 private slots:
     void mapsLogicalPaths_data();
     void mapsLogicalPaths();
+    void namesMatchTheCaseOnDisk_data();
+    void namesMatchTheCaseOnDisk();
     void floppyDriveNotReady();
     void refusesPathsOutOfTheDrive_data();
     void refusesPathsOutOfTheDrive();
@@ -38,6 +40,32 @@ void DrivesTest::mapsLogicalPaths() {
     QFETCH(QString, logical);
     QFETCH(QString, below);
     TestEnv env;
+    QCOMPARE(Drives::hostPath(logical), env.root() + below);
+}
+
+void DrivesTest::namesMatchTheCaseOnDisk_data() {
+    QTest::addColumn<QString>("logical");
+    QTest::addColumn<QString>("below");
+    // A data folder made on Windows, where "math 7" and "Math 7" are one folder.
+    QTest::newRow("class folder in another case")
+        << QStringLiteral("c:\\program files\\tvdata\\math 7\\students.txt")
+        << QStringLiteral("/c/program files/tvdata/Math 7/students.txt");
+    QTest::newRow("file in another case")
+        << QStringLiteral("c:\\program files\\tvdata\\Math 7\\ann lee.txt")
+        << QStringLiteral("/c/program files/tvdata/Math 7/Ann Lee.txt");
+    QTest::newRow("new file keeps its spelling in the folder found")
+        << QStringLiteral("c:\\Program Files\\TVDATA\\MATH 7\\Bob.txt")
+        << QStringLiteral("/c/program files/tvdata/Math 7/Bob.txt");
+    QTest::newRow("folder with its slash") << QStringLiteral("c:\\program files\\tvdata\\MATH 7\\")
+                                           << QStringLiteral("/c/program files/tvdata/Math 7/");
+}
+
+void DrivesTest::namesMatchTheCaseOnDisk() {
+    QFETCH(QString, logical);
+    QFETCH(QString, below);
+    TestEnv env;
+    env.writeFile(QStringLiteral("c:\\program files\\tvdata\\Math 7\\students.txt"), "");
+    env.writeFile(QStringLiteral("c:\\program files\\tvdata\\Math 7\\Ann Lee.txt"), "");
     QCOMPARE(Drives::hostPath(logical), env.root() + below);
 }
 
