@@ -1,7 +1,7 @@
 #include "absences_window.h"
 #include "drives.h"
 #include "test_env.h"
-#include "widget_probes.h"
+#include "probes.h"
 #include "window_registry.h"
 
 #include <QAction>

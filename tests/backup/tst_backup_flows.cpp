@@ -1,6 +1,7 @@
 #include "backup_window.h"
 #include "main_window.h"
 #include "test_env.h"
+#include "probes.h"
 #include "window_registry.h"
 
 #include <QAction>
@@ -23,24 +24,6 @@ const QString backedUp = QStringLiteral("Files backed up!");
 const QString askFloppy = QStringLiteral("Would you like to restore from floppy?");
 const QString restored = QStringLiteral("Data Restored");
 const QString notReady = QStringLiteral("Drive not ready. Please retry.");
-
-// Every file below a host folder with its bytes; folders end in a slash.
-QMap<QString, QByteArray> tree(const QString& hostFolder) {
-    QMap<QString, QByteArray> entries;
-    const QDir base(hostFolder);
-    QDirIterator it(hostFolder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info = it.nextFileInfo();
-        const QString relative = base.relativeFilePath(info.filePath());
-        QFile file(info.filePath());
-        if (info.isDir())
-            entries.insert(relative + QLatin1Char('/'), {});
-        else if (file.open(QIODevice::ReadOnly))
-            entries.insert(relative, file.readAll());
-    }
-    return entries;
-}
 
 bool backupWindowVisible() {
     const TvWindow* window = WindowRegistry::instance().find(QStringLiteral("backup"));

@@ -3,6 +3,7 @@
 #include "main_window.h"
 #include "roster_window.h"
 #include "test_env.h"
+#include "probes.h"
 #include "window_registry.h"
 
 #include <QComboBox>
@@ -28,28 +29,14 @@ QByteArray classRecords(const QStringList& names) {
 // Every file and folder below the drive root, with the bytes of each file.
 using Snapshot = QMap<QString, QByteArray>;
 Snapshot snapshot(const TestEnv& env) {
-    Snapshot entries;
-    QDirIterator it(env.root(),
-                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = path.mid(env.root().size());
-        QFile file(path);
-        if (it.fileInfo().isDir() || !file.open(QIODevice::ReadOnly))
-            entries.insert(relative, QByteArrayLiteral("<folder>"));
-        else
-            entries.insert(relative, file.readAll());
-    }
-    return entries;
+    return tree(env.root());
 }
 
 // The entries of a snapshot, without the class folder and what is in it.
 Snapshot without(Snapshot entries, const QString& className) {
-    const QString folder = QStringLiteral("/c/program files/tvdata/") + className;
-    entries.remove(folder);
+    const QString folder = QStringLiteral("c/program files/tvdata/") + className + QLatin1Char('/');
     for (auto it = entries.begin(); it != entries.end();) {
-        if (it.key().startsWith(folder + QLatin1Char('/')))
+        if (it.key().startsWith(folder))
             it = entries.erase(it);
         else
             ++it;
@@ -192,8 +179,8 @@ void DeleteClassWindowTest::deleteClass() {
     // Nothing but the class folder and the class list changed.
     Snapshot after = snapshot(env);
     Snapshot expectedAfter = without(before, name);
-    expectedAfter.remove(QStringLiteral("/c/program files/tvdata/classes.txt"));
-    after.remove(QStringLiteral("/c/program files/tvdata/classes.txt"));
+    expectedAfter.remove(QStringLiteral("c/program files/tvdata/classes.txt"));
+    after.remove(QStringLiteral("c/program files/tvdata/classes.txt"));
     QCOMPARE(after, expectedAfter);
     QVERIFY(!loaded(QStringLiteral("Form5")));
 }

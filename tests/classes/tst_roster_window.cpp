@@ -4,7 +4,7 @@
 #include "record_files.h"
 #include "roster_window.h"
 #include "test_env.h"
-#include "widget_probes.h"
+#include "probes.h"
 #include "window_registry.h"
 
 #include <QFile>

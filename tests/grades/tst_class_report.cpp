@@ -3,7 +3,7 @@
 #include "record_files.h"
 #include "report_window.h"
 #include "test_env.h"
-#include "widget_probes.h"
+#include "probes.h"
 #include "window_registry.h"
 
 #include <QListWidget>

@@ -2,7 +2,7 @@
 #include "master_grades_window.h"
 #include "record_files.h"
 #include "test_env.h"
-#include "widget_probes.h"
+#include "probes.h"
 #include "window_registry.h"
 
 #include <QApplication>

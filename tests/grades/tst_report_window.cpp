@@ -3,7 +3,7 @@
 #include "qt_services.h"
 #include "report_window.h"
 #include "test_env.h"
-#include "widget_probes.h"
+#include "probes.h"
 #include "window_registry.h"
 
 #include <QAction>

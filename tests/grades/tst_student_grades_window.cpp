@@ -1,7 +1,7 @@
 #include "drives.h"
 #include "student_grades_window.h"
 #include "test_env.h"
-#include "widget_probes.h"
+#include "probes.h"
 #include "window_registry.h"
 
 #include <QApplication>

@@ -2,6 +2,7 @@
 #include "folder_copy.h"
 #include "store_error.h"
 #include "test_env.h"
+#include "probes.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -16,26 +17,6 @@
 
 namespace {
 const QString dataFolder = QStringLiteral("c:\\program files\\tvdata");
-
-// Every entry below a host folder: files with their bytes, folders with a trailing slash.
-QMap<QString, QByteArray> tree(const QString& hostFolder) {
-    QMap<QString, QByteArray> entries;
-    const QDir base(hostFolder);
-    QDirIterator it(hostFolder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info = it.nextFileInfo();
-        const QString relative = base.relativeFilePath(info.filePath());
-        if (info.isDir()) {
-            entries.insert(relative + QLatin1Char('/'), {});
-        } else {
-            QFile file(info.filePath());
-            if (file.open(QIODevice::ReadOnly))
-                entries.insert(relative, file.readAll());
-        }
-    }
-    return entries;
-}
 
 // A data folder with the files of two classes, an empty class folder and a hidden file.
 void makeData(const TestEnv& env) {

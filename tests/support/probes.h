@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QMap>
 #include <QStringList>
 
 class QListWidget;
@@ -9,3 +11,5 @@ class QWidget;
 QStringList rows(const QListWidget* list);
 // The control that Tab moves to from this one.
 QWidget* nextTabStop(QWidget* control);
+// Every entry below a host folder: files with their bytes, folders with a trailing slash.
+QMap<QString, QByteArray> tree(const QString& hostFolder);

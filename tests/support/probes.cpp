@@ -1,0 +1,40 @@
+#include "probes.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QListWidget>
+
+QStringList rows(const QListWidget* list) {
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row)
+        texts.append(list->item(row)->text());
+    return texts;
+}
+
+QWidget* nextTabStop(QWidget* control) {
+    QWidget* next = control->nextInFocusChain();
+    while (!(next->focusPolicy() & Qt::TabFocus) || next->focusProxy())
+        next = next->nextInFocusChain();
+    return next;
+}
+
+QMap<QString, QByteArray> tree(const QString& hostFolder) {
+    QMap<QString, QByteArray> entries;
+    const QDir base(hostFolder);
+    QDirIterator it(hostFolder,
+                    QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info = it.nextFileInfo();
+        const QString relative = base.relativeFilePath(info.filePath());
+        if (info.isDir()) {
+            entries.insert(relative + QLatin1Char('/'), {});
+            continue;
+        }
+        QFile file(info.filePath());
+        if (file.open(QIODevice::ReadOnly))
+            entries.insert(relative, file.readAll());
+    }
+    return entries;
+}
