@@ -93,11 +93,7 @@ absent::absent() : TvWindow(QStringLiteral("absent"), Scope::Class) {
     about->setEnabled(WindowRegistry::isRegistered(QStringLiteral("frmAbout")));
     setOuterSizeTwips(6015, 4710);
 
-    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* enter = new QShortcut(QKeySequence(key), this);
-        enter->setContext(Qt::WindowShortcut);
-        on(enter, &QShortcut::activated, &absent::pressDefaultButton);
-    }
+    setDefaultButton(Command1);
     on(Command1, &QAbstractButton::clicked, &absent::showAbsences);
     on(show, &QAction::triggered, &absent::showAbsences);
     on(Command2, &QAbstractButton::clicked, &absent::markAbsentByButton);
@@ -210,11 +206,4 @@ void absent::exitWindow() {
 
 void absent::showAbout() {
     WindowRegistry::instance().show(QStringLiteral("frmAbout"));
-}
-
-void absent::pressDefaultButton() {
-    if (auto* focused = qobject_cast<QAbstractButton*>(focusWidget()))
-        focused->click();
-    else
-        Command1->click();
 }

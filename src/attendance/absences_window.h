@@ -38,8 +38,6 @@ public:
     void printWindow();
     void exitWindow();
     void showAbout();
-    // Enter presses the focused button, or Show Absences when no button has the focus.
-    void pressDefaultButton();
 
 private:
     // The selected student's name; "" when no row is selected.

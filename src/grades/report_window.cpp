@@ -33,11 +33,7 @@ report::report() : TvWindow(QStringLiteral("report"), Scope::Class) {
     // The list would reach below the window's bottom edge; it ends a margin above it instead.
     list1->resize(list1->width(), qMin(list1->height(), client()->height() - 2 * list1->y()));
 
-    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* enter = new QShortcut(QKeySequence(key), this);
-        enter->setContext(Qt::WindowShortcut);
-        on(enter, &QShortcut::activated, &report::pressDefaultButton);
-    }
+    setDefaultButton(Command1);
     on(Command1, &QAbstractButton::clicked, &report::printReport);
     on(print, &QAction::triggered, &report::printReport);
     on(Command2, &QAbstractButton::clicked, &report::exitWindow);
@@ -73,11 +69,4 @@ void report::printReport() {
 
 void report::exitWindow() {
     unload();
-}
-
-void report::pressDefaultButton() {
-    if (auto* focused = qobject_cast<QAbstractButton*>(focusWidget()))
-        focused->click();
-    else
-        Command1->click();
 }

@@ -21,6 +21,4 @@ public:
 
     void printReport();
     void exitWindow();
-    // Enter presses the focused button, or Print when no button has the focus.
-    void pressDefaultButton();
 };

@@ -205,6 +205,22 @@ void TvWindow::preferAccessKeyOf(QAbstractButton* button) {
     menuBar()->installEventFilter(this);
 }
 
+void TvWindow::setDefaultButton(QAbstractButton* button) {
+    m_defaultButton = button;
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* enter = new QShortcut(QKeySequence(key), this);
+        enter->setContext(Qt::WindowShortcut);
+        connect(enter, &QShortcut::activated, this, [this] {
+            runGuarded([this] {
+                if (auto* focused = qobject_cast<QAbstractButton*>(focusWidget()))
+                    focused->click();
+                else
+                    m_defaultButton->click();
+            });
+        });
+    }
+}
+
 bool TvWindow::eventFilter(QObject* watched, QEvent* event) {
     if (m_preferredButton && event->type() == QEvent::Shortcut &&
         (watched == m_preferredButton || watched == menuBar())) {

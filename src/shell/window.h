@@ -102,6 +102,9 @@ protected:
     // a menu title shares the letter; Qt would otherwise let the two take turns, so that a press
     // sometimes only moves the focus ("&Add Class" and "&About" share Alt+A).
     void preferAccessKeyOf(QAbstractButton* button);
+    // Enter presses the focused button, or this one when no button has the focus (picture
+    // buttons are tool buttons, which have no default of their own).
+    void setDefaultButton(QAbstractButton* button);
     bool eventFilter(QObject* watched, QEvent* event) override;
     // A control without a caption of its own is named for screen readers by its heading.
     static void nameAfterHeading(QWidget* control, const QLabel* heading);
@@ -119,6 +122,7 @@ private:
     Scope m_scope;
     QWidget* m_client;
     QAbstractButton* m_preferredButton = nullptr;
+    QAbstractButton* m_defaultButton = nullptr;
     QString m_class;
     QString m_classPath;
     QString m_student;
