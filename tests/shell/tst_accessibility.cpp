@@ -1,0 +1,73 @@
+#include "drives.h"
+#include "test_env.h"
+#include "window.h"
+#include "window_registry.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QtTest>
+
+// Every control a teacher can reach in any window has a name a screen reader can say.
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+private slots:
+    void everyControlHasAName_data();
+    void everyControlHasAName();
+};
+
+void AccessibilityTest::everyControlHasAName_data() {
+    QTest::addColumn<QString>("window");
+    for (const QString& name :
+         {QStringLiteral("Form1"), QStringLiteral("Form2"), QStringLiteral("Form3"),
+          QStringLiteral("Form5"), QStringLiteral("Students"), QStringLiteral("absent"),
+          QStringLiteral("report"), QStringLiteral("Cal"), QStringLiteral("Calview"),
+          QStringLiteral("frmAbout"), QStringLiteral("backup")}) {
+        if (WindowRegistry::isRegistered(name))
+            QTest::newRow(qPrintable(name)) << name;
+    }
+}
+
+void AccessibilityTest::everyControlHasAName() {
+    QFETCH(QString, window);
+    TestEnv env;
+    env.makeClasses({QStringLiteral("Math 7")});
+    const QString classPath = Paths::classPath(QStringLiteral("Math 7"));
+    env.writeFile(Paths::studentsFile(classPath), "\"Ann Lee\"\r\n");
+    env.writeFile(Paths::masterGradesFile(classPath), "\"Quiz 1\",10\r\n");
+    env.writeFile(Paths::gradeFile(classPath, QStringLiteral("Ann Lee")), "\"Quiz 1\",\"8\"\r\n");
+    env.writeFile(Paths::reportFile(classPath), "\" \",\" \",\" \"\r\n");
+    TestEnv::selectClass(QStringLiteral("Math 7"));
+    TestEnv::selectStudent(QStringLiteral("Ann Lee"));
+    TvWindow* shown = env.showWindow(window);
+    QVERIFY2(shown, qPrintable(window));
+
+    QStringList unnamed;
+    for (QWidget* control : shown->findChildren<QWidget*>()) {
+        const bool reachable =
+            qobject_cast<QAbstractButton*>(control) || qobject_cast<QLineEdit*>(control) ||
+            qobject_cast<QAbstractItemView*>(control) || qobject_cast<QComboBox*>(control) ||
+            qobject_cast<QAbstractSpinBox*>(control) || qobject_cast<QCalendarWidget*>(control) ||
+            qobject_cast<ClickableLabel*>(control);
+        // Parts of a compound control (a combo box's line edit, a calendar's own buttons) are
+        // named by their owner.
+        const bool part =
+            control->parentWidget() && (qobject_cast<QComboBox*>(control->parentWidget()) ||
+                                        qobject_cast<QAbstractSpinBox*>(control->parentWidget()) ||
+                                        control->parentWidget()->inherits("QCalendarWidget") ||
+                                        control->objectName().startsWith(QLatin1String("qt_")));
+        if (!reachable || part || control->objectName().isEmpty())
+            continue;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+        if (!accessible || accessible->text(QAccessible::Name).trimmed().isEmpty())
+            unnamed.append(control->objectName());
+    }
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+}
+
+QTEST_MAIN(AccessibilityTest)
+#include "tst_accessibility.moc"
