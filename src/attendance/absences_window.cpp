@@ -90,7 +90,6 @@ absent::absent() : TvWindow(QStringLiteral("absent"), Scope::Class) {
     show = makeMenuItem(absences, "show", QStringLiteral("&Show Absences"));
     mark = makeMenuItem(absences, "mark", QStringLiteral("&Mark Absent"));
     about = makeMenuBarItem("about", QStringLiteral("&About"));
-    about->setEnabled(WindowRegistry::isRegistered(QStringLiteral("frmAbout")));
     setOuterSizeTwips(6015, 4710);
 
     setDefaultButton(Command1);
@@ -100,7 +99,7 @@ absent::absent() : TvWindow(QStringLiteral("absent"), Scope::Class) {
     on(mark, &QAction::triggered, &absent::markAbsentByMenu);
     on(print, &QAction::triggered, &absent::printWindow);
     on(exit, &QAction::triggered, &absent::exitWindow);
-    on(about, &QAction::triggered, &absent::showAbout);
+    showsWindow(about, QStringLiteral("frmAbout"));
 }
 
 void absent::loadStep() {
@@ -121,14 +120,9 @@ void absent::listStudents() {
     }
 }
 
-QString absent::selectedStudent() const {
-    const QList<QListWidgetItem*> selected = List1->selectedItems();
-    return selected.isEmpty() ? QString() : selected.first()->text();
-}
-
 void absent::showAbsences() {
     List2->clear();
-    const QString name = selectedStudent();
+    const QString name = selectedRowText(List1);
     if (name.isEmpty()) {
         msgBox(QStringLiteral("Please Select Student."), MsgButtons::Ok, MsgIcon::Critical);
         return;
@@ -165,7 +159,7 @@ void absent::showAbsences() {
 }
 
 void absent::markAbsent() {
-    const QString name = selectedStudent();
+    const QString name = selectedRowText(List1);
     if (name.isEmpty()) {
         msgBox(QStringLiteral("Select Student"));
     } else if (!staysInClassFolder(name)) {
@@ -202,8 +196,4 @@ void absent::printWindow() {
 
 void absent::exitWindow() {
     unload();
-}
-
-void absent::showAbout() {
-    WindowRegistry::instance().show(QStringLiteral("frmAbout"));
 }

@@ -37,11 +37,8 @@ public:
     void markAbsentByMenu();
     void printWindow();
     void exitWindow();
-    void showAbout();
 
 private:
-    // The selected student's name; "" when no row is selected.
-    QString selectedStudent() const;
     void listStudents();
     void markAbsent();
 };

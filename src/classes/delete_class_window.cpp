@@ -36,11 +36,9 @@ Form5::Form5() : TvWindow(QStringLiteral("Form5")) {
     about = makeMenuBarItem("about", QStringLiteral("&About"));
     setOuterSizeTwips(2370, 2325);
 
-    about->setEnabled(WindowRegistry::isRegistered(aboutWindow));
-
     on(Command1, &QAbstractButton::clicked, &Form5::deleteClass);
-    on(about, &QAction::triggered, &Form5::showAbout);
-    on(exit, &QAction::triggered, &Form5::exitProgram);
+    showsWindow(about, aboutWindow);
+    endsProgram(exit);
 }
 
 void Form5::loadStep() {
@@ -135,12 +133,4 @@ void Form5::forgetClass(const QString& name) {
             classes->removeItem(row);
     }
     classes->setEditText(shown == name ? QStringLiteral("Select Class") : shown);
-}
-
-void Form5::showAbout() {
-    WindowRegistry::instance().show(aboutWindow);
-}
-
-void Form5::exitProgram() {
-    WindowRegistry::instance().endProgram();
 }

@@ -22,8 +22,6 @@ public:
     QAction* about;
 
     void deleteClass();
-    void showAbout();
-    void exitProgram();
 
 private:
     void removeClass(const QString& name);

@@ -75,16 +75,9 @@ Form2::Form2() : TvWindow(QStringLiteral("Form2"), Scope::Class) {
     setOuterSizeTwips(5460, 6075);
 
     // Controls whose window or flow is not part of this build stay visible but cannot be used.
-    const bool hasMasterGrades = WindowRegistry::isRegistered(masterGradesWindow);
-    const bool hasAbsences = WindowRegistry::isRegistered(absencesWindow);
     const bool hasReport = Flows::isRegistered(classReportFlow);
-    Command2->setEnabled(hasMasterGrades);
-    enterviewgrades->setEnabled(hasMasterGrades);
-    Command3->setEnabled(hasAbsences);
-    absences->setEnabled(hasAbsences);
     Command4->setEnabled(hasReport);
     printstud->setEnabled(hasReport);
-    about->setEnabled(WindowRegistry::isRegistered(aboutWindow));
 
     List1->viewport()->installEventFilter(this);
     on(List1, &QListWidget::itemClicked, &Form2::chooseStudent);
@@ -94,14 +87,14 @@ Form2::Form2() : TvWindow(QStringLiteral("Form2"), Scope::Class) {
     on(Command1, &QAbstractButton::clicked, &Form2::addStudent);
     on(addstudent, &QAction::triggered, &Form2::addStudent);
     on(delstudent, &QAction::triggered, &Form2::deleteStudent);
-    on(Command2, &QAbstractButton::clicked, &Form2::showMasterGrades);
-    on(enterviewgrades, &QAction::triggered, &Form2::showMasterGrades);
-    on(Command3, &QAbstractButton::clicked, &Form2::showAbsences);
-    on(absences, &QAction::triggered, &Form2::showAbsences);
+    showsWindow(Command2, masterGradesWindow);
+    showsWindow(enterviewgrades, masterGradesWindow);
+    showsWindow(Command3, absencesWindow);
+    showsWindow(absences, absencesWindow);
     on(Command4, &QAbstractButton::clicked, &Form2::printClassReport);
     on(printstud, &QAction::triggered, &Form2::printClassReport);
-    on(about, &QAction::triggered, &Form2::showAbout);
-    on(exit, &QAction::triggered, &Form2::exitProgram);
+    showsWindow(about, aboutWindow);
+    endsProgram(exit);
 }
 
 QString Form2::rosterFile() const {
@@ -157,11 +150,6 @@ void Form2::insertSorted(const QString& name) {
     List1->insertItem(low, name);
 }
 
-QString Form2::selectedName() const {
-    const QList<QListWidgetItem*> selected = List1->selectedItems();
-    return selected.isEmpty() ? QString() : selected.first()->text();
-}
-
 bool Form2::eventFilter(QObject* watched, QEvent* event) {
     if (watched == List1->viewport()) {
         if (event->type() == QEvent::MouseButtonPress ||
@@ -182,7 +170,7 @@ void Form2::selectionMoved() {
 void Form2::chooseStudent() {
     if (List1->selectedItems().isEmpty())
         return;
-    const QString name = selectedName();
+    const QString name = selectedRowText(List1);
     // A name from a student list edited by hand may not be a file name, or may name one of the
     // class's own files; the grades window would then write outside the student's own file.
     const QString problem = Names::problemWithStudentName(name, {});
@@ -229,7 +217,7 @@ void Form2::addStudent() {
 }
 
 void Form2::deleteStudent() {
-    const QString name = selectedName();
+    const QString name = selectedRowText(List1);
     if (name.isEmpty()) {
         msgBox(QStringLiteral("To delete a student, click on the students name and then exit out "
                               "of that student.  This will bring you back to this screen.  Then "
@@ -254,22 +242,6 @@ void Form2::deleteStudent() {
     unload();
 }
 
-void Form2::showMasterGrades() {
-    WindowRegistry::instance().show(masterGradesWindow);
-}
-
-void Form2::showAbsences() {
-    WindowRegistry::instance().show(absencesWindow);
-}
-
 void Form2::printClassReport() {
     Flows::run(classReportFlow);
-}
-
-void Form2::showAbout() {
-    WindowRegistry::instance().show(aboutWindow);
-}
-
-void Form2::exitProgram() {
-    WindowRegistry::instance().endProgram();
 }

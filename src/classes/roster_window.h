@@ -36,19 +36,13 @@ public:
     void chooseStudent();
     void addStudent();
     void deleteStudent();
-    void showMasterGrades();
-    void showAbsences();
     void printClassReport();
-    void showAbout();
-    void exitProgram();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QString rosterFile() const;
-    // The text of the selected row; "" when no row is selected.
-    QString selectedName() const;
     // Adds a row where the case-insensitive order puts it; equal names keep their file order.
     void insertSorted(const QString& name);
     void selectionMoved();

@@ -22,11 +22,6 @@ TV_REGISTER_WINDOW(Form3);
 namespace {
 const QString oneSpace = QStringLiteral(" ");
 
-QString selectedText(const QListWidget* list) {
-    const auto items = list->selectedItems();
-    return items.isEmpty() ? QString() : items.first()->text();
-}
-
 void setBackground(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, colour);
@@ -87,7 +82,6 @@ Form3::Form3() : TvWindow(QStringLiteral("Form3"), Scope::Class) {
     delete_ = makeMenuItem(menu, "delete", QStringLiteral("&Delete Grade"));
     print = makeMenuItem(menu, "print", QStringLiteral("&Print"));
     about = makeMenuBarItem("about", QStringLiteral("&About"));
-    about->setEnabled(WindowRegistry::isRegistered(QStringLiteral("frmAbout")));
     setOuterSizeTwips(8520, 10065);
 
     // The keyboard follows the work: the two boxes, the button that stores them, then the lists.
@@ -106,8 +100,8 @@ Form3::Form3() : TvWindow(QStringLiteral("Form3"), Scope::Class) {
     on(Command3, &QAbstractButton::clicked, &Form3::deleteByDescription);
     on(addgrade, &QAction::triggered, &Form3::addByMenu);
     on(delete_, &QAction::triggered, &Form3::enterDeleteMode);
-    on(exit, &QAction::triggered, &Form3::endProgram);
-    on(about, &QAction::triggered, &Form3::showAbout);
+    endsProgram(exit);
+    showsWindow(about, QStringLiteral("frmAbout"));
     // The Print item of the menu prints nothing; only the Print button (in add mode) does.
 }
 
@@ -279,7 +273,7 @@ void Form3::enterDeleteMode() {
 }
 
 void Form3::deleteByDescription() {
-    const QString key = selectedText(List2);
+    const QString key = selectedRowText(List2);
     const bool found =
         RecordFiles::removeRecords(masterFile(), key, {ValueKind::Text, ValueKind::Whole16});
     if (!found)
@@ -324,12 +318,4 @@ void Form3::printWindow() {
         clearLists();
         refillAfterLoad();
     }
-}
-
-void Form3::endProgram() {
-    WindowRegistry::instance().endProgram();
-}
-
-void Form3::showAbout() {
-    WindowRegistry::instance().show(QStringLiteral("frmAbout"));
 }

@@ -45,10 +45,7 @@ public:
     void enterDeleteMode();
     void deleteByDescription();
     void printWindow();
-    void endProgram();
-    void showAbout();
 
-protected:
 private:
     QString masterFile() const;
     // Creates the master grade file when it is missing and says so; returns whether it did.

@@ -25,11 +25,6 @@ const QString oneSpace = QStringLiteral(" ");
 // The failure number of a quotient whose divisor is 0.
 constexpr int DivisionByZero = 11;
 
-QString selectedText(const QListWidget* list) {
-    const auto items = list->selectedItems();
-    return items.isEmpty() ? QString() : items.first()->text();
-}
-
 void showError(MsgIcon icon) {
     msgBox(QStringLiteral("Error!"), MsgButtons::Ok, icon);
 }
@@ -96,7 +91,6 @@ Students::Students() : TvWindow(QStringLiteral("Students"), Scope::Student) {
     QMenu* menu = makeMenu("menu", QStringLiteral("&Menu"));
     mod = makeMenuItem(menu, "mod", QStringLiteral("&Modify Master Grade Total"));
     about = makeMenuBarItem("about", QStringLiteral("&About"));
-    about->setEnabled(WindowRegistry::isRegistered(QStringLiteral("frmAbout")));
     setOuterSizeTwips(8895, 7620);
 
     // The keyboard follows the work: choose the assignment, type the grade, add it. The keypad
@@ -115,8 +109,8 @@ Students::Students() : TvWindow(QStringLiteral("Students"), Scope::Student) {
     on(delete_, &QAction::triggered, &Students::deleteGrade);
     on(mod, &QAction::triggered, &Students::modifyMasterTotal);
     on(print, &QAction::triggered, &Students::printWindow);
-    on(exit, &QAction::triggered, &Students::endProgram);
-    on(about, &QAction::triggered, &Students::showAbout);
+    endsProgram(exit);
+    showsWindow(about, QStringLiteral("frmAbout"));
 }
 
 ClickableLabel* Students::makeKey(const char* name, const QString& digit, int left, int top) {
@@ -236,7 +230,7 @@ void Students::addGradeByButton() {
         return;
     }
     try {
-        const QString description = selectedText(List3);
+        const QString description = selectedRowText(List3);
         if (description.isEmpty()) {
             msgBox(QStringLiteral("Please select a description!"));
             return;
@@ -272,7 +266,7 @@ void Students::addGradeByButton() {
 }
 
 void Students::addGradeByPrompt() {
-    const QString description = selectedText(List3);
+    const QString description = selectedRowText(List3);
     if (!description.isEmpty()) {
         const QString grade =
             inputBox(QStringLiteral("Enter Grade for Student"), QStringLiteral("Grades"));
@@ -288,7 +282,7 @@ void Students::addGradeByPrompt() {
 
 void Students::deleteGrade() {
     try {
-        const QString description = selectedText(List3);
+        const QString description = selectedRowText(List3);
         if (!description.isEmpty()) {
             if (!RecordFiles::removeRecords(loadedStudentFile(), description,
                                             {ValueKind::Text, ValueKind::Text}))
@@ -350,12 +344,4 @@ void Students::printWindow() {
 
 void Students::closeWindow() {
     unload();
-}
-
-void Students::endProgram() {
-    WindowRegistry::instance().endProgram();
-}
-
-void Students::showAbout() {
-    WindowRegistry::instance().show(QStringLiteral("frmAbout"));
 }

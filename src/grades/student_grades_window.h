@@ -63,10 +63,7 @@ public:
     void modifyMasterTotal();
     void printWindow();
     void closeWindow();
-    void endProgram();
-    void showAbout();
 
-protected:
 private:
     ClickableLabel* makeKey(const char* name, const QString& digit, int left, int top);
     QString masterFile() const;

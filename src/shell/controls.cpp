@@ -2,8 +2,14 @@
 
 #include <QAccessibleWidget>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+
+QString selectedRowText(const QListWidget* list) {
+    const QList<QListWidgetItem*> selected = list->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text();
+}
 
 namespace {
 // What a screen reader meets: a push button named by its accessible name or its text, whose

@@ -3,6 +3,11 @@
 #include <QLabel>
 #include <QToolButton>
 
+class QListWidget;
+
+// The text of a list's selected row; "" when no row is selected.
+QString selectedRowText(const QListWidget* list);
+
 // A label or picture that runs a handler when clicked (keypad keys, the logo). It takes the
 // keyboard focus, draws it, and is a button to screen readers.
 class ClickableLabel : public QLabel {

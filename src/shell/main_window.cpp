@@ -81,12 +81,7 @@ Form1::Form1() : TvWindow(QStringLiteral("Form1")) {
     setOuterSizeTwips(5280, 2235);
 
     // Items whose windows are not part of this build stay visible but cannot be chosen.
-    deleteclass->setEnabled(WindowRegistry::isRegistered(QStringLiteral("Form5")));
-    about->setEnabled(WindowRegistry::isRegistered(QStringLiteral("frmAbout")));
     restore->setEnabled(Flows::isRegistered(QStringLiteral("restore")));
-    entry->setEnabled(WindowRegistry::isRegistered(QStringLiteral("Cal")));
-    view->setEnabled(WindowRegistry::isRegistered(QStringLiteral("Calview")));
-    tvinternet->setEnabled(WindowRegistry::isRegistered(QStringLiteral("web")));
 
     // The window opens in the class box, where the teacher starts; Tab still follows the layout.
     Combo1->setFocus();
@@ -101,16 +96,11 @@ Form1::Form1() : TvWindow(QStringLiteral("Form1")) {
     on(exit, &QAction::triggered, &Form1::exitProgram);
     on(press, &QAction::triggered, &Form1::helpHint);
     on(restore, &QAction::triggered, &Form1::restoreData);
-    connect(deleteclass, &QAction::triggered, this,
-            [this] { showWindow(QStringLiteral("Form5")); });
-    connect(about, &QAction::triggered, this, [this] { showWindow(QStringLiteral("frmAbout")); });
-    connect(entry, &QAction::triggered, this, [this] { showWindow(QStringLiteral("Cal")); });
-    connect(view, &QAction::triggered, this, [this] { showWindow(QStringLiteral("Calview")); });
-    connect(tvinternet, &QAction::triggered, this, [this] { showWindow(QStringLiteral("web")); });
-}
-
-void Form1::showWindow(const QString& name) {
-    runGuarded([&] { WindowRegistry::instance().show(name); });
+    showsWindow(deleteclass, QStringLiteral("Form5"));
+    showsWindow(about, QStringLiteral("frmAbout"));
+    showsWindow(entry, QStringLiteral("Cal"));
+    showsWindow(view, QStringLiteral("Calview"));
+    showsWindow(tvinternet, QStringLiteral("web"));
 }
 
 void Form1::loadStep() {

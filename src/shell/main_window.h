@@ -45,5 +45,4 @@ public:
 protected:
 private:
     void listClasses();
-    void showWindow(const QString& name);
 };

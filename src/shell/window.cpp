@@ -7,7 +7,9 @@
 #include "services.h"
 #include "store_error.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
+#include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
@@ -233,6 +235,23 @@ bool TvWindow::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TvWindow::showsWindow(QAbstractButton* button, const QString& name) {
+    button->setEnabled(WindowRegistry::isRegistered(name));
+    connect(button, &QAbstractButton::clicked, this,
+            [name] { runGuarded([&] { WindowRegistry::instance().show(name); }); });
+}
+
+void TvWindow::showsWindow(QAction* item, const QString& name) {
+    item->setEnabled(WindowRegistry::isRegistered(name));
+    connect(item, &QAction::triggered, this,
+            [name] { runGuarded([&] { WindowRegistry::instance().show(name); }); });
+}
+
+void TvWindow::endsProgram(QAction* item) {
+    connect(item, &QAction::triggered, this,
+            [] { runGuarded([] { WindowRegistry::instance().endProgram(); }); });
 }
 
 void TvWindow::nameAfterHeading(QWidget* control, const QLabel* heading) {

@@ -93,6 +93,13 @@ protected:
     // A menu title that acts when clicked and has no items.
     QAction* makeMenuBarItem(const char* name, const QString& caption);
 
+    // Makes a button or menu item show the named window; it is disabled when that window is
+    // not part of the program.
+    void showsWindow(QAbstractButton* button, const QString& name);
+    void showsWindow(QAction* item, const QString& name);
+    // Makes a menu item end the whole program at once.
+    void endsProgram(QAction* item);
+
     // Connects a signal to a handler of this window, guarded.
     template <class Sender, class Signal, class W>
     void on(Sender* sender, Signal signal, void (W::*handler)()) {
