@@ -4,6 +4,7 @@
 #include "file_ops.h"
 #include "flows.h"
 #include "formats.h"
+#include "grade_book.h"
 #include "numbers.h"
 #include "record_files.h"
 #include "record_reader.h"
@@ -12,30 +13,12 @@
 #include "window.h"
 #include "window_registry.h"
 
-#include <limits>
-
 namespace {
 const QString blank = QStringLiteral(" ");
 
 // A name holding a path separator would make its files' paths leave the class folder.
 bool staysInClassFolder(const QString& name) {
     return !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1Char('/'));
-}
-
-QString rangeProblem(double sum) {
-    return sum > 0
-               ? QStringLiteral("add up to more than %1").arg(std::numeric_limits<qint16>::max())
-               : QStringLiteral("add up to less than %1").arg(std::numeric_limits<qint16>::min());
-}
-
-// "the grade "abc" for "Test 1" is not a number"; points are plural.
-QString notANumber(const QString& what, const QString& value, const QString& description) {
-    const bool plural = what.endsWith(QLatin1Char('s'));
-    const QString verb = plural ? QStringLiteral("are") : QStringLiteral("is");
-    if (value.trimmed().isEmpty())
-        return QStringLiteral("the %1 for \"%2\" %3 empty").arg(what, description, verb);
-    return QStringLiteral("the %1 \"%2\" for \"%3\" %4 not a number")
-        .arg(what, value, description, verb);
 }
 
 QString shownName(const QString& name) {
@@ -78,38 +61,8 @@ QString notKnownMark() {
 }
 
 MasterTotal readMasterTotal(const QString& classPath) {
-    const QString file = Paths::masterGradesFile(classPath);
-    if (!FileOps::exists(file))
-        return {qint16(0), {}};
-    try {
-        RecordReader reader(file);
-        RunningTotal total;
-        while (!reader.atEnd()) {
-            const QString description = reader.readText();
-            if (reader.atEnd())
-                return {std::nullopt, QStringLiteral("the master grade \"%1\" has no points "
-                                                     "possible")
-                                          .arg(description)};
-            const Value points = reader.readGeneral();
-            double number = 0;
-            try {
-                number = Numbers::readAsNumber(points);
-            } catch (const StoreError&) {
-                return {std::nullopt,
-                        notANumber(QStringLiteral("points"), points.toText(), description)};
-            }
-            try {
-                total.add(Value::number(number));
-            } catch (const StoreError&) {
-                return {std::nullopt, QStringLiteral("the points possible ") +
-                                          rangeProblem(total.value() + number)};
-            }
-        }
-        return {qint16(total.value()), {}};
-    } catch (const StoreError& error) {
-        return {std::nullopt,
-                QStringLiteral("the master grade file could not be read (%1)").arg(error.detail())};
-    }
+    const GradeBook::MasterGrades master = GradeBook::readMasterGrades(classPath);
+    return {master.total, master.problem};
 }
 
 QStringList readStudents(const QString& classPath) {
@@ -132,51 +85,13 @@ StudentPart readStudent(const QString& classPath, const QString& name) {
         return part;
     }
 
-    const QString gradeFile = Paths::gradeFile(classPath, name);
-    RunningTotal total;
-    bool totalKnown = true;
     // A student whose grades window was never opened has no grade file: no grade rows.
-    if (FileOps::exists(gradeFile)) {
-        try {
-            RecordReader reader(gradeFile);
-            while (!reader.atEnd()) {
-                const QString description = reader.readText();
-                if (reader.atEnd()) {
-                    part.problems.append(
-                        QStringLiteral("the grade for \"%1\" is missing at the end of the grade "
-                                       "file")
-                            .arg(description));
-                    break;
-                }
-                const Value grade = reader.readGeneral();
-                part.grades.append({description, grade.toText()});
-                double number = 0;
-                try {
-                    number = Numbers::readAsNumber(grade);
-                } catch (const StoreError&) {
-                    part.problems.append(
-                        notANumber(QStringLiteral("grade"), grade.toText(), description));
-                    totalKnown = false;
-                    continue;
-                }
-                if (!totalKnown)
-                    continue;
-                try {
-                    total.add(Value::number(number));
-                } catch (const StoreError&) {
-                    part.problems.append(QStringLiteral("the grades ") +
-                                         rangeProblem(total.value() + number));
-                    totalKnown = false;
-                }
-            }
-        } catch (const StoreError& error) {
-            part.problems.append(
-                QStringLiteral("the grade file could not be read (%1)").arg(error.detail()));
-            totalKnown = false;
-        }
-    }
-    if (totalKnown)
-        part.total = qint16(total.value());
+    const GradeBook::StudentGrades grades =
+        GradeBook::readStudentGrades(Paths::gradeFile(classPath, name));
+    for (const GradeBook::GradeRecord& record : grades.records)
+        part.grades.append({record.description, record.grade.toText()});
+    part.total = grades.total;
+    part.problems = grades.problems;
 
     const QString absenceFile = Paths::absenceFile(classPath, name);
     if (!FileOps::exists(absenceFile)) {
@@ -199,9 +114,8 @@ StudentPart readStudent(const QString& classPath, const QString& name) {
 }
 
 QString percentageText(std::optional<qint16> total, std::optional<qint16> totalPossible) {
-    if (!total || !totalPossible || *totalPossible == 0)
-        return notKnownMark();
-    return Formats::percent(double(*total) / double(*totalPossible));
+    const std::optional<double> quotient = GradeBook::ratio(total, totalPossible);
+    return quotient ? Formats::percent(*quotient) : notKnownMark();
 }
 
 QList<QList<Value>> reportRecords(const QList<StudentPart>& students,

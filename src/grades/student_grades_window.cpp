@@ -5,6 +5,7 @@
 #include "file_ops.h"
 #include "fonts.h"
 #include "formats.h"
+#include "grade_book.h"
 #include "numbers.h"
 #include "record_files.h"
 #include "record_reader.h"
@@ -137,17 +138,16 @@ qint32 Students::readGrades() {
         RecordFiles::createEmpty(file);
         return 0;
     }
-    RunningTotal total;
-    RecordReader reader(file);
-    while (!reader.atEnd()) {
-        const QString description = reader.readText();
-        const QString grade = reader.readText();
-        // The rows come before the grade counts, so a grade that fails is still shown.
-        List1->addItem(grade);
-        List4->addItem(description);
-        total.add(Value::text(grade));
+    const GradeBook::StudentGrades grades = GradeBook::readStudentGrades(file);
+    // The rows come before the grade counts, so a grade that fails is still shown; reading
+    // stops at the first grade that cannot be counted.
+    for (qsizetype i = 0; i < grades.rowsBeforeStop; ++i) {
+        List1->addItem(grades.records[i].grade.toText());
+        List4->addItem(grades.records[i].description);
     }
-    return total.value();
+    if (grades.firstFailure)
+        throw *grades.firstFailure;
+    return *grades.total;
 }
 
 void Students::readMasterGrades(bool withPoints) {
@@ -161,6 +161,15 @@ void Students::readMasterGrades(bool withPoints) {
     }
 }
 
+qint32 Students::masterTotalOf(Bits width) const {
+    const GradeBook::MasterGrades master = GradeBook::readMasterGrades(loadedClassPath());
+    const std::optional<qint32> total =
+        width == Bits::Wide ? master.total32 : std::optional<qint32>(master.total);
+    if (!total)
+        throw StoreError(Overflow, master.problem);
+    return *total;
+}
+
 void Students::loadStep() {
     try {
         Label10->setText(Formats::generalDateTime(Services::clock().now()));
@@ -171,52 +180,34 @@ void Students::loadStep() {
             RecordFiles::createEmpty(masterFile());
         readMasterGrades(true);
         Label3->setText(QString::number(studentTotal));
-        const qint32 masterTotal =
-            RunningTotal::ofFile(masterFile(), 2, 1, RunningTotal::Width::Bits32);
+        const qint32 masterTotal = masterTotalOf(Bits::Wide);
         Label6->setText(QString::number(masterTotal));
         if (studentTotal == 0)
             msgBox(QStringLiteral("Missing scores"), MsgButtons::Ok, MsgIcon::Critical);
-        if (masterTotal == 0)
+        const std::optional<double> quotient = GradeBook::ratio(studentTotal, masterTotal);
+        if (!quotient)
             throw StoreError(DivisionByZero, QStringLiteral("Division by zero"));
-        Label13->setText(Formats::percent(double(studentTotal) / double(masterTotal)));
+        Label13->setText(Formats::percent(*quotient));
     } catch (const StoreError&) {
         showError(MsgIcon::None);
     }
 }
 
-bool Students::acceptGrade(const QString& grade) {
-    bool isNumber = false;
-    Numbers::parseNumber(grade, &isNumber);
-    if (!isNumber) {
-        msgBox(QStringLiteral("Scores must only be a number"), MsgButtons::Ok, MsgIcon::Critical);
-        return false;
-    }
-    // A grade that takes the total out of range would stop every later load of this student
-    // at that record, just as a grade that is no number would.
-    RunningTotal total;
+bool Students::acceptGrade(const QString& description, const QString& grade) {
+    GradeBook::StudentGrades before;
     try {
-        const QString file = loadedStudentFile();
-        if (FileOps::exists(file)) {
-            RecordReader reader(file);
-            while (!reader.atEnd()) {
-                reader.readText();
-                total.add(Value::text(reader.readText()));
-            }
-        }
+        before = GradeBook::readStudentGrades(loadedStudentFile());
     } catch (const StoreError&) {
         // The load step tells of a grade file that is already unreadable.
         return true;
     }
-    try {
-        total.add(Value::text(grade));
-    } catch (const StoreError&) {
-        msgBox(QStringLiteral("With this grade the student's total points would lie outside "
-                              "-32768 to 32767, which Tallivox cannot count. The grade was not "
-                              "stored."),
-               MsgButtons::Ok, MsgIcon::Critical);
-        return false;
-    }
-    return true;
+    QList<GradeBook::GradeRecord> after = before.records;
+    after.append(GradeBook::makeRecord(description, grade));
+    const QString problem = GradeBook::problemWithNewGrade(grade, before, after);
+    if (problem.isEmpty())
+        return true;
+    msgBox(problem, MsgButtons::Ok, MsgIcon::Critical);
+    return false;
 }
 
 void Students::appendGrade(const QString& description, const QString& grade) {
@@ -237,7 +228,7 @@ void Students::addGradeByButton() {
         }
         const QString grade = Text1->text();
         if (!grade.isEmpty()) {
-            if (!acceptGrade(grade))
+            if (!acceptGrade(description, grade))
                 return;
             appendGrade(description, grade);
         } else {
@@ -251,7 +242,7 @@ void Students::addGradeByButton() {
         const qint32 studentTotal = readGrades();
         readMasterGrades(false);
         Label3->setText(QString::number(studentTotal));
-        Label6->setText(QString::number(RunningTotal::ofFile(masterFile(), 2, 1)));
+        Label6->setText(QString::number(masterTotalOf(Bits::Narrow)));
         List1->clear();
         List2->clear();
         List3->clear();
@@ -271,7 +262,7 @@ void Students::addGradeByPrompt() {
         const QString grade =
             inputBox(QStringLiteral("Enter Grade for Student"), QStringLiteral("Grades"));
         // Cancel (or nothing typed) stores nothing.
-        if (!grade.isEmpty() && acceptGrade(grade))
+        if (!grade.isEmpty() && acceptGrade(description, grade))
             appendGrade(description, grade);
     } else {
         msgBox(QStringLiteral("Please select a description!"));

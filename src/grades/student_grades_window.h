@@ -70,9 +70,13 @@ private:
     // Adds the rows of the grade file to List1 and List4 and returns the student's total; a
     // missing grade file is created empty.
     qint32 readGrades();
+    // The total of the master points: the load step counts it in 32 bits, the Add Grade button
+    // in 16; a total that cannot be made is a failure.
+    enum class Bits { Narrow, Wide };
+    qint32 masterTotalOf(Bits width) const;
     // Adds the master descriptions to List3 and, when asked, their points to List2.
     void readMasterGrades(bool withPoints);
     // Tells the teacher why a typed grade cannot be stored; true when it can.
-    bool acceptGrade(const QString& grade);
+    bool acceptGrade(const QString& description, const QString& grade);
     void appendGrade(const QString& description, const QString& grade);
 };
