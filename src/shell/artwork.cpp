@@ -4,10 +4,8 @@
 #include <QPainterPath>
 
 namespace Artwork {
-QPixmap logo(int side) {
-    QPixmap pixmap(side, side);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
+void paintLogo(QPainter& p, double side) {
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
     const double s = side / 32.0;
     // Two facing pages.
@@ -35,6 +33,14 @@ QPixmap logo(int side) {
     p.setPen(QPen(QColor(0xc8, 0x1e, 0x2c), 2.4 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPolyline(
         QPolygonF({QPointF(19 * s, 17 * s), QPointF(22 * s, 21 * s), QPointF(28 * s, 11 * s)}));
+    p.restore();
+}
+
+QPixmap logo(int side) {
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    paintLogo(p, side);
     return pixmap;
 }
 

@@ -16,13 +16,16 @@
 #include <algorithm>
 
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QShortcutEvent>
+#include <QUrl>
 
 TV_REGISTER_WINDOW(Form1);
 
@@ -72,6 +75,12 @@ Form1::Form1() : TvWindow(QStringLiteral("Form1")) {
     about = makeMenuBarItem("about", QStringLiteral("&About"));
     QMenu* tools = makeMenu("tools", QStringLiteral("&Tools"));
     restore = makeMenuItem(tools, "restore", QStringLiteral("&Restore"));
+    backupdrive = makeMenuItem(tools, "backupdrive", QStringLiteral("&Backup Drive..."));
+    // The caption tells where the data lives; choosing it opens that folder.
+    datafolder = makeMenuItem(tools, "datafolder",
+                              QStringLiteral("&Data Folder: %1")
+                                  .arg(QDir::toNativeSeparators(dataFolder())
+                                           .replace(QLatin1Char('&'), QStringLiteral("&&"))));
     QMenu* calender = makeMenu("calender", QStringLiteral("&Calender"));
     entry = makeMenuItem(calender, "entry", QStringLiteral("&Enter Calender Entry"));
     view = makeMenuItem(calender, "view", QStringLiteral("&View Calender"));
@@ -96,6 +105,8 @@ Form1::Form1() : TvWindow(QStringLiteral("Form1")) {
     on(exit, &QAction::triggered, &Form1::exitProgram);
     on(press, &QAction::triggered, &Form1::helpHint);
     on(restore, &QAction::triggered, &Form1::restoreData);
+    on(datafolder, &QAction::triggered, &Form1::openDataFolder);
+    showsWindow(backupdrive, QStringLiteral("BackupDriveWindow"));
     showsWindow(deleteclass, QStringLiteral("Form5"));
     showsWindow(about, QStringLiteral("frmAbout"));
     showsWindow(entry, QStringLiteral("Cal"));
@@ -250,4 +261,21 @@ void Form1::restoreData() {
 
 void Form1::showHelpFinder() {
     Help::showContents();
+}
+
+QString Form1::dataFolder() {
+    return QDir::cleanPath(Drives::hostPathOrEmpty(Paths::dataRoot()));
+}
+
+void Form1::openDataFolder() {
+    const QString folder = dataFolder();
+    const QString shown = QDir::toNativeSeparators(folder);
+    if (!QFileInfo(folder).isDir()) {
+        msgBox(QStringLiteral("The data folder %1 does not exist yet.").arg(shown), MsgButtons::Ok,
+               MsgIcon::Exclamation);
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+        msgBox(QStringLiteral("No file manager could open the data folder %1.").arg(shown),
+               MsgButtons::Ok, MsgIcon::Exclamation);
 }

@@ -27,6 +27,8 @@ public:
     QAction* exit;
     QAction* about;
     QAction* restore;
+    QAction* backupdrive;
+    QAction* datafolder;
     QAction* entry;
     QAction* view;
     QAction* press;
@@ -39,10 +41,13 @@ public:
     void helpHint();
     void exitProgram();
     void restoreData();
+    // Opens the data folder in the file manager.
+    void openDataFolder();
     // The help finder: opens the help contents.
     void showHelpFinder();
 
 protected:
 private:
     void listClasses();
+    static QString dataFolder();
 };

@@ -1,5 +1,6 @@
 #include "drives.h"
 
+#include "backup_drive.h"
 #include "store_error.h"
 
 #include <QDir>
@@ -52,8 +53,8 @@ Mapped mapToHost(const QString& logicalPath) {
     const QChar letter = driveLetter(logicalPath);
     if (letter.isNull())
         return {Mapped::Status::Ok, rest};
-    const QString driveFolder = Drives::root() + QLatin1Char('/') + letter;
-    if (!QFileInfo(driveFolder).isDir())
+    const QString driveFolder = Drives::driveFolder(letter);
+    if (driveFolder.isEmpty() || !QFileInfo(driveFolder).isDir())
         return {Mapped::Status::NotReady, {}};
     rest = rest.mid(2);
     if (!rest.startsWith(QLatin1Char('/')))
@@ -75,6 +76,23 @@ QString root() {
         return QDir::cleanPath(fromEnv);
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
            QStringLiteral("/tallivox/drives");
+}
+
+FloppySource floppySource() {
+    if (!qEnvironmentVariable("TALLIVOX_DRIVES").isEmpty())
+        return FloppySource::DrivesVariable;
+    const QFileInfo link(root() + QStringLiteral("/a"));
+    if (link.exists() || link.isSymLink())
+        return FloppySource::Link;
+    return BackupDrive::chosen().isEmpty() ? FloppySource::NotChosen : FloppySource::Chosen;
+}
+
+QString driveFolder(QChar letter) {
+    if (letter == QLatin1Char('a') && floppySource() == FloppySource::Chosen) {
+        const BackupDrive::Choice choice = BackupDrive::chosen();
+        return BackupDrive::isReady(choice) ? QDir::cleanPath(choice.folder) : QString();
+    }
+    return root() + QLatin1Char('/') + letter;
 }
 
 QString hostPathOrEmpty(const QString& logicalPath) {

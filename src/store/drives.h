@@ -7,6 +7,13 @@
 // The root is $TALLIVOX_DRIVES when set, else $XDG_DATA_HOME/tallivox/drives.
 namespace Drives {
 QString root();
+// Where the folder of drive a: comes from, strongest first: <root>/a below a root set by
+// $TALLIVOX_DRIVES; an existing <root>/a (a link to a stick, or a folder) below the default
+// root; the drive or folder chosen in the Backup Drive window; else <root>/a, which is missing.
+enum class FloppySource { DrivesVariable, Link, Chosen, NotChosen };
+FloppySource floppySource();
+// The host folder of a drive letter; "" for a chosen drive a: that is not plugged in.
+QString driveFolder(QChar letter);
 // Host path for a logical path; backslashes become slashes. Throws StoreError(DiskNotReady)
 // when the drive's folder is missing (a removable drive that is not inserted).
 QString hostPath(const QString& logicalPath);

@@ -6,8 +6,10 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QtTest>
 
@@ -24,6 +26,15 @@ QList<DialogRecord> firstRunDialogs() {
         prompt(QStringLiteral("Please enter the name of one of your classes you teach:"), title),
     };
 }
+// Stands in for the file manager: takes the addresses the program asks the desktop to open.
+class FileManager : public QObject {
+    Q_OBJECT
+public:
+    FileManager() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~FileManager() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    Q_INVOKABLE void open(const QUrl& url) { opened.append(url); }
+    QList<QUrl> opened;
+};
 } // namespace
 
 class MainWindowTest : public QObject {
@@ -51,6 +62,7 @@ private slots:
     void greetingAnswersOnlyExactName();
     void helpHint();
     void layoutAndNames();
+    void toolsMenuShowsAndOpensTheDataFolder();
 };
 
 void MainWindowTest::firstRunAsksThenEnds() {
@@ -406,6 +418,32 @@ void MainWindowTest::layoutAndNames() {
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form));
     QVERIFY(form->Combo1->hasFocus());
+}
+
+void MainWindowTest::toolsMenuShowsAndOpensTheDataFolder() {
+    TestEnv env;
+    env.makeClasses({QStringLiteral("Math 7")});
+    auto* form = env.show<Form1>(QStringLiteral("Form1"));
+    const QString folder = env.root() + QStringLiteral("/c/program files/tvdata");
+    // After the items that were there before.
+    const QList<QAction*> items = form->findChild<QMenu*>(QStringLiteral("tools"))->actions();
+    QCOMPARE(items, (QList<QAction*>{form->restore, form->backupdrive, form->datafolder}));
+    QCOMPARE(form->backupdrive->text(), QStringLiteral("&Backup Drive..."));
+    QVERIFY(form->backupdrive->isEnabled());
+    QCOMPARE(form->datafolder->text(), QStringLiteral("&Data Folder: ") + folder);
+
+    FileManager files;
+    form->datafolder->trigger();
+    QCOMPARE(files.opened, QList<QUrl>{QUrl::fromLocalFile(folder)});
+    QVERIFY(env.dialogs.transcript().isEmpty());
+
+    QVERIFY(QDir(folder).removeRecursively());
+    form->datafolder->trigger();
+    QCOMPARE(files.opened.size(), 1);
+    QCOMPARE(env.dialogs.transcript(),
+             QList<DialogRecord>{
+                 msg(QStringLiteral("The data folder %1 does not exist yet.").arg(folder),
+                     MsgIcon::Exclamation)});
 }
 
 QTEST_MAIN(MainWindowTest)
