@@ -6,6 +6,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libqt6printsupport6 qt6-qpa-plugins
     libgl-dev xvfb xauth x11-utils poppler-utils
     fonts-dejavu-core fonts-liberation2
+    qt6-svg-dev dpkg-dev file desktop-file-utils appstream
 )
 missing=()
 for package in "${packages[@]}"; do
