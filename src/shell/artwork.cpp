@@ -1,9 +1,16 @@
 #include "artwork.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 
 namespace Artwork {
+namespace {
+// Icons hold these sizes, the larger ones for high-density screens (twice 48 is 96).
+constexpr int iconSides[] = {16, 24, 32, 48, 64, 96, 128};
+} // namespace
+
 void paintLogo(QPainter& p, double side) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -36,18 +43,28 @@ void paintLogo(QPainter& p, double side) {
     p.restore();
 }
 
-QPixmap logo(int side) {
-    QPixmap pixmap(side, side);
+namespace {
+QPixmap drawnLogo(int pixels) {
+    QPixmap pixmap(pixels, pixels);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
-    paintLogo(p, side);
+    paintLogo(p, pixels);
+    return pixmap;
+}
+} // namespace
+
+QPixmap logo(int side) {
+    // Drawn for the sharpest screen, so that the picture stays crisp on a high-density one.
+    const qreal scale = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    QPixmap pixmap = drawnLogo(qCeil(side * scale));
+    pixmap.setDevicePixelRatio(scale);
     return pixmap;
 }
 
 QIcon windowIcon() {
     QIcon icon;
-    for (const int side : {16, 24, 32, 48, 64})
-        icon.addPixmap(logo(side));
+    for (const int side : iconSides)
+        icon.addPixmap(drawnLogo(side));
     return icon;
 }
 
@@ -113,7 +130,7 @@ QPixmap tile(const Look& look, int side) {
 QIcon buttonPicture(Picture picture) {
     const Look look = lookOf(picture);
     QIcon icon;
-    for (const int side : {16, 24, 32, 48})
+    for (const int side : iconSides)
         icon.addPixmap(tile(look, side));
     return icon;
 }

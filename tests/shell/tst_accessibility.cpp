@@ -26,7 +26,8 @@ void AccessibilityTest::everyControlHasAName_data() {
          {QStringLiteral("Form1"), QStringLiteral("Form2"), QStringLiteral("Form3"),
           QStringLiteral("Form5"), QStringLiteral("Students"), QStringLiteral("absent"),
           QStringLiteral("report"), QStringLiteral("Cal"), QStringLiteral("Calview"),
-          QStringLiteral("frmAbout"), QStringLiteral("backup")}) {
+          QStringLiteral("frmAbout"), QStringLiteral("backup"),
+          QStringLiteral("BackupDriveWindow")}) {
         if (WindowRegistry::isRegistered(name))
             QTest::newRow(qPrintable(name)) << name;
     }
