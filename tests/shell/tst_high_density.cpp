@@ -5,7 +5,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -23,6 +27,7 @@ class HighDensityTest : public QObject {
 private slots:
     void windowsAreSharpAndWhole_data();
     void windowsAreSharpAndWhole();
+    void helpPicturesComeInBothDensities();
 };
 
 void HighDensityTest::windowsAreSharpAndWhole_data() {
@@ -101,6 +106,26 @@ void HighDensityTest::windowsAreSharpAndWhole() {
     }
     QVERIFY2(blurred.isEmpty(), qPrintable(blurred.join(QStringLiteral(", "))));
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("\n"))));
+}
+
+void HighDensityTest::helpPicturesComeInBothDensities() {
+    const QRegularExpression image(QStringLiteral("<img src=\"([^\"]+)\\.png\""));
+    int pictures = 0;
+    QDirIterator pages(QStringLiteral(":/help"), {QStringLiteral("*.html")});
+    while (pages.hasNext()) {
+        QFile page(pages.next());
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(page.readAll());
+        for (const QRegularExpressionMatch& match : image.globalMatch(html)) {
+            const QString picture = QStringLiteral(":/help/") + match.captured(1);
+            const QImage plain(picture + QStringLiteral(".png"));
+            const QImage dense(picture + QStringLiteral("@2x.png"));
+            QVERIFY2(!plain.isNull(), qPrintable(picture));
+            QVERIFY2(dense.size() == plain.size() * scale, qPrintable(picture));
+            ++pictures;
+        }
+    }
+    QVERIFY(pictures > 0);
 }
 
 int main(int argc, char** argv) {
