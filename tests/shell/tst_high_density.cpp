@@ -109,7 +109,8 @@ void HighDensityTest::windowsAreSharpAndWhole() {
 }
 
 void HighDensityTest::helpPicturesComeInBothDensities() {
-    const QRegularExpression image(QStringLiteral("<img src=\"([^\"]+)\\.png\""));
+    // Named from the root of the bundle: Qt looks for the @2x twin of such a name only.
+    const QRegularExpression image(QStringLiteral("<img src=\"qrc(:/[^\"]+)\\.png\""));
     int pictures = 0;
     QDirIterator pages(QStringLiteral(":/help"), {QStringLiteral("*.html")});
     while (pages.hasNext()) {
@@ -117,7 +118,7 @@ void HighDensityTest::helpPicturesComeInBothDensities() {
         QVERIFY(page.open(QIODevice::ReadOnly));
         const QString html = QString::fromUtf8(page.readAll());
         for (const QRegularExpressionMatch& match : image.globalMatch(html)) {
-            const QString picture = QStringLiteral(":/help/") + match.captured(1);
+            const QString picture = match.captured(1);
             const QImage plain(picture + QStringLiteral(".png"));
             const QImage dense(picture + QStringLiteral("@2x.png"));
             QVERIFY2(!plain.isNull(), qPrintable(picture));
