@@ -19,9 +19,7 @@ QString native(const QString& path) {
 }
 
 QString readiness(bool ready) {
-    return ready ? QStringLiteral("Ready.")
-                 : QStringLiteral("Not ready: backups to drive a: and restores from it wait for "
-                                  "it.");
+    return ready ? QStringLiteral("Ready.") : QStringLiteral("Not ready.");
 }
 } // namespace
 
@@ -133,14 +131,13 @@ void BackupDriveWindow::showCurrentDrive() {
         break;
     }
     case Drives::FloppySource::Chosen:
-        text =
-            choice.wholeDrive
-                ? QStringLiteral("The drive %1 (%2). %3")
-                      .arg(choice.name, native(choice.folder),
-                           ready ? readiness(true)
-                                 : QStringLiteral("Not plugged in: drive a: is "
-                                                  "not ready."))
-                : QStringLiteral("The folder %1. %2").arg(native(choice.folder), readiness(ready));
+        if (!choice.wholeDrive)
+            text = QStringLiteral("The folder %1. %2").arg(native(choice.folder), readiness(ready));
+        else
+            text = QStringLiteral("The drive %1 (%2). %3")
+                       .arg(choice.name, native(choice.folder),
+                            ready ? readiness(true)
+                                  : QStringLiteral("Not plugged in, so drive a: is not ready."));
         break;
     case Drives::FloppySource::NotChosen:
         text = QStringLiteral("Not chosen yet, so drive a: is not ready.");

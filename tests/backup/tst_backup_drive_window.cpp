@@ -95,7 +95,8 @@ void BackupDriveWindowTest::listsPluggedInDrivesAndRemembersTheOneUsed() {
     QCOMPARE(BackupDrive::chosen(), (BackupDrive::Choice{stick, QStringLiteral("STICK"), true}));
     // A folder that is no drive's mount point is a stick that is not plugged in.
     QVERIFY(window->currentDrive->text().contains(QStringLiteral("STICK")));
-    QVERIFY(window->currentDrive->text().contains(QStringLiteral("Not plugged in")));
+    QVERIFY(window->currentDrive->text().contains(
+        QStringLiteral("Not plugged in, so drive a: is not ready.")));
     QVERIFY(!Drives::driveReady(Paths::floppyRoot()));
 
     // The next start remembers the choice.
