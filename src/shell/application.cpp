@@ -10,6 +10,8 @@ TvApplication::TvApplication(int& argc, char** argv) : QApplication(argc, argv) 
     setApplicationName(QString());
     setApplicationVersion(QStringLiteral("3.0.3"));
     setOrganizationName(QStringLiteral("Corvantis"));
+    // The desktop matches the windows to the installed menu entry, and shows its icon for them.
+    setDesktopFileName(QStringLiteral("com.corvantis.Tallivox"));
     setFont(defaultWindowFont());
 }
 
