@@ -11,6 +11,8 @@ int main(int argc, char** argv) {
     SystemClock clock;
     Services::install(&dialogs, &printer, &clock);
     Drives::prepare();
+    if (!claimDataFolder())
+        return 0;
 
     WindowRegistry& windows = WindowRegistry::instance();
     runGuarded([&] { windows.show(QStringLiteral("Form1")); });

@@ -27,7 +27,10 @@ void ExitFlow::run() {
                 runStep(static_cast<Step>(step));
         } catch (const ProgramEnded&) {
             throw;
-        } catch (const StoreError&) {
+        } catch (const StoreError& error) {
+            // A link is no disk to insert: say what was refused before the usual question.
+            if (error.number() == PermissionDenied)
+                msgBox(error.detail(), MsgButtons::Ok, MsgIcon::Critical, retryTitle);
             offerRetry();
         } catch (const std::exception&) {
             offerRetry();

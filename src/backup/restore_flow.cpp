@@ -39,8 +39,13 @@ void RestoreFlow::run() {
         windows.endProgram();
     } catch (const ProgramEnded&) {
         throw;
-    } catch (const StoreError&) {
-        msgBox(QStringLiteral("Drive not ready. Please retry."), MsgButtons::Ok, MsgIcon::Critical);
+    } catch (const StoreError& error) {
+        // A link is refused for what it is; no drive is the matter then.
+        if (error.number() == PermissionDenied)
+            msgBox(error.detail(), MsgButtons::Ok, MsgIcon::Critical);
+        else
+            msgBox(QStringLiteral("Drive not ready. Please retry."), MsgButtons::Ok,
+                   MsgIcon::Critical);
     } catch (const std::exception&) {
         msgBox(QStringLiteral("Drive not ready. Please retry."), MsgButtons::Ok, MsgIcon::Critical);
     }

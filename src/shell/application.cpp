@@ -1,7 +1,9 @@
 #include "application.h"
 
+#include "data_folder.h"
 #include "fonts.h"
 #include "guard.h"
+#include "services.h"
 
 TvApplication::TvApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setQuitOnLastWindowClosed(false);
@@ -19,4 +21,15 @@ bool TvApplication::notify(QObject* receiver, QEvent* event) {
     bool handled = false;
     runGuarded([&] { handled = QApplication::notify(receiver, event); });
     return handled;
+}
+
+bool claimDataFolder() {
+    if (!DataFolder::claim()) {
+        msgBox(QStringLiteral("Tallivox is open already. Please use the Tallivox window that is "
+                              "open: two at once could lose what the other one saves."),
+               MsgButtons::Ok, MsgIcon::Exclamation);
+        return false;
+    }
+    DataFolder::tidy();
+    return true;
 }

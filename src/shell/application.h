@@ -11,3 +11,8 @@ public:
     TvApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };
+
+// Takes the data folder for this program, or tells the teacher that another Tallivox has it:
+// two programs on one data folder would each overwrite what the other saved. After a crash it
+// puts back what was written only half way. False when the program must end.
+bool claimDataFolder();

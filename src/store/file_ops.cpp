@@ -1,28 +1,76 @@
 #include "file_ops.h"
 
 #include "drives.h"
+#include "host_files.h"
 #include "store_error.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <sys/stat.h>
+
+using HostFiles::Kind;
 
 namespace {
-QString parentOf(const QString& hostPath) {
-    QString trimmed = hostPath;
-    while (trimmed.size() > 1 && trimmed.endsWith(QLatin1Char('/')))
-        trimmed.chop(1);
-    return QFileInfo(trimmed).path();
-}
-
 QString withoutTrailingSlash(QString hostPath) {
     while (hostPath.size() > 1 && hostPath.endsWith(QLatin1Char('/')))
         hostPath.chop(1);
     return hostPath;
 }
+
+QString parentOf(const QString& hostPath) {
+    return QFileInfo(withoutTrailingSlash(hostPath)).path();
+}
+
+// The folder of the drive a logical path names ("<root>/c"), empty for a path without a drive.
+QString driveFolderOf(const QString& logicalPath) {
+    if (logicalPath.size() < 2 || logicalPath.at(1) != QLatin1Char(':') ||
+        !logicalPath.at(0).isLetter())
+        return {};
+    return Drives::root() + QLatin1Char('/') + logicalPath.at(0).toLower();
+}
+
+// Every part below the drive folder that exists must be what it seems, not a link to
+// something elsewhere.
+void refuseLinksBelow(const QString& driveFolder, const QString& host, const QString& shown) {
+    if (driveFolder.isEmpty() || !host.startsWith(driveFolder + QLatin1Char('/')))
+        return;
+    const QStringList parts =
+        host.mid(driveFolder.size() + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString path = driveFolder;
+    for (const QString& part : parts) {
+        path += QLatin1Char('/') + part;
+        const Kind kind = HostFiles::kindOf(path);
+        if (kind == Kind::Missing)
+            return;
+        if (kind == Kind::Link)
+            throw StoreError(PermissionDenied,
+                             QStringLiteral("%1 is a symbolic link. Tallivox does not follow "
+                                            "links inside its folders, so it neither read nor "
+                                            "wrote it.")
+                                 .arg(shown));
+    }
+}
+
+bool isReadOnly(const QString& host) {
+    struct stat info {};
+    return lstat(QFile::encodeName(host).constData(), &info) == 0 && S_ISREG(info.st_mode) &&
+           (!(info.st_mode & S_IWUSR) || !QFileInfo(host).isWritable());
+}
 } // namespace
 
 namespace FileOps {
+QString hostPath(const QString& logicalPath) {
+    const QString host = Drives::hostPath(logicalPath);
+    refuseLinksBelow(driveFolderOf(logicalPath), withoutTrailingSlash(host), logicalPath);
+    return host;
+}
+
+QByteArray readFile(const QString& logicalPath) {
+    checkReadable(logicalPath);
+    return HostFiles::readFile(hostPath(logicalPath), logicalPath);
+}
+
 bool exists(const QString& logicalPath) {
     const QString host = Drives::hostPathOrEmpty(logicalPath);
     if (host.isEmpty() || host.endsWith(QLatin1Char('/')))
@@ -37,7 +85,7 @@ bool folderExists(const QString& logicalPath) {
 }
 
 void checkReadable(const QString& logicalPath) {
-    const QString host = Drives::hostPath(logicalPath);
+    const QString host = hostPath(logicalPath);
     const QFileInfo info(host);
     if (info.isFile())
         return;
@@ -49,63 +97,65 @@ void checkReadable(const QString& logicalPath) {
 }
 
 void makeFolder(const QString& logicalPath) {
-    const QString host = withoutTrailingSlash(Drives::hostPath(logicalPath));
-    if (QFileInfo::exists(host))
+    const QString host = withoutTrailingSlash(hostPath(logicalPath));
+    if (HostFiles::kindOf(host) != Kind::Missing)
         throw StoreError(PathFileAccess, QStringLiteral("%1 exists already").arg(logicalPath));
     if (!QFileInfo(parentOf(host)).isDir())
         throw StoreError(PathNotFound, QStringLiteral("Path not found: %1").arg(logicalPath));
-    if (!QDir().mkdir(host))
-        throw StoreError(PathFileAccess, QStringLiteral("Cannot make %1").arg(logicalPath));
+    HostFiles::makeFolder(host, logicalPath);
 }
 
 void removeFolder(const QString& logicalPath) {
-    const QString host = withoutTrailingSlash(Drives::hostPath(logicalPath));
-    const QFileInfo info(host);
-    if (!info.isDir())
+    const QString host = withoutTrailingSlash(hostPath(logicalPath));
+    if (HostFiles::kindOf(host) != Kind::Folder)
         throw StoreError(PathNotFound, QStringLiteral("Path not found: %1").arg(logicalPath));
-    if (!QDir(host).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+    if (!HostFiles::entries(host, logicalPath).isEmpty())
         throw StoreError(PathFileAccess, QStringLiteral("%1 is not empty").arg(logicalPath));
-    if (!QDir().rmdir(host))
-        throw StoreError(PathFileAccess, QStringLiteral("Cannot remove %1").arg(logicalPath));
+    HostFiles::removeFolder(host, logicalPath);
 }
 
 void deleteFiles(const QString& logicalPattern) {
-    const QString host = Drives::hostPath(logicalPattern);
+    const QString host = hostPath(logicalPattern);
     const qsizetype slash = host.lastIndexOf(QLatin1Char('/'));
     const QString folder = host.left(slash);
     QString pattern = host.mid(slash + 1);
     if (pattern == QStringLiteral("*.*"))
         pattern = QStringLiteral("*");
-    const QDir dir(folder);
-    if (!dir.exists())
+    if (HostFiles::kindOf(folder) != Kind::Folder)
         throw StoreError(PathNotFound, QStringLiteral("Path not found: %1").arg(logicalPattern));
-    const QFileInfoList matches = dir.entryInfoList({pattern}, QDir::Files | QDir::NoDotAndDotDot);
+    const QStringList names = HostFiles::entries(folder, logicalPattern);
+    const QRegularExpression match = QRegularExpression::fromWildcard(pattern, Qt::CaseInsensitive);
+    QStringList matches;
+    for (const QString& name : names) {
+        // Hidden files stay, as they always have; a link is deleted itself, never what it
+        // points at.
+        const Kind kind = HostFiles::kindOf(folder + QLatin1Char('/') + name);
+        if ((kind == Kind::File || kind == Kind::Link) && !name.startsWith(QLatin1Char('.')) &&
+            match.match(name).hasMatch())
+            matches.append(name);
+    }
+    matches.sort();
     if (matches.isEmpty())
         throw StoreError(FileNotFound, QStringLiteral("File not found: %1").arg(logicalPattern));
     // A read-only file stops the deletion before any file goes, so a class folder is never
     // left half emptied.
-    for (const QFileInfo& match : matches) {
-        if (!match.isWritable() || !(match.permissions() & QFileDevice::WriteOwner))
-            throw StoreError(PathFileAccess,
-                             QStringLiteral("%1 is read-only").arg(match.fileName()));
+    for (const QString& name : matches) {
+        if (isReadOnly(folder + QLatin1Char('/') + name))
+            throw StoreError(PathFileAccess, QStringLiteral("%1 is read-only").arg(name));
     }
-    for (const QFileInfo& match : matches) {
-        if (!QFile::remove(match.absoluteFilePath()))
-            throw StoreError(PathFileAccess,
-                             QStringLiteral("Cannot delete %1").arg(match.fileName()));
-    }
+    for (const QString& name : matches)
+        HostFiles::removeFile(folder + QLatin1Char('/') + name, name);
 }
 
 void rename(const QString& fromLogical, const QString& toLogical) {
-    const QString from = Drives::hostPath(fromLogical);
-    const QString to = Drives::hostPath(toLogical);
-    if (!QFileInfo(from).isFile())
+    const QString from = hostPath(fromLogical);
+    const QString to = hostPath(toLogical);
+    if (HostFiles::kindOf(from) != Kind::File)
         throw StoreError(FileNotFound, QStringLiteral("File not found: %1").arg(fromLogical));
     if (!QFileInfo(parentOf(to)).isDir())
         throw StoreError(PathNotFound, QStringLiteral("Path not found: %1").arg(toLogical));
-    if (QFileInfo::exists(to))
+    if (HostFiles::kindOf(to) != Kind::Missing)
         throw StoreError(FileAlreadyExists, QStringLiteral("%1 exists already").arg(toLogical));
-    if (!QFile::rename(from, to))
-        throw StoreError(PathFileAccess, QStringLiteral("Cannot rename %1").arg(fromLogical));
+    HostFiles::rename(from, to, fromLogical);
 }
 } // namespace FileOps

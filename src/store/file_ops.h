@@ -1,9 +1,16 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // File and folder operations on logical paths, with the numbered failures of StoreError.
 namespace FileOps {
+// The host path of a logical path. Drive folders may be links (drive a: on a stick); below one
+// nothing is followed: throws StoreError(PermissionDenied) when a part of the path that exists
+// is a symbolic link, and the drive's failures of Drives::hostPath().
+QString hostPath(const QString& logicalPath);
+// The bytes of a file; the failures of checkReadable() and of hostPath().
+QByteArray readFile(const QString& logicalPath);
 // True when an ordinary, visible file stands at the path. A folder never counts; a missing
 // folder or a drive that is not ready simply finds nothing. Never throws.
 bool exists(const QString& logicalPath);

@@ -1,17 +1,16 @@
 #include "folder_copy.h"
 
-#include "drives.h"
+#include "file_ops.h"
+#include "host_files.h"
 #include "store_error.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
+using HostFiles::Kind;
+
 namespace {
-constexpr qint64 pieceSize = 64 * 1024;
+constexpr qsizetype pieceSize = 64 * 1024;
 
 QString withoutTrailingSlash(QString hostPath) {
     while (hostPath.size() > 1 && hostPath.endsWith(QLatin1Char('/')))
@@ -34,14 +33,10 @@ QString folderName(const QString& logicalPath) {
     throw StoreError(number, text);
 }
 
-void makeFolder(const QString& host, const QString& shown) {
-    const QFileInfo info(host);
-    if (info.isDir())
-        return;
-    if (info.exists() || info.isSymLink())
-        fail(PathFileAccess, QStringLiteral("A file stands where the folder %1 goes").arg(shown));
-    if (!QDir().mkpath(host))
-        fail(PathFileAccess, QStringLiteral("Cannot make the folder %1").arg(shown));
+[[noreturn]] void failLink(const QString& shown) {
+    fail(PermissionDenied, QStringLiteral("%1 is a symbolic link. Tallivox does not follow links "
+                                          "inside its folders, so nothing was copied.")
+                               .arg(shown));
 }
 
 void call(const FolderCopy::Progress& progress) {
@@ -49,37 +44,34 @@ void call(const FolderCopy::Progress& progress) {
         progress();
 }
 
-// Writes the copy beside the destination and renames it into place only when it is whole; the
-// save file removes its partial copy on every other way out.
-void copyFile(const QString& from, const QString& to, const QString& shown,
-              const FolderCopy::Progress& progress) {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
-        fail(PathFileAccess, QStringLiteral("Cannot read %1").arg(shown));
-    if (QFileInfo(to).isDir())
-        fail(PathFileAccess, QStringLiteral("A folder stands where the file %1 goes").arg(shown));
-    QSaveFile target(to);
-    // Unbuffered, so that a disk that fills part way fails this write instead of a buffered
-    // flush that QSaveFile would not notice before it commits a cut file.
-    if (!target.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        fail(PathFileAccess, QStringLiteral("Cannot write %1").arg(shown));
-    for (;;) {
-        const QByteArray piece = source.read(pieceSize);
-        if (piece.isEmpty()) {
-            if (source.error() != QFileDevice::NoError || !source.atEnd())
-                fail(PathFileAccess, QStringLiteral("Cannot read %1").arg(shown));
-            break;
-        }
-        if (target.write(piece) != piece.size() || target.error() != QFileDevice::NoError)
-            fail(PathFileAccess, QStringLiteral("Cannot write %1").arg(shown));
-        call(progress);
-    }
-    // A backup keeps the time each file was last changed, as copies on the old platform did.
-    if (target.flush())
-        target.setFileTime(source.fileTime(QFileDevice::FileModificationTime),
-                           QFileDevice::FileModificationTime);
-    if (!target.commit())
-        fail(PathFileAccess, QStringLiteral("Cannot write %1").arg(shown));
+// Where a copy onto a folder is made, and where the copy it replaces waits while they swap.
+struct Places {
+    QString target;
+    QString fresh;
+    QString old;
+};
+
+Places placesFor(const QString& target) {
+    const QFileInfo info(target);
+    const QString beside = info.path() + QLatin1Char('/') + HostFiles::scratchPrefix();
+    return {target, beside + QStringLiteral("new-") + info.fileName(),
+            beside + QStringLiteral("old-") + info.fileName()};
+}
+
+// The last whole copy goes back to its place; an unfinished one goes.
+void recover(const Places& places) {
+    if (HostFiles::kindOf(places.target) == Kind::Missing &&
+        HostFiles::kindOf(places.old) == Kind::Folder)
+        HostFiles::renameBack(places.old, places.target);
+    HostFiles::removeTree(places.fresh);
+    if (HostFiles::kindOf(places.target) == Kind::Folder)
+        HostFiles::removeTree(places.old);
+}
+
+// Removes what a copy left behind; a second try takes what a passing failure kept.
+void removeLeftover(const QString& host) {
+    if (!HostFiles::removeTree(host))
+        HostFiles::removeTree(host);
 }
 
 struct Listing {
@@ -88,70 +80,190 @@ struct Listing {
 };
 
 // The whole listing is taken before anything is written, so that a destination inside the
-// source cannot make the copy feed on itself. Symbolic links are not followed: a backup disk is
-// outside data, and a link on it must not pull other files of this computer into the data
-// folder.
-Listing listFolder(const QString& root) {
-    Listing listing;
-    const QDir base(root);
-    QDirIterator it(root,
-                    QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System |
-                        QDir::NoSymLinks,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info = it.nextFileInfo();
-        if (info.isSymLink())
-            continue;
-        const QString relative = base.relativeFilePath(info.filePath());
-        if (info.isDir())
-            listing.folders.append(relative);
-        else if (info.isFile())
-            listing.files.append(relative);
+// source cannot make the copy feed on itself. Parents come before their children. A link is
+// refused: followed, it would carry other files of this computer into a backup or the data.
+void listInto(Listing& listing, const QString& root, const QString& relative,
+              const QString& shownRoot) {
+    const QString folder = relative.isEmpty() ? root : root + QLatin1Char('/') + relative;
+    QStringList names = HostFiles::entries(folder, shownRoot);
+    names.sort();
+    for (const QString& name : names) {
+        const QString path = relative.isEmpty() ? name : relative + QLatin1Char('/') + name;
+        switch (HostFiles::kindOf(root + QLatin1Char('/') + path)) {
+        case Kind::Link:
+            failLink(shownRoot + QLatin1Char('\\') +
+                     QString(path).replace(QLatin1Char('/'), QLatin1Char('\\')));
+        case Kind::Folder:
+            listing.folders.append(path);
+            listInto(listing, root, path, shownRoot);
+            break;
+        case Kind::File:
+            listing.files.append(path);
+            break;
+        case Kind::Missing:
+        case Kind::Other:
+            break;
+        }
     }
-    // Parents before their children.
-    listing.folders.sort();
+}
+
+Listing listFolder(const QString& root, const QString& shownRoot) {
+    Listing listing;
+    listInto(listing, root, QString(), shownRoot);
     return listing;
+}
+
+// The copy keeps the time each file was last changed, as copies on the old platform did.
+void copyFile(const QString& from, const QString& to, const QString& shown,
+              const FolderCopy::Progress& progress) {
+    const QByteArray bytes = HostFiles::readFile(from, shown);
+    HostFiles::AtomicWriter target(to, shown);
+    for (qsizetype done = 0; done < bytes.size(); done += pieceSize) {
+        target.write(bytes.mid(done, pieceSize));
+        call(progress);
+    }
+    target.setModificationTime(QFileInfo(from).lastModified());
+    target.commit();
+}
+
+// Makes the folder and the missing folders above it, up to one that exists. The path has
+// passed FileOps::hostPath().
+void makePath(const QString& host, const QString& shown) {
+    switch (HostFiles::kindOf(host)) {
+    case Kind::Folder:
+        return;
+    case Kind::Missing:
+        makePath(QFileInfo(host).path(), shown);
+        HostFiles::makeFolder(host, shown);
+        return;
+    case Kind::Link:
+        // The path was checked for links below its drive folder: this is the drive folder
+        // itself, which may be a link (drive a: on a stick).
+        if (QFileInfo(host).isDir())
+            return;
+        failLink(shown);
+    case Kind::File:
+    case Kind::Other:
+        fail(PathFileAccess, QStringLiteral("A file stands where the folder %1 goes").arg(shown));
+    }
+}
+
+// Fills the fresh folder: the source's folders and files, then what only the copy it replaces
+// holds.
+void fill(const QString& source, const Listing& listing, const QString& fresh,
+          const QString& previous, const std::function<QString(const QString&)>& shown,
+          const FolderCopy::Progress& progress) {
+    for (const QString& folder : listing.folders)
+        HostFiles::makeFolder(fresh + QLatin1Char('/') + folder, shown(folder));
+    for (const QString& file : listing.files) {
+        copyFile(source + QLatin1Char('/') + file, fresh + QLatin1Char('/') + file, shown(file),
+                 progress);
+        call(progress);
+    }
+    if (previous.isEmpty())
+        return;
+    const Listing kept = listFolder(previous, shown(QString()));
+    for (const QString& folder : kept.folders) {
+        const QString path = fresh + QLatin1Char('/') + folder;
+        const Kind kind = HostFiles::kindOf(path);
+        if (kind == Kind::Missing)
+            HostFiles::makeFolder(path, shown(folder));
+        else if (kind != Kind::Folder)
+            fail(PathFileAccess,
+                 QStringLiteral("A folder stands where the file %1 goes").arg(shown(folder)));
+    }
+    for (const QString& file : kept.files) {
+        const QString path = fresh + QLatin1Char('/') + file;
+        const Kind kind = HostFiles::kindOf(path);
+        if (kind == Kind::Missing)
+            copyFile(previous + QLatin1Char('/') + file, path, shown(file), progress);
+        else if (kind != Kind::File)
+            fail(PathFileAccess,
+                 QStringLiteral("A file stands where the folder %1 goes").arg(shown(file)));
+        call(progress);
+    }
+    for (const QString& folder : listing.folders + kept.folders)
+        HostFiles::syncFolder(fresh + QLatin1Char('/') + folder);
+    HostFiles::syncFolder(fresh);
+}
+
+// The fresh copy takes the place of the old one, which goes only once the new one is there.
+void swapIn(const Places& places, bool hasOld, const QString& shown) {
+    if (!hasOld) {
+        HostFiles::rename(places.fresh, places.target, shown);
+    } else {
+        HostFiles::rename(places.target, places.old, shown);
+        try {
+            HostFiles::rename(places.fresh, places.target, shown);
+        } catch (const StoreError&) {
+            HostFiles::renameBack(places.old, places.target);
+            throw;
+        }
+        removeLeftover(places.old);
+    }
+    HostFiles::syncFolder(QFileInfo(places.target).path());
 }
 } // namespace
 
 namespace FolderCopy {
 
 Folder getFolder(const QString& logicalPath) {
-    const QString host = withoutTrailingSlash(Drives::hostPath(logicalPath));
-    if (!QFileInfo(host).isDir())
+    const QString host = withoutTrailingSlash(FileOps::hostPath(logicalPath));
+    if (HostFiles::kindOf(host) != Kind::Folder)
         fail(PathNotFound, QStringLiteral("Path not found: %1").arg(logicalPath));
     return Folder(logicalPath);
 }
 
+void recoverInterrupted(const QString& logicalPath) {
+    try {
+        recover(placesFor(withoutTrailingSlash(FileOps::hostPath(logicalPath))));
+    } catch (const StoreError&) {
+    }
+}
+
 void Folder::copy(const QString& destination, const Progress& progress) const {
-    const QString source = withoutTrailingSlash(Drives::hostPath(m_path));
-    if (!QFileInfo(source).isDir())
+    const QString source = withoutTrailingSlash(FileOps::hostPath(m_path));
+    if (HostFiles::kindOf(source) != Kind::Folder)
         fail(PathNotFound, QStringLiteral("Path not found: %1").arg(m_path));
 
-    QString target = withoutTrailingSlash(Drives::hostPath(destination));
+    QString target = withoutTrailingSlash(FileOps::hostPath(destination));
     QString shownTarget = destination;
     if (destination.endsWith(QLatin1Char('\\'))) {
         const QString name = folderName(m_path);
         if (name.isEmpty())
             fail(PathFileAccess,
                  QStringLiteral("Cannot copy the drive %1 into a folder").arg(m_path));
-        makeFolder(target, destination);
+        makePath(target, destination);
         target += QLatin1Char('/') + name;
         shownTarget = destination + name;
+    } else {
+        makePath(QFileInfo(target).path(), destination);
     }
-
-    const Listing listing = listFolder(source);
     const auto shown = [&](const QString& relative) {
+        if (relative.isEmpty())
+            return shownTarget;
         return shownTarget + QLatin1Char('\\') +
                QString(relative).replace(QLatin1Char('/'), QLatin1Char('\\'));
     };
-    makeFolder(target, shownTarget);
-    for (const QString& folder : listing.folders)
-        makeFolder(target + QLatin1Char('/') + folder, shown(folder));
-    for (const QString& file : listing.files) {
-        copyFile(source + QLatin1Char('/') + file, target + QLatin1Char('/') + file, shown(file),
-                 progress);
-        call(progress);
+
+    const Places places = placesFor(target);
+    recover(places);
+    const Kind existing = HostFiles::kindOf(target);
+    if (existing == Kind::Link)
+        failLink(shownTarget);
+    if (existing != Kind::Missing && existing != Kind::Folder)
+        fail(PathFileAccess,
+             QStringLiteral("A file stands where the folder %1 goes").arg(shownTarget));
+    const Listing listing = listFolder(source, m_path);
+
+    HostFiles::makeFolder(places.fresh, shownTarget);
+    try {
+        fill(source, listing, places.fresh, existing == Kind::Folder ? target : QString(), shown,
+             progress);
+        swapIn(places, existing == Kind::Folder, shownTarget);
+    } catch (...) {
+        removeLeftover(places.fresh);
+        throw;
     }
 }
 

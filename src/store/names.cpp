@@ -3,9 +3,39 @@
 #include "record_files.h"
 
 namespace Names {
+// Names on the data drive ignore case.
+QString studentSharingFiles(const QString& name, const QStringList& roster) {
+    const QString ab = QStringLiteral("ab");
+    for (const QString& other : roster) {
+        if (name.compare(other + ab, Qt::CaseInsensitive) == 0 ||
+            other.compare(name + ab, Qt::CaseInsensitive) == 0)
+            return other;
+    }
+    return {};
+}
+
+bool isTooLong(const QString& name) {
+    constexpr qsizetype longestFileName = 255;
+    const qsizetype longestSuffix = QByteArrayLiteral("ab.txt").size();
+    // Every UTF-16 unit takes at least one byte; only names near the limit need encoding.
+    if (name.size() + longestSuffix <= longestFileName / 3)
+        return false;
+    return name.size() + longestSuffix > longestFileName ||
+           name.toUtf8().size() + longestSuffix > longestFileName;
+}
+
+QString cutShort(const QString& name) {
+    constexpr qsizetype shown = 40;
+    return name.left(shown) + QChar(0x2026);
+}
+
 QString problemWithName(const QString& name, const QString& what) {
     if (name.isEmpty())
         return QStringLiteral("%1 cannot be empty.").arg(what);
+    if (isTooLong(name))
+        return QStringLiteral("%1 is too long: a name can have at most %2 characters.")
+            .arg(what)
+            .arg(255 - 6);
     if (name == QStringLiteral(".") || name == QStringLiteral(".."))
         return QStringLiteral("%1 cannot be \"%2\".").arg(what, name);
     if (!RecordFiles::isStorableText(name))
@@ -49,14 +79,25 @@ QString problemWithStudentName(const QString& name, const QStringList& existing)
                                   "that name.")
                 .arg(name);
     }
-    const QString ab = QStringLiteral("ab");
-    for (const QString& other : existing) {
-        if (name.compare(other + ab, Qt::CaseInsensitive) == 0 ||
-            other.compare(name + ab, Qt::CaseInsensitive) == 0)
-            return QStringLiteral("A student cannot be named \"%1\": that name would share a "
-                                  "file with the student \"%2\".")
-                .arg(name, other);
-    }
+    const QString other = studentSharingFiles(name, existing);
+    if (!other.isEmpty())
+        return QStringLiteral("A student cannot be named \"%1\": that name would share a "
+                              "file with the student \"%2\".")
+            .arg(name, other);
     return {};
+}
+
+QString sharedFileProblem(const QString& name, const QStringList& roster) {
+    const QString other = studentSharingFiles(name, roster);
+    if (other.isEmpty())
+        return {};
+    const bool isGradeFile = name.compare(other + QStringLiteral("ab"), Qt::CaseInsensitive) == 0;
+    const QString& absent = isGradeFile ? other : name;
+    const QString& graded = isGradeFile ? name : other;
+    return QStringLiteral("The students \"%1\" and \"%2\" would share one file: the absence "
+                          "file of \"%1\" is the grade file of \"%2\". Tallivox does not read "
+                          "or write the files of either until one of them is renamed in the "
+                          "student list.")
+        .arg(absent, graded);
 }
 } // namespace Names

@@ -6,10 +6,22 @@
 // Class names become folder names and student names file names, also on the removable backup
 // drive, whose file system is the strictest the program meets.
 namespace Names {
+// A name whose files would have names longer than a file system allows (255 bytes, "ab.txt"
+// included) can never be a file name; read from a file, it is shown cut short and never made
+// into a path.
+bool isTooLong(const QString& name);
+// The beginning of a name that is too long, marked as cut.
+QString cutShort(const QString& name);
 // Empty when the name can be a file or folder name there; otherwise a sentence that says
 // what is wrong with it, ready to show to the teacher.
 QString problemWithName(const QString& name, const QString& what);
 // Empty when a new student's grade and absence files would not be another file of the class;
 // `existing` are the students already in the roster.
 QString problemWithStudentName(const QString& name, const QStringList& existing);
+// The student of the roster one of whose files would be one of this student's files (a name
+// followed by "ab" names that student's absence file); empty when there is none.
+QString studentSharingFiles(const QString& name, const QStringList& roster);
+// Empty when none of the student's files is the file of another student of the roster
+// ("Tom"'s absence file is "Tomab"'s grade file); otherwise a sentence that says so.
+QString sharedFileProblem(const QString& name, const QStringList& roster);
 } // namespace Names

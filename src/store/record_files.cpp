@@ -1,18 +1,15 @@
 #include "record_files.h"
 
-#include "drives.h"
+#include "data_folder.h"
+#include "file_ops.h"
+#include "host_files.h"
 #include "store_error.h"
 #include "text_codec.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cmath>
-#include <utility>
 
 namespace {
-bool g_failNextWrite = false;
-
 void checkFolder(const QString& logicalPath, const QString& host) {
     const QFileInfo info(host);
     if (!QFileInfo(info.path()).isDir())
@@ -42,29 +39,18 @@ void checkStorable(const QList<Value>& record) {
 }
 
 QByteArray readExisting(const QString& logicalPath, const QString& host) {
-    QFile file(host);
-    if (!file.exists())
+    if (HostFiles::kindOf(host) == HostFiles::Kind::Missing)
         return {};
-    if (!file.open(QIODevice::ReadOnly))
-        throw StoreError(PathFileAccess, QStringLiteral("Cannot read %1").arg(logicalPath));
-    return file.readAll();
+    return HostFiles::readFile(host, logicalPath);
 }
 
-// Writes the bytes beside the file and renames them into place. Unbuffered, so that the count
-// of one write tells whether every byte reached the disk: when the disk fills part way, Qt's
-// buffered flush takes a short write for success and QSaveFile would commit a cut file.
+// The new contents go beside the file and are renamed into place once they are whole and on
+// the disk, so a failure at any point leaves the old file as it was.
 void replaceAtomically(const QString& logicalPath, const QString& host, const QByteArray& bytes) {
     checkWritable(logicalPath, host);
-    QSaveFile file(host);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw StoreError(PathFileAccess, QStringLiteral("Cannot write %1").arg(logicalPath));
-    const bool failInjected = std::exchange(g_failNextWrite, false);
-    if (file.write(bytes) != bytes.size() || file.error() != QFileDevice::NoError || failInjected) {
-        file.cancelWriting();
-        throw StoreError(PathFileAccess, QStringLiteral("Cannot write %1").arg(logicalPath));
-    }
-    if (!file.commit())
-        throw StoreError(PathFileAccess, QStringLiteral("Cannot write %1").arg(logicalPath));
+    HostFiles::AtomicWriter file(host, logicalPath);
+    file.write(bytes);
+    file.commit();
 }
 } // namespace
 
@@ -92,8 +78,9 @@ QByteArray encodeRecord(const QList<Value>& record) {
 
 void append(const QString& logicalPath, const QList<Value>& record) {
     checkStorable(record);
-    const QString host = Drives::hostPath(logicalPath);
+    const QString host = FileOps::hostPath(logicalPath);
     checkFolder(logicalPath, host);
+    const DataFolder::Scope lock;
     QByteArray bytes = readExisting(logicalPath, host);
     // A file written on Windows may end in Ctrl-Z or without a line end; the new record must
     // still start on a line of its own before any end-of-file mark.
@@ -105,7 +92,7 @@ void append(const QString& logicalPath, const QList<Value>& record) {
 }
 
 void createEmpty(const QString& logicalPath) {
-    const QString host = Drives::hostPath(logicalPath);
+    const QString host = FileOps::hostPath(logicalPath);
     checkFolder(logicalPath, host);
     if (QFileInfo(host).isFile())
         return;
@@ -115,7 +102,7 @@ void createEmpty(const QString& logicalPath) {
 void writeAll(const QString& logicalPath, const QList<QList<Value>>& records) {
     for (const auto& record : records)
         checkStorable(record);
-    const QString host = Drives::hostPath(logicalPath);
+    const QString host = FileOps::hostPath(logicalPath);
     checkFolder(logicalPath, host);
     QByteArray bytes;
     for (const auto& record : records)
@@ -124,6 +111,7 @@ void writeAll(const QString& logicalPath, const QList<QList<Value>>& records) {
 }
 
 bool removeRecords(const QString& logicalPath, const QString& key, const QList<ValueKind>& kinds) {
+    const DataFolder::Scope lock;
     const auto records = RecordReader::readAll(logicalPath, kinds);
     QList<QList<Value>> kept;
     bool found = false;
@@ -137,9 +125,5 @@ bool removeRecords(const QString& logicalPath, const QString& key, const QList<V
     if (found)
         writeAll(logicalPath, kept);
     return found;
-}
-
-void failNextWriteForTesting(bool fail) {
-    g_failNextWrite = fail;
 }
 } // namespace RecordFiles

@@ -31,7 +31,4 @@ void writeAll(const QString& logicalPath, const QList<QList<Value>>& records);
 // matched; when none does, the file is not written at all. Throws the reader's and writer's
 // failures; the file is then unchanged.
 bool removeRecords(const QString& logicalPath, const QString& key, const QList<ValueKind>& kinds);
-
-// Test seam: when set, the next atomic write fails just before it would commit.
-void failNextWriteForTesting(bool fail);
 } // namespace RecordFiles

@@ -1,12 +1,10 @@
 #include "record_reader.h"
 
-#include "drives.h"
 #include "file_ops.h"
 #include "numbers.h"
 #include "store_error.h"
 #include "text_codec.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 namespace {
@@ -44,12 +42,7 @@ Value parseDate(const QString& inner) {
 } // namespace
 
 RecordReader::RecordReader(const QString& logicalPath) {
-    const QString host = Drives::hostPath(logicalPath);
-    FileOps::checkReadable(logicalPath);
-    QFile file(host);
-    if (!file.open(QIODevice::ReadOnly))
-        throw StoreError(PathFileAccess, QStringLiteral("Cannot read %1").arg(logicalPath));
-    m_text = TextCodec::decodeFile(file.readAll());
+    m_text = TextCodec::decodeFile(FileOps::readFile(logicalPath));
 }
 
 RecordReader RecordReader::fromBytes(const QByteArray& bytes) {

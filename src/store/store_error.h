@@ -12,6 +12,8 @@ enum ErrorNumber : int {
     FileNotFound = 53,
     FileAlreadyExists = 58,
     InputPastEnd = 62,
+    // A symbolic link where the program keeps its files: it is never followed.
+    PermissionDenied = 70,
     DiskNotReady = 71,
     PathFileAccess = 75,
     PathNotFound = 76,

@@ -1,9 +1,10 @@
 #include "drives.h"
 #include "flows.h"
+#include "host_files.h"
+#include "probes.h"
 #include "record_files.h"
 #include "report_window.h"
 #include "test_env.h"
-#include "probes.h"
 #include "window_registry.h"
 
 #include <QListWidget>
@@ -312,9 +313,9 @@ void ClassReportTest::failedWriteKeepsOldReport() {
     const QByteArray old = "\"old\",\"report\",\"row\"\r\n";
     env.writeFile(classFile(QStringLiteral("print.txt")), old);
     env.dialogs.answerNo();
-    RecordFiles::failNextWriteForTesting(true);
+    HostFiles::Faults::failAt(1, HostFiles::Operation::Write);
     buildReport();
-    RecordFiles::failNextWriteForTesting(false);
+    HostFiles::Faults::failAt(0);
 
     QCOMPARE(env.readFile(classFile(QStringLiteral("print.txt"))), old);
     QCOMPARE(env.dialogs.transcript().size(), 2);

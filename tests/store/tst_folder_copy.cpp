@@ -1,8 +1,8 @@
 #include "drives.h"
 #include "folder_copy.h"
+#include "probes.h"
 #include "store_error.h"
 #include "test_env.h"
-#include "probes.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -242,13 +242,12 @@ void FolderCopyTest::doesNotFollowSymbolicLinks() {
     QVERIFY(QFile::link(env.host(QStringLiteral("c:\\private")),
                         env.host(QStringLiteral("a:\\tvdata\\private"))));
     env.writeFile(QStringLiteral("a:\\tvdata\\classes.txt"), "\"Math 7\"\r\n");
+    const QMap<QString, QByteArray> before = tree(env.host(dataFolder));
 
-    FolderCopy::getFolder(QStringLiteral("a:\\tvdata\\")).copy(dataFolder);
-
-    const QMap<QString, QByteArray> data = tree(env.host(dataFolder));
-    QVERIFY(!data.contains(QStringLiteral("secret.txt")));
-    QVERIFY(!data.contains(QStringLiteral("private/")));
-    QCOMPARE(data.value(QStringLiteral("classes.txt")), QByteArray("\"Math 7\"\r\n"));
+    // A link on the disk refuses the whole restore: nothing of it reaches the data folder.
+    expectError([&] { FolderCopy::getFolder(QStringLiteral("a:\\tvdata\\")).copy(dataFolder); },
+                PermissionDenied);
+    QCOMPARE(tree(env.host(dataFolder)), before);
 }
 
 QTEST_MAIN(FolderCopyTest)

@@ -33,6 +33,11 @@ void NamesTest::refusesBadNames_data() {
     QTest::newRow("device CON") << QStringLiteral("CON") << QStringLiteral("device");
     QTest::newRow("device lpt1 lower case") << QStringLiteral("lpt1") << QStringLiteral("device");
     QTest::newRow("device with extension") << QStringLiteral("nul.txt") << QStringLiteral("device");
+    // With "ab.txt" behind it the absence file's name would pass 255 bytes.
+    QTest::newRow("250 letters") << QString(250, u'x') << QStringLiteral("too long");
+    QTest::newRow("125 two-byte letters")
+        << QString(125, QChar(0xE9)) << QStringLiteral("too long");
+    QTest::newRow("20 million letters") << QString(20'000'000, u'x') << QStringLiteral("too long");
 }
 
 void NamesTest::refusesBadNames() {
@@ -51,6 +56,8 @@ void NamesTest::acceptsGoodNames_data() {
     QTest::newRow("starts like a device") << QStringLiteral("Connor");
     QTest::newRow("COM10") << QStringLiteral("COM10");
     QTest::newRow("accented") << QStringLiteral("Jos\u00E9");
+    QTest::newRow("249 letters") << QString(249, u'x');
+    QTest::newRow("124 two-byte letters") << QString(124, QChar(0xE9));
 }
 
 void NamesTest::acceptsGoodNames() {

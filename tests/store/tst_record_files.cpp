@@ -1,4 +1,5 @@
 #include "drives.h"
+#include "host_files.h"
 #include "record_files.h"
 #include "store_checks.h"
 #include "test_env.h"
@@ -63,7 +64,7 @@ void RecordFilesTest::init() {
 }
 
 void RecordFilesTest::cleanup() {
-    RecordFiles::failNextWriteForTesting(false);
+    HostFiles::Faults::failAt(0);
     env.reset();
 }
 
@@ -204,7 +205,7 @@ void RecordFilesTest::injectedWriteFailureLeavesOriginal() {
     const QString file = Paths::masterGradesFile(classPath);
     const QByteArray bytes = "\"Quiz 1\",100\r\n\"Quiz 2\",50\r\n";
     env->writeFile(file, bytes);
-    RecordFiles::failNextWriteForTesting(true);
+    HostFiles::Faults::failAt(1, HostFiles::Operation::Write);
     QCOMPARE(failureNumberOf(
                  [&] { RecordFiles::removeRecords(file, QStringLiteral("Quiz 1"), master); }),
              int(PathFileAccess));
@@ -290,7 +291,7 @@ void RecordFilesTest::noScratchFileInWorkingDirectory() {
     const QString file = Paths::studentsFile(classPath);
     env->writeFile(file, crlf({QStringLiteral("\"Ann\""), QStringLiteral("\"Bo\"")}));
     const bool found = RecordFiles::removeRecords(file, QStringLiteral("Ann"), textOnly);
-    RecordFiles::failNextWriteForTesting(true);
+    HostFiles::Faults::failAt(1, HostFiles::Operation::Write);
     failureNumberOf([&] { RecordFiles::removeRecords(file, QStringLiteral("Bo"), textOnly); });
     const QStringList left = entries(workDir.path());
     QDir::setCurrent(before);

@@ -1,6 +1,8 @@
 #include "test_env.h"
 
+#include "data_folder.h"
 #include "drives.h"
+#include "host_files.h"
 #include "window.h"
 #include "window_registry.h"
 
@@ -15,12 +17,16 @@ TestEnv::TestEnv() : m_dir(std::make_unique<QTemporaryDir>()) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     qputenv("TALLIVOX_DRIVES", m_dir->path().toLocal8Bit());
     Drives::prepare();
+    // The lock file beside the data folder exists from the start, as after the program's start.
+    { const DataFolder::Scope makesLockFile; }
     Services::install(&dialogs, &printer, &clock);
     WindowRegistry::instance().reset();
     shared() = SharedValues{};
 }
 
 TestEnv::~TestEnv() {
+    HostFiles::Faults::failAt(0);
+    DataFolder::release();
     WindowRegistry::instance().reset();
     flushUnloaded();
     shared() = SharedValues{};

@@ -1,0 +1,111 @@
+#include "data_folder.h"
+
+#include "drives.h"
+#include "file_ops.h"
+#include "folder_copy.h"
+#include "host_files.h"
+#include "store_error.h"
+
+#include <QFile>
+#include <QThread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+int g_claimedFd = -1;
+// Scopes inside a scope of this program share its lock: a second descriptor of the lock file
+// would wait for the first.
+int g_scopeFd = -1;
+int g_scopeDepth = 0;
+
+// -1 when the lock file cannot be opened: there is no place for a data folder yet either.
+int openLockFile() {
+    try {
+        const QString host = FileOps::hostPath(QStringLiteral("c:\\program files\\tvdata.lock"));
+        return open(QFile::encodeName(host).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
+                    0666);
+    } catch (const StoreError&) {
+        return -1;
+    }
+}
+
+void removeScratchFiles(const QString& hostFolder) {
+    QStringList names;
+    try {
+        names = HostFiles::entries(hostFolder, hostFolder);
+    } catch (const StoreError&) {
+        return;
+    }
+    for (const QString& name : names) {
+        const QString path = hostFolder + QLatin1Char('/') + name;
+        if (HostFiles::isScratchName(name))
+            HostFiles::removeTree(path);
+        else if (HostFiles::kindOf(path) == HostFiles::Kind::Folder)
+            removeScratchFiles(path);
+    }
+}
+} // namespace
+
+namespace DataFolder {
+bool claim() {
+    if (g_claimedFd >= 0)
+        return true;
+    const int fd = openLockFile();
+    if (fd < 0)
+        return true;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        return false;
+    }
+    g_claimedFd = fd;
+    return true;
+}
+
+void release() {
+    if (g_claimedFd >= 0)
+        close(g_claimedFd);
+    g_claimedFd = -1;
+}
+
+bool claimed() {
+    return g_claimedFd >= 0;
+}
+
+Scope::Scope() {
+    if (g_claimedFd >= 0 || g_scopeDepth > 0) {
+        ++g_scopeDepth;
+        return;
+    }
+    const int fd = openLockFile();
+    for (int attempt = 0; fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0; ++attempt) {
+        if (attempt == 500) {
+            close(fd);
+            throw StoreError(PathFileAccess,
+                             QStringLiteral("Another Tallivox is working on the data folder, so "
+                                            "nothing was changed."));
+        }
+        QThread::msleep(10);
+    }
+    g_scopeFd = fd;
+    ++g_scopeDepth;
+}
+
+Scope::~Scope() {
+    if (--g_scopeDepth > 0 || g_scopeFd < 0)
+        return;
+    close(g_scopeFd);
+    g_scopeFd = -1;
+}
+
+void tidy() {
+    for (const QString& folder :
+         {QStringLiteral("c:\\program files\\tvdata"), QStringLiteral("c:\\tvbackup\\tvdata")})
+        FolderCopy::recoverInterrupted(folder);
+    try {
+        removeScratchFiles(FileOps::hostPath(QStringLiteral("c:\\program files\\tvdata")));
+    } catch (const StoreError&) {
+    }
+}
+} // namespace DataFolder

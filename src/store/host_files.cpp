@@ -1,0 +1,274 @@
+#include "host_files.h"
+
+#include "store_error.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+using HostFiles::Operation;
+
+int g_failAt = 0;
+std::optional<Operation> g_only;
+int g_counted = 0;
+bool g_injected = false;
+
+// Counts one operation; true when it is the one that must fail.
+bool refused(Operation operation) {
+    if (g_failAt <= 0 || (g_only ? *g_only != operation : operation == Operation::Read))
+        return false;
+    if (++g_counted != g_failAt)
+        return false;
+    g_injected = true;
+    errno = EIO;
+    return true;
+}
+
+QByteArray native(const QString& host) {
+    return QFile::encodeName(host);
+}
+
+QString reason() {
+    return QString::fromLocal8Bit(strerror(errno));
+}
+
+[[noreturn]] void fail(int number, const QString& text) {
+    throw StoreError(number, text);
+}
+
+[[noreturn]] void failAccess(const QString& what, const QString& shown) {
+    fail(PathFileAccess, QStringLiteral("Cannot %1 %2: %3").arg(what, shown, reason()));
+}
+
+[[noreturn]] void failLink(const QString& shown) {
+    fail(PermissionDenied, QStringLiteral("%1 is a symbolic link. Tallivox does not follow links "
+                                          "inside its folders, so it neither read nor wrote it.")
+                               .arg(shown));
+}
+
+QString folderOf(const QString& host) {
+    return QFileInfo(host).path();
+}
+
+int g_tempNumber = 0;
+
+bool listFolder(const QString& host, QStringList& names) {
+    DIR* dir = opendir(native(host).constData());
+    if (!dir)
+        return false;
+    while (const dirent* entry = readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name != QStringLiteral(".") && name != QStringLiteral(".."))
+            names.append(name);
+    }
+    closedir(dir);
+    return true;
+}
+} // namespace
+
+namespace HostFiles {
+
+namespace Faults {
+void failAt(int n, std::optional<Operation> only) {
+    g_failAt = n;
+    g_only = only;
+    g_counted = 0;
+    g_injected = false;
+}
+int counted() {
+    return g_counted;
+}
+bool injected() {
+    return g_injected;
+}
+} // namespace Faults
+
+Kind kindOf(const QString& host) {
+    struct stat info {};
+    if (lstat(native(host).constData(), &info) != 0)
+        return Kind::Missing;
+    if (S_ISLNK(info.st_mode))
+        return Kind::Link;
+    if (S_ISDIR(info.st_mode))
+        return Kind::Folder;
+    if (S_ISREG(info.st_mode))
+        return Kind::File;
+    return Kind::Other;
+}
+
+QString scratchPrefix() {
+    return QStringLiteral(".~tv-");
+}
+
+bool isScratchName(const QString& fileName) {
+    return fileName.startsWith(scratchPrefix());
+}
+
+QByteArray readFile(const QString& host, const QString& shown) {
+    const int fd = refused(Operation::Read)
+                       ? -1
+                       : open(native(host).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ELOOP)
+            failLink(shown);
+        if (errno == ENOENT)
+            fail(FileNotFound, QStringLiteral("File not found: %1").arg(shown));
+        failAccess(QStringLiteral("read"), shown);
+    }
+    QByteArray bytes;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        fail(PathFileAccess, QStringLiteral("%1 is not a file").arg(shown));
+    }
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            close(fd);
+            failAccess(QStringLiteral("read"), shown);
+        }
+        if (got == 0)
+            break;
+        bytes.append(buffer, got);
+    }
+    close(fd);
+    return bytes;
+}
+
+void makeFolder(const QString& host, const QString& shown) {
+    if (refused(Operation::Folder) || mkdir(native(host).constData(), 0777) != 0)
+        failAccess(QStringLiteral("make the folder"), shown);
+}
+
+void removeFolder(const QString& host, const QString& shown) {
+    if (refused(Operation::Folder) || rmdir(native(host).constData()) != 0)
+        failAccess(QStringLiteral("remove the folder"), shown);
+}
+
+void removeFile(const QString& host, const QString& shown) {
+    if (refused(Operation::Remove) || unlink(native(host).constData()) != 0)
+        failAccess(QStringLiteral("delete"), shown);
+}
+
+void rename(const QString& from, const QString& to, const QString& shown) {
+    if (refused(Operation::Rename) ||
+        ::rename(native(from).constData(), native(to).constData()) != 0)
+        failAccess(QStringLiteral("rename"), shown);
+}
+
+bool renameBack(const QString& from, const QString& to) {
+    return ::rename(native(from).constData(), native(to).constData()) == 0;
+}
+
+QStringList entries(const QString& host, const QString& shown) {
+    QStringList names;
+    if (refused(Operation::Folder) || !listFolder(host, names))
+        failAccess(QStringLiteral("list the folder"), shown);
+    return names;
+}
+
+bool removeTree(const QString& host) {
+    const Kind kind = kindOf(host);
+    if (kind == Kind::Missing)
+        return true;
+    if (kind != Kind::Folder)
+        return unlink(native(host).constData()) == 0;
+    QStringList names;
+    bool whole = listFolder(host, names);
+    for (const QString& name : names)
+        whole = removeTree(host + QLatin1Char('/') + name) && whole;
+    return rmdir(native(host).constData()) == 0 && whole;
+}
+
+void syncFolder(const QString& host) {
+    const int fd = open(native(host).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    fsync(fd);
+    close(fd);
+}
+
+AtomicWriter::AtomicWriter(const QString& host, const QString& shown)
+    : m_host(host), m_shown(shown) {
+    const QString folder = folderOf(host);
+    m_temp = folder + QLatin1Char('/') + scratchPrefix() +
+             QStringLiteral("%1-%2").arg(getpid()).arg(++g_tempNumber);
+    struct stat existing {};
+    const bool hasOld = lstat(native(host).constData(), &existing) == 0;
+    if (hasOld && S_ISLNK(existing.st_mode))
+        failLink(shown);
+    m_fd = refused(Operation::Open)
+               ? -1
+               : open(native(m_temp).constData(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (m_fd < 0)
+        failAccess(QStringLiteral("write"), shown);
+    // The new file keeps the permissions of the one it replaces.
+    if (hasOld && S_ISREG(existing.st_mode))
+        fchmod(m_fd, existing.st_mode & 07777);
+}
+
+AtomicWriter::~AtomicWriter() {
+    discard();
+}
+
+void AtomicWriter::discard() {
+    if (m_fd >= 0)
+        close(m_fd);
+    m_fd = -1;
+    if (!m_temp.isEmpty())
+        unlink(native(m_temp).constData());
+    m_temp.clear();
+}
+
+void AtomicWriter::failWriting() {
+    const QString why = reason();
+    discard();
+    fail(PathFileAccess, QStringLiteral("Cannot write %1: %2").arg(m_shown, why));
+}
+
+void AtomicWriter::write(const QByteArray& bytes) {
+    if (refused(Operation::Write))
+        failWriting();
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = ::write(m_fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            failWriting();
+        done += wrote;
+    }
+}
+
+void AtomicWriter::setModificationTime(const QDateTime& time) {
+    const qint64 ms = time.toMSecsSinceEpoch();
+    const timespec times[2] = {{0, UTIME_OMIT}, {time_t(ms / 1000), long(ms % 1000) * 1000000}};
+    futimens(m_fd, times);
+}
+
+void AtomicWriter::commit() {
+    if (refused(Operation::Sync) || fsync(m_fd) != 0)
+        failWriting();
+    const int fd = std::exchange(m_fd, -1);
+    if (close(fd) != 0)
+        failWriting();
+    if (refused(Operation::Rename) ||
+        ::rename(native(m_temp).constData(), native(m_host).constData()) != 0)
+        failWriting();
+    m_temp.clear();
+    syncFolder(folderOf(m_host));
+}
+
+} // namespace HostFiles

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The calls the store makes on the host's file system, in one place. None of them follows a
+// symbolic link at the path it is given, every one that changes something can be made to fail
+// for a test (Faults), and files are only ever written beside their place and renamed into it.
+// Paths are host paths; `shown` is the path as the teacher knows it, for messages.
+namespace HostFiles {
+
+// A test seam: the n-th open, write, sync, rename, remove or folder operation from now on fails
+// as if the system had refused it.
+enum class Operation { Read, Open, Write, Sync, Rename, Remove, Folder };
+namespace Faults {
+// 0 turns the seam off. Counting starts again at every call. Given an operation, only
+// operations of that kind are counted; else every one that changes something (all but Read).
+void failAt(int n, std::optional<Operation> only = std::nullopt);
+// Operations counted since the last failAt().
+int counted();
+// True once the operation failAt() named has been refused.
+bool injected();
+} // namespace Faults
+
+enum class Kind { Missing, File, Folder, Link, Other };
+// What stands at a path, without following a link there.
+Kind kindOf(const QString& host);
+
+// Files and folders that the store makes only for a moment start with this, so that what a
+// crash leaves can be told from the teacher's files and tidied away.
+QString scratchPrefix();
+bool isScratchName(const QString& fileName);
+
+// The whole file. Throws StoreError: FileNotFound, PermissionDenied for a link, PathFileAccess.
+QByteArray readFile(const QString& host, const QString& shown);
+// Throw StoreError(PathFileAccess) when the system refuses.
+void makeFolder(const QString& host, const QString& shown);
+void removeFolder(const QString& host, const QString& shown);
+void removeFile(const QString& host, const QString& shown);
+void rename(const QString& from, const QString& to, const QString& shown);
+// Puts a name back after a failed step, uncounted by the seam; false when the system refuses.
+bool renameBack(const QString& from, const QString& to);
+// Names in a folder, "." and ".." left out.
+QStringList entries(const QString& host, const QString& shown);
+// Removes a folder with everything below it; links are removed, never followed. Returns false
+// when something stayed.
+bool removeTree(const QString& host);
+// Asks the system to put a folder's entries on the disk; best effort.
+void syncFolder(const QString& host);
+
+// Writes a file beside its place and renames it into place when it is whole and on the disk.
+// Destroyed before commit(), it removes what it wrote: the file at the place stays as it was.
+class AtomicWriter {
+public:
+    AtomicWriter(const QString& host, const QString& shown);
+    ~AtomicWriter();
+    AtomicWriter(const AtomicWriter&) = delete;
+    AtomicWriter& operator=(const AtomicWriter&) = delete;
+
+    void write(const QByteArray& bytes);
+    void setModificationTime(const QDateTime& time);
+    void commit();
+
+private:
+    void failWriting();
+    void discard();
+
+    QString m_host;
+    QString m_temp;
+    QString m_shown;
+    int m_fd = -1;
+};
+
+} // namespace HostFiles
