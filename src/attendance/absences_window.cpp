@@ -5,6 +5,7 @@
 #include "file_ops.h"
 #include "fonts.h"
 #include "formats.h"
+#include "names.h"
 #include "record_files.h"
 #include "record_reader.h"
 #include "services.h"
@@ -133,6 +134,10 @@ void absent::showAbsences() {
         tellUnusableName(name);
         return;
     }
+    if (refusesSharedFile(name)) {
+        Label3->setText(QString());
+        return;
+    }
     const QString file = Paths::absenceFile(loadedClassPath(), name);
     // The count stays blank, not 0, when no day is recorded.
     QString count;
@@ -158,13 +163,24 @@ void absent::showAbsences() {
     Label3->setText(count);
 }
 
+bool absent::refusesSharedFile(const QString& name) {
+    QStringList roster;
+    for (int row = 0; row < List1->count(); ++row)
+        roster.append(List1->item(row)->text());
+    const QString problem = Names::sharedFileProblem(name, roster);
+    if (problem.isEmpty())
+        return false;
+    msgBox(problem, MsgButtons::Ok, MsgIcon::Exclamation);
+    return true;
+}
+
 void absent::markAbsent() {
     const QString name = selectedRowText(List1);
     if (name.isEmpty()) {
         msgBox(QStringLiteral("Select Student"));
     } else if (!staysInClassFolder(name)) {
         tellUnusableName(name);
-    } else {
+    } else if (!refusesSharedFile(name)) {
         const QDate date = DTPicker1->date();
         try {
             RecordFiles::append(Paths::absenceFile(loadedClassPath(), name), {Value::date(date)});

@@ -41,4 +41,7 @@ public:
 private:
     void listStudents();
     void markAbsent();
+    // Tells the teacher and returns true when the student's absence file would be another
+    // student's file.
+    bool refusesSharedFile(const QString& name);
 };

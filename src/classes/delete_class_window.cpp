@@ -1,6 +1,7 @@
 #include "delete_class_window.h"
 
 #include "artwork.h"
+#include "controls.h"
 #include "drives.h"
 #include "file_ops.h"
 #include "fonts.h"
@@ -46,8 +47,13 @@ void Form5::loadStep() {
     if (FileOps::exists(Paths::classesFile())) {
         try {
             RecordReader reader(Paths::classesFile());
+            bool cut = false;
             while (!reader.atEnd())
-                Combo1->addItem(reader.readText());
+                cut = !addNameRow(Combo1, reader.readText()) || cut;
+            if (cut)
+                msgBox(QStringLiteral("The class list holds a name longer than a folder name can "
+                                      "be. It is shown cut short and cannot be deleted here."),
+                       MsgButtons::Ok, MsgIcon::Exclamation);
         } catch (const StoreError& error) {
             msgBox(QStringLiteral("The class list could not be read completely. Tallivox shows "
                                   "the classes it could read; the class list file was not "
@@ -61,6 +67,12 @@ void Form5::loadStep() {
 
 void Form5::deleteClass() {
     const QString name = Combo1->currentText();
+    if (showsCutShortName(Combo1)) {
+        msgBox(QStringLiteral("This class name is longer than a folder name can be, so it is shown "
+                              "cut short. Nothing was deleted."),
+               MsgButtons::Ok, MsgIcon::Exclamation);
+        return;
+    }
     // The box's text becomes a folder whose every file is deleted: it must name one folder
     // inside the data folder and nothing else.
     const QString problem = Names::problemWithName(name, QStringLiteral("The class name"));

@@ -5,6 +5,7 @@
 #include "flows.h"
 #include "formats.h"
 #include "grade_book.h"
+#include "names.h"
 #include "numbers.h"
 #include "record_files.h"
 #include "record_reader.h"
@@ -193,8 +194,22 @@ bool build(const QString& classPath) {
     }
     QList<StudentPart> students;
     students.reserve(names.size());
-    for (const QString& name : names)
-        students.append(readStudent(classPath, name));
+    for (const QString& name : names) {
+        // Two students whose files would be one file: neither is read, or one student's
+        // absences would count another's grades.
+        const QString other = Names::studentSharingFiles(name, names);
+        if (other.isEmpty()) {
+            students.append(readStudent(classPath, name));
+        } else {
+            StudentPart part;
+            part.name = name;
+            part.problems.append(QStringLiteral("the files of this student would be one with "
+                                                "those of \"%1\", so neither was read; rename "
+                                                "one of them")
+                                     .arg(other));
+            students.append(part);
+        }
+    }
 
     try {
         RecordFiles::writeAll(Paths::reportFile(classPath), reportRecords(students, totalPossible));

@@ -1,11 +1,13 @@
 #include "student_grades_window.h"
 
 #include "artwork.h"
+#include "class_report.h"
 #include "drives.h"
 #include "file_ops.h"
 #include "fonts.h"
 #include "formats.h"
 #include "grade_book.h"
+#include "names.h"
 #include "numbers.h"
 #include "record_files.h"
 #include "record_reader.h"
@@ -170,11 +172,29 @@ qint32 Students::masterTotalOf(Bits width) const {
     return *total;
 }
 
+bool Students::refusesSharedFile() {
+    QStringList roster;
+    try {
+        roster = ClassReport::readStudents(loadedClassPath());
+    } catch (const StoreError&) {
+        // The roster tells of a student list it cannot read.
+    }
+    const QString problem = Names::sharedFileProblem(loadedStudent(), roster);
+    if (problem.isEmpty())
+        return false;
+    msgBox(problem, MsgButtons::Ok, MsgIcon::Exclamation);
+    return true;
+}
+
 void Students::loadStep() {
     try {
         Label10->setText(Formats::generalDateTime(Services::clock().now()));
         Label12->setText(loadedClass());
         Label2->setText(loadedStudent());
+        if (refusesSharedFile()) {
+            unload();
+            return;
+        }
         const qint32 studentTotal = readGrades();
         if (!FileOps::exists(masterFile()))
             RecordFiles::createEmpty(masterFile());
@@ -211,6 +231,8 @@ bool Students::acceptGrade(const QString& description, const QString& grade) {
 }
 
 void Students::appendGrade(const QString& description, const QString& grade) {
+    if (refusesSharedFile())
+        return;
     RecordFiles::append(loadedStudentFile(), {Value::text(description), Value::text(grade)});
     List1->addItem(grade);
 }
@@ -275,6 +297,8 @@ void Students::deleteGrade() {
     try {
         const QString description = selectedRowText(List3);
         if (!description.isEmpty()) {
+            if (refusesSharedFile())
+                return;
             if (!RecordFiles::removeRecords(loadedStudentFile(), description,
                                             {ValueKind::Text, ValueKind::Text}))
                 msgBox(QStringLiteral("Not found"), MsgButtons::Ok, MsgIcon::None, QString());

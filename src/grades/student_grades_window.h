@@ -79,4 +79,7 @@ private:
     // Tells the teacher why a typed grade cannot be stored; true when it can.
     bool acceptGrade(const QString& description, const QString& grade);
     void appendGrade(const QString& description, const QString& grade);
+    // Tells the teacher and returns true when the student's grade or absence file would be
+    // another student's file of the roster.
+    bool refusesSharedFile();
 };

@@ -1,5 +1,9 @@
 #include "controls.h"
 
+#include "names.h"
+
+#include <QComboBox>
+
 #include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -81,4 +85,27 @@ PictureButton::PictureButton(QWidget* parent) : QToolButton(parent) {
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     setAutoRaise(false);
     setFocusPolicy(Qt::StrongFocus);
+}
+
+namespace {
+constexpr int cutShortRole = Qt::UserRole + 1;
+}
+
+bool addNameRow(QComboBox* box, const QString& name) {
+    if (!Names::isTooLong(name)) {
+        box->addItem(name);
+        return true;
+    }
+    box->addItem(Names::cutShort(name));
+    box->setItemData(box->count() - 1, true, cutShortRole);
+    return false;
+}
+
+bool showsCutShortName(const QComboBox* box) {
+    const QString text = box->currentText();
+    for (int row = 0; row < box->count(); ++row) {
+        if (box->itemText(row) == text && box->itemData(row, cutShortRole).toBool())
+            return true;
+    }
+    return false;
 }

@@ -3,10 +3,17 @@
 #include <QLabel>
 #include <QToolButton>
 
+class QComboBox;
 class QListWidget;
 
 // The text of a list's selected row; "" when no row is selected.
 QString selectedRowText(const QListWidget* list);
+
+// Adds a name read from a file as a row. A name too long to be a file name is shown cut short
+// and marked, so that it is never made into a path; returns false for such a name.
+bool addNameRow(QComboBox* box, const QString& name);
+// True when the box shows the text of a row that addNameRow() cut short.
+bool showsCutShortName(const QComboBox* box);
 
 // A label or picture that runs a handler when clicked (keypad keys, the logo). It takes the
 // keyboard focus, draws it, and is a button to screen readers.

@@ -33,6 +33,12 @@ namespace {
 const QString setupTitle = QStringLiteral("Tallivox 3.0");
 const QString dataCorrupted = QStringLiteral("Data corrupted.  Please restore from restore disk.");
 
+QString tooLongInList() {
+    return QStringLiteral("The class list holds a name longer than a folder name can be. It is "
+                          "shown cut short, ending in \"%1\", and cannot be opened.")
+        .arg(QChar(0x2026));
+}
+
 // Folder names on the data drive and on the backup disk ignore case: "math 7" names the folder
 // of the class "Math 7", and a backup would mix the two.
 bool classFolderExistsIgnoringCase(const QString& className) {
@@ -124,8 +130,11 @@ void Form1::loadStep() {
 void Form1::listClasses() {
     try {
         RecordReader reader(Paths::classesFile());
+        bool cut = false;
         while (!reader.atEnd())
-            Combo1->addItem(reader.readText());
+            cut = !addNameRow(Combo1, reader.readText()) || cut;
+        if (cut)
+            msgBox(tooLongInList(), MsgButtons::Ok, MsgIcon::Exclamation);
     } catch (const StoreError& error) {
         // The rows read so far stay; the file itself is left exactly as it is.
         msgBox(QStringLiteral("The class list could not be read completely. Tallivox shows the "
@@ -174,6 +183,10 @@ void Form1::chooseClass() {
     // An empty row names no class.
     if (className.isEmpty())
         return;
+    if (showsCutShortName(Combo1)) {
+        msgBox(tooLongInList(), MsgButtons::Ok, MsgIcon::Exclamation);
+        return;
+    }
     // A class list written by an older version may hold a name that cannot be a folder name.
     const QString problem = Names::problemWithName(className, QStringLiteral("The class name"));
     if (!problem.isEmpty()) {

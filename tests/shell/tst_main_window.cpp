@@ -56,6 +56,7 @@ private slots:
     void altAAlwaysAddsClass();
     void choosingClassSetsSharedValues();
     void choosingEmptyRowOpensNothing();
+    void overlongClassNameIsCutShort();
     void classListedInAnotherCaseOpens();
     void typingAClassNameOpensNothing();
     void greetingAnswersOnlyExactName_data();
@@ -322,6 +323,30 @@ void MainWindowTest::choosingEmptyRowOpensNothing() {
     QVERIFY2(env.dialogs.transcript().at(0).text.contains(QStringLiteral("cannot contain")),
              qPrintable(env.dialogs.transcript().at(0).text));
     QCOMPARE(shared().CurrentClass, QString());
+}
+
+void MainWindowTest::overlongClassNameIsCutShort() {
+    TestEnv env;
+    env.makeClasses({QStringLiteral("Art")});
+    const QString huge(20'000'000, u'x');
+    env.writeFile(classesFile, "\"" + huge.toLatin1() + "\"\r\n\"Art\"\r\n");
+    // A class whose name is the row's text must not be what the row opens.
+    const QString cut = huge.left(40) + QChar(0x2026);
+    env.makeFolder(Paths::classPath(cut));
+
+    auto* form = env.show<Form1>(QStringLiteral("Form1"));
+    QCOMPARE(form->Combo1->count(), 2);
+    QCOMPARE(form->Combo1->itemText(0), cut);
+    QCOMPARE(form->Combo1->itemText(1), QStringLiteral("Art"));
+    QCOMPARE(env.dialogs.transcript().size(), 1);
+    QVERIFY(env.dialogs.transcript().at(0).text.contains(QStringLiteral("cut short")));
+
+    form->Combo1->setCurrentIndex(0);
+    emit form->Combo1->activated(0);
+    QCOMPARE(env.dialogs.transcript().size(), 2);
+    QCOMPARE(env.dialogs.transcript().at(1).icon, MsgIcon::Exclamation);
+    QCOMPARE(shared().CurrentClass, QString());
+    QCOMPARE(WindowRegistry::instance().loadedNames(), QStringList{QStringLiteral("Form1")});
 }
 
 void MainWindowTest::typingAClassNameOpensNothing() {
