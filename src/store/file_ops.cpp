@@ -22,12 +22,12 @@ QString parentOf(const QString& hostPath) {
     return QFileInfo(withoutTrailingSlash(hostPath)).path();
 }
 
-// The folder of the drive a logical path names ("<root>/c"), empty for a path without a drive.
+// The folder of the drive a logical path names, empty for a path without a drive.
 QString driveFolderOf(const QString& logicalPath) {
     if (logicalPath.size() < 2 || logicalPath.at(1) != QLatin1Char(':') ||
         !logicalPath.at(0).isLetter())
         return {};
-    return Drives::root() + QLatin1Char('/') + logicalPath.at(0).toLower();
+    return Drives::driveFolder(logicalPath.at(0).toLower());
 }
 
 // Every part below the drive folder that exists must be what it seems, not a link to
