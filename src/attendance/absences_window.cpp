@@ -1,6 +1,7 @@
 #include "absences_window.h"
 
 #include "artwork.h"
+#include "controls.h"
 #include "drives.h"
 #include "file_ops.h"
 #include "fonts.h"
@@ -36,10 +37,13 @@ bool staysInClassFolder(const QString& name) {
     return !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1Char('/'));
 }
 
-void tellUnusableName(const QString& name) {
-    msgBox(QStringLiteral("The name \"%1\" holds \\ or /, so Tallivox cannot keep absences for "
-                          "this student. Rename the student in the class roster.")
-               .arg(name),
+void tellUnusableName(const QString& name, bool cutShort) {
+    const QString why = cutShort ? QStringLiteral("is longer than a file name can be (it is shown "
+                                                  "cut short)")
+                                 : QStringLiteral("holds \\ or /");
+    msgBox(QStringLiteral("The name \"%1\" %2, so Tallivox cannot keep absences for this student. "
+                          "Rename the student in the class roster.")
+               .arg(name, why),
            MsgButtons::Ok, MsgIcon::Exclamation);
 }
 } // namespace
@@ -111,7 +115,7 @@ void absent::listStudents() {
     try {
         RecordReader reader(Paths::studentsFile(loadedClassPath()));
         while (!reader.atEnd())
-            List1->addItem(reader.readText());
+            addNameRow(List1, reader.readText());
     } catch (const StoreError& error) {
         msgBox(QStringLiteral("The student list of this class could not be read, so not every "
                               "student is listed. Open the class again from the main window to "
@@ -129,9 +133,9 @@ void absent::showAbsences() {
         return;
     }
     Label2->setText(name);
-    if (!staysInClassFolder(name)) {
+    if (!staysInClassFolder(name) || selectedRowIsCutShort(List1)) {
         Label3->setText(QString());
-        tellUnusableName(name);
+        tellUnusableName(name, selectedRowIsCutShort(List1));
         return;
     }
     if (refusesSharedFile(name)) {
@@ -178,8 +182,8 @@ void absent::markAbsent() {
     const QString name = selectedRowText(List1);
     if (name.isEmpty()) {
         msgBox(QStringLiteral("Select Student"));
-    } else if (!staysInClassFolder(name)) {
-        tellUnusableName(name);
+    } else if (!staysInClassFolder(name) || selectedRowIsCutShort(List1)) {
+        tellUnusableName(name, selectedRowIsCutShort(List1));
     } else if (!refusesSharedFile(name)) {
         const QDate date = DTPicker1->date();
         try {

@@ -198,7 +198,13 @@ bool build(const QString& classPath) {
         // Two students whose files would be one file: neither is read, or one student's
         // absences would count another's grades.
         const QString other = Names::studentSharingFiles(name, names);
-        if (other.isEmpty()) {
+        if (Names::isTooLong(name)) {
+            StudentPart part;
+            part.name = Names::cutShort(name);
+            part.problems.append(QStringLiteral("the name is longer than a file name can be, so "
+                                                "it is shown cut short and no file was read"));
+            students.append(part);
+        } else if (other.isEmpty()) {
             students.append(readStudent(classPath, name));
         } else {
             StudentPart part;

@@ -109,3 +109,18 @@ bool showsCutShortName(const QComboBox* box) {
     }
     return false;
 }
+
+bool addNameRow(QListWidget* list, const QString& name) {
+    if (!Names::isTooLong(name)) {
+        list->addItem(name);
+        return true;
+    }
+    auto* row = new QListWidgetItem(Names::cutShort(name), list);
+    row->setData(cutShortRole, true);
+    return false;
+}
+
+bool selectedRowIsCutShort(const QListWidget* list) {
+    const QList<QListWidgetItem*> selected = list->selectedItems();
+    return !selected.isEmpty() && selected.first()->data(cutShortRole).toBool();
+}

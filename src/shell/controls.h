@@ -14,6 +14,9 @@ QString selectedRowText(const QListWidget* list);
 bool addNameRow(QComboBox* box, const QString& name);
 // True when the box shows the text of a row that addNameRow() cut short.
 bool showsCutShortName(const QComboBox* box);
+// The same for the rows of a list: true when its selected row was cut short.
+bool addNameRow(QListWidget* list, const QString& name);
+bool selectedRowIsCutShort(const QListWidget* list);
 
 // A label or picture that runs a handler when clicked (keypad keys, the logo). It takes the
 // keyboard focus, draws it, and is a button to screen readers.

@@ -23,8 +23,7 @@ QString classFile(const QString& name) {
 void makeClass(const TestEnv& env) {
     env.makeClasses({className});
     TestEnv::selectClass(className);
-    env.writeFile(classFile(QStringLiteral("students.txt")),
-                  "\"Ann\"\r\n\"Tom\"\r\n\"Tomab\"\r\n");
+    env.writeFile(classFile(QStringLiteral("students.txt")), "\"Ann\"\r\n\"Tom\"\r\n\"Tomab\"\r\n");
     env.writeFile(classFile(QStringLiteral("mastergrades2.txt")), "\"Quiz 1\",10\r\n");
     env.writeFile(classFile(QStringLiteral("Tomab.txt")), tomabGrades);
     env.writeFile(classFile(QStringLiteral("Ann.txt")), "\"Quiz 1\",\" 7\"\r\n");
@@ -54,6 +53,7 @@ private slots:
     void gradesWindowRefuses_data();
     void gradesWindowRefuses();
     void reportCountsNeither();
+    void overlongNameIsNeverAPath();
 };
 
 void SharedStudentFilesTest::absencesWindowRefuses_data() {
@@ -123,6 +123,36 @@ void SharedStudentFilesTest::reportCountsNeither() {
     QVERIFY(told.contains(QStringLiteral("- Tomab: the files of this student would be one with "
                                          "those of \"Tom\"")));
     QCOMPARE(env.readFile(classFile(QStringLiteral("Tomab.txt"))), tomabGrades);
+}
+
+// A name longer than any file name, read from a hand-made roster, is shown cut short and no
+// file is made of it or of its cut form.
+void SharedStudentFilesTest::overlongNameIsNeverAPath() {
+    TestEnv env;
+    makeClass(env);
+    const QString huge(1'000'000, u'x');
+    const QString cut = huge.left(40) + QChar(0x2026);
+    env.writeFile(classFile(QStringLiteral("students.txt")), "\"" + huge.toLatin1() + "\"\r\n");
+    const auto before = tree(env.root());
+
+    auto* window = env.show<absent>(QStringLiteral("absent"));
+    QCOMPARE(rows(window->List1), QStringList{cut});
+    select(window->List1, cut);
+    window->mark->trigger();
+    // Marking lists the students afresh.
+    select(window->List1, cut);
+    window->show->trigger();
+    QCOMPARE(env.dialogs.transcript().size(), 2);
+    for (const DialogRecord& told : env.dialogs.transcript())
+        QVERIFY(told.text.contains(QStringLiteral("longer than a file name")));
+    QCOMPARE(tree(env.root()), before);
+
+    env.dialogs.answerNo();
+    QVERIFY(Flows::run(QStringLiteral("classReport")));
+    const QByteArray report = env.readFile(classFile(QStringLiteral("print.txt")));
+    QVERIFY(report.size() < 1000);
+    QVERIFY(
+        env.dialogs.transcript().last().text.contains(QStringLiteral("longer than a file name")));
 }
 
 QTEST_MAIN(SharedStudentFilesTest)

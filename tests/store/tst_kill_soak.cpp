@@ -153,7 +153,8 @@ void KillSoakTest::everyKillLeavesOldOrNew() {
         child.start(QCoreApplication::applicationFilePath(),
                     {childMode, progressFile, QString::number(nextStep)});
         // Killed once it has started working, at a moment somewhere in its next few steps.
-        QVERIFY(child.waitForReadyRead(30000));
+        // A long wait: a soak run at the lowest priority may wait long for the processor.
+        QVERIFY2(child.waitForReadyRead(600000), child.readAllStandardError().constData());
         QThread::usleep(random.bounded(0, 150000));
         ::kill(pid_t(child.processId()), SIGKILL);
         QVERIFY(child.waitForFinished());
