@@ -44,11 +44,7 @@ void refuseLinksBelow(const QString& driveFolder, const QString& host, const QSt
         if (kind == Kind::Missing)
             return;
         if (kind == Kind::Link)
-            throw StoreError(PermissionDenied,
-                             QStringLiteral("%1 is a symbolic link. Tallivox does not follow "
-                                            "links inside its folders, so it neither read nor "
-                                            "wrote it.")
-                                 .arg(shown));
+            HostFiles::refuseLink(shown);
     }
 }
 

@@ -33,12 +33,6 @@ QString folderName(const QString& logicalPath) {
     throw StoreError(number, text);
 }
 
-[[noreturn]] void failLink(const QString& shown) {
-    fail(PermissionDenied, QStringLiteral("%1 is a symbolic link. Tallivox does not follow links "
-                                          "inside its folders, so nothing was copied.")
-                               .arg(shown));
-}
-
 void call(const FolderCopy::Progress& progress) {
     if (progress)
         progress();
@@ -91,8 +85,8 @@ void listInto(Listing& listing, const QString& root, const QString& relative,
         const QString path = relative.isEmpty() ? name : relative + QLatin1Char('/') + name;
         switch (HostFiles::kindOf(root + QLatin1Char('/') + path)) {
         case Kind::Link:
-            failLink(shownRoot + QLatin1Char('\\') +
-                     QString(path).replace(QLatin1Char('/'), QLatin1Char('\\')));
+            HostFiles::refuseLink(shownRoot + QLatin1Char('\\') +
+                                  QString(path).replace(QLatin1Char('/'), QLatin1Char('\\')));
         case Kind::Folder:
             listing.folders.append(path);
             listInto(listing, root, path, shownRoot);
@@ -141,7 +135,7 @@ void makePath(const QString& host, const QString& shown) {
         // itself, which may be a link (drive a: on a stick).
         if (QFileInfo(host).isDir())
             return;
-        failLink(shown);
+        HostFiles::refuseLink(shown);
     case Kind::File:
     case Kind::Other:
         fail(PathFileAccess, QStringLiteral("A file stands where the folder %1 goes").arg(shown));
@@ -250,7 +244,7 @@ void Folder::copy(const QString& destination, const Progress& progress) const {
     recover(places);
     const Kind existing = HostFiles::kindOf(target);
     if (existing == Kind::Link)
-        failLink(shownTarget);
+        HostFiles::refuseLink(shownTarget);
     if (existing != Kind::Missing && existing != Kind::Folder)
         fail(PathFileAccess,
              QStringLiteral("A file stands where the folder %1 goes").arg(shownTarget));

@@ -48,12 +48,6 @@ QString reason() {
     fail(PathFileAccess, QStringLiteral("Cannot %1 %2: %3").arg(what, shown, reason()));
 }
 
-[[noreturn]] void failLink(const QString& shown) {
-    fail(PermissionDenied, QStringLiteral("%1 is a symbolic link. Tallivox does not follow links "
-                                          "inside its folders, so it neither read nor wrote it.")
-                               .arg(shown));
-}
-
 QString folderOf(const QString& host) {
     return QFileInfo(host).path();
 }
@@ -108,6 +102,12 @@ QString scratchPrefix() {
     return QStringLiteral(".~tv-");
 }
 
+void refuseLink(const QString& shown) {
+    fail(PermissionDenied, QStringLiteral("%1 is a symbolic link. Tallivox does not follow links "
+                                          "inside its folders, so it neither read nor wrote it.")
+                               .arg(shown));
+}
+
 bool isScratchName(const QString& fileName) {
     return fileName.startsWith(scratchPrefix());
 }
@@ -118,7 +118,7 @@ QByteArray readFile(const QString& host, const QString& shown) {
                        : open(native(host).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ELOOP)
-            failLink(shown);
+            refuseLink(shown);
         if (errno == ENOENT)
             fail(FileNotFound, QStringLiteral("File not found: %1").arg(shown));
         failAccess(QStringLiteral("read"), shown);
@@ -207,7 +207,7 @@ AtomicWriter::AtomicWriter(const QString& host, const QString& shown)
     struct stat existing {};
     const bool hasOld = lstat(native(host).constData(), &existing) == 0;
     if (hasOld && S_ISLNK(existing.st_mode))
-        failLink(shown);
+        refuseLink(shown);
     m_fd = refused(Operation::Open)
                ? -1
                : open(native(m_temp).constData(),

@@ -34,6 +34,10 @@ Kind kindOf(const QString& host);
 QString scratchPrefix();
 bool isScratchName(const QString& fileName);
 
+// Refuses a symbolic link met where the program keeps its files: StoreError(PermissionDenied)
+// with a message that names it.
+[[noreturn]] void refuseLink(const QString& shown);
+
 // The whole file. Throws StoreError: FileNotFound, PermissionDenied for a link, PathFileAccess.
 QByteArray readFile(const QString& host, const QString& shown);
 // Throw StoreError(PathFileAccess) when the system refuses.
