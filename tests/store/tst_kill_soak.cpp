@@ -185,6 +185,10 @@ void KillSoakTest::everyKillLeavesOldOrNew() {
             QFAIL(qPrintable(at + QStringLiteral(": a mix of old and new")));
         midStep += stepTookEffect ? 1 : 0;
         nextStep = last + (stepTookEffect ? 2 : 1);
+        // A long run tells how far it got, in case it is stopped before its end.
+        if (kill % 50 == 0 && kill < kills)
+            qInfo("%d kills so far (%d in a backup), %d steps done, each file old or new", kill,
+                  killsIn[Step::Backup], nextStep - 1);
     }
     qInfo("%d kills (%d in an append, %d in a removal, %d in a backup), %d steps done, %d found "
           "done after the kill, nothing lost",
