@@ -3,8 +3,10 @@
 #include "backup_drive.h"
 #include "store_error.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QStandardPaths>
 
 namespace {
@@ -16,25 +18,71 @@ QChar driveLetter(const QString& logicalPath) {
     return {};
 }
 
+// Listings of folders kept while a ListingScope is open. A listing is dropped when its folder's
+// modification time changes and whenever this program writes into a folder.
+struct Listing {
+    QDateTime modified;
+    // Each entry under its case-folded name; of names that differ only in case, the first in
+    // listing order.
+    QHash<QString, QString> byFoldedName;
+};
+int g_listingScopes = 0;
+QHash<QString, Listing>& listings() {
+    static QHash<QString, Listing> cache;
+    return cache;
+}
+
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
+
+// The entry of the folder whose name differs from `part` only in case; empty when none.
+QString entryMatching(const QString& folder, const QString& part) {
+    if (g_listingScopes == 0) {
+        const QStringList entries = entriesOf(folder);
+        for (const QString& entry : entries) {
+            if (entry.compare(part, Qt::CaseInsensitive) == 0)
+                return entry;
+        }
+        return {};
+    }
+    const QDateTime modified = QFileInfo(folder).lastModified();
+    auto cached = listings().find(folder);
+    if (cached == listings().end() || cached->modified != modified) {
+        Listing listing{modified, {}};
+        const QStringList entries = entriesOf(folder);
+        for (const QString& entry : entries) {
+            const QString folded = entry.toCaseFolded();
+            if (!listing.byFoldedName.contains(folded))
+                listing.byFoldedName.insert(folded, entry);
+        }
+        cached = listings().insert(folder, std::move(listing));
+    }
+    return cached->byFoldedName.value(part.toCaseFolded());
+}
+
 // Windows, where data folders are made and copied from, ignores the case of names: a class
 // list may say "math 7" of the folder "Math 7". Each part of the path that does not exist as
 // written takes the spelling of the one entry beside it that differs only in case.
 QString matchCase(const QString& rest, const QString& driveFolder) {
+    // Nearly every path exists as written, and then no folder needs to be listed.
+    if (QFileInfo::exists(driveFolder + rest))
+        return rest;
     QString resolved;
+    bool folderFound = true;
     const QStringList parts = rest.split(QLatin1Char('/'));
     for (qsizetype i = 0; i < parts.size(); ++i) {
         QString part = parts[i];
         const QString folder = driveFolder + resolved;
-        if (!part.isEmpty() && part != QStringLiteral(".") && part != QStringLiteral("..") &&
-            !QFileInfo::exists(folder + QLatin1Char('/') + part)) {
-            const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
-                                                               QDir::System | QDir::NoDotAndDotDot);
-            for (const QString& entry : entries) {
-                if (entry.compare(part, Qt::CaseInsensitive) == 0) {
-                    part = entry;
-                    break;
-                }
-            }
+        // Below a folder that is not there, nothing is: the rest keeps its spelling.
+        if (folderFound && !part.isEmpty() && part != QStringLiteral(".") &&
+            part != QStringLiteral("..") && !QFileInfo::exists(folder + QLatin1Char('/') + part)) {
+            const QString entry = entryMatching(folder, part);
+            if (entry.isEmpty())
+                folderFound = false;
+            else
+                part = entry;
         }
         resolved += (i == 0 ? QString() : QStringLiteral("/")) + part;
     }
@@ -114,6 +162,19 @@ QString hostPath(const QString& logicalPath) {
 
 bool driveReady(const QString& logicalPath) {
     return mapToHost(logicalPath).status != Mapped::Status::NotReady;
+}
+
+ListingScope::ListingScope() {
+    ++g_listingScopes;
+}
+
+ListingScope::~ListingScope() {
+    if (--g_listingScopes == 0)
+        listings().clear();
+}
+
+void folderChanged() {
+    listings().clear();
 }
 
 void prepare() {

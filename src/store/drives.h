@@ -20,6 +20,20 @@ QString hostPath(const QString& logicalPath);
 // Like hostPath() but never throws; returns an empty string when the drive is not ready.
 QString hostPathOrEmpty(const QString& logicalPath);
 bool driveReady(const QString& logicalPath);
+// While one is open, each folder listed to match the case of a name is listed once and the
+// listing kept until the folder changes. Open one around an operation that looks up many files
+// of one folder, most of all files that may be missing (a class's absence files): without it,
+// each missing file lists its folder anew. Scopes nest; the last one closed drops the listings.
+class ListingScope {
+public:
+    ListingScope();
+    ~ListingScope();
+    ListingScope(const ListingScope&) = delete;
+    ListingScope& operator=(const ListingScope&) = delete;
+};
+// Drops the kept listings; the store calls it whenever it adds, renames or removes an entry,
+// since a change within the same tick of the clock may leave a folder's time unchanged.
+void folderChanged();
 // Makes <root>/c/program files when missing, so that the data folder can be made in it.
 void prepare();
 } // namespace Drives

@@ -63,15 +63,33 @@ QString hostPath(const QString& logicalPath) {
 }
 
 QByteArray readFile(const QString& logicalPath) {
-    checkReadable(logicalPath);
-    return HostFiles::readFile(hostPath(logicalPath), logicalPath);
+    // The path is resolved and checked once; only a file that cannot be read is looked at more
+    // closely, to tell which failure it is.
+    const QString host = hostPath(logicalPath);
+    try {
+        return HostFiles::readFile(host, logicalPath);
+    } catch (const StoreError&) {
+        checkReadableHost(logicalPath, host);
+        throw;
+    }
+}
+
+std::optional<QByteArray> readFileIfPresent(const QString& logicalPath) {
+    const QString host = Drives::hostPathOrEmpty(logicalPath);
+    if (!isPresentHost(host))
+        return std::nullopt;
+    refuseLinksBelow(driveFolderOf(logicalPath), host, logicalPath);
+    return HostFiles::readFile(host, logicalPath);
 }
 
 bool exists(const QString& logicalPath) {
-    const QString host = Drives::hostPathOrEmpty(logicalPath);
-    if (host.isEmpty() || host.endsWith(QLatin1Char('/')))
+    return isPresentHost(Drives::hostPathOrEmpty(logicalPath));
+}
+
+bool isPresentHost(const QString& hostPath) {
+    if (hostPath.isEmpty() || hostPath.endsWith(QLatin1Char('/')))
         return false;
-    const QFileInfo info(host);
+    const QFileInfo info(hostPath);
     return info.isFile() && !info.isHidden();
 }
 
@@ -81,7 +99,10 @@ bool folderExists(const QString& logicalPath) {
 }
 
 void checkReadable(const QString& logicalPath) {
-    const QString host = hostPath(logicalPath);
+    checkReadableHost(logicalPath, hostPath(logicalPath));
+}
+
+void checkReadableHost(const QString& logicalPath, const QString& host) {
     const QFileInfo info(host);
     if (info.isFile())
         return;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 // File and folder operations on logical paths, with the numbered failures of StoreError.
 namespace FileOps {
@@ -11,12 +12,19 @@ namespace FileOps {
 QString hostPath(const QString& logicalPath);
 // The bytes of a file; the failures of checkReadable() and of hostPath().
 QByteArray readFile(const QString& logicalPath);
+// The bytes of a file that the existence test finds; empty when it finds none. Throws as
+// readFile() does when the file is there but cannot be read.
+std::optional<QByteArray> readFileIfPresent(const QString& logicalPath);
 // True when an ordinary, visible file stands at the path. A folder never counts; a missing
 // folder or a drive that is not ready simply finds nothing. Never throws.
 bool exists(const QString& logicalPath);
+// The same test on a path already mapped to the host (Drives::hostPathOrEmpty).
+bool isPresentHost(const QString& hostPath);
 bool folderExists(const QString& logicalPath);
 // Throws FileNotFound when the file is missing, PathNotFound when its folder is.
 void checkReadable(const QString& logicalPath);
+// The same check on the host path that logicalPath was already mapped to.
+void checkReadableHost(const QString& logicalPath, const QString& hostPath);
 // Makes one folder inside an existing one. Throws PathFileAccess when it exists already,
 // PathNotFound when its parent is missing.
 void makeFolder(const QString& logicalPath);

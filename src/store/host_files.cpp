@@ -1,5 +1,6 @@
 #include "host_files.h"
 
+#include "drives.h"
 #include "store_error.h"
 
 #include <QFile>
@@ -129,6 +130,7 @@ QByteArray readFile(const QString& host, const QString& shown) {
         close(fd);
         fail(PathFileAccess, QStringLiteral("%1 is not a file").arg(shown));
     }
+    bytes.reserve(qsizetype(info.st_size));
     char buffer[64 * 1024];
     for (;;) {
         const ssize_t got = read(fd, buffer, sizeof buffer);
@@ -147,27 +149,32 @@ QByteArray readFile(const QString& host, const QString& shown) {
 }
 
 void makeFolder(const QString& host, const QString& shown) {
+    Drives::folderChanged();
     if (refused(Operation::Folder) || mkdir(native(host).constData(), 0777) != 0)
         failAccess(QStringLiteral("make the folder"), shown);
 }
 
 void removeFolder(const QString& host, const QString& shown) {
+    Drives::folderChanged();
     if (refused(Operation::Folder) || rmdir(native(host).constData()) != 0)
         failAccess(QStringLiteral("remove the folder"), shown);
 }
 
 void removeFile(const QString& host, const QString& shown) {
+    Drives::folderChanged();
     if (refused(Operation::Remove) || unlink(native(host).constData()) != 0)
         failAccess(QStringLiteral("delete"), shown);
 }
 
 void rename(const QString& from, const QString& to, const QString& shown) {
+    Drives::folderChanged();
     if (refused(Operation::Rename) ||
         ::rename(native(from).constData(), native(to).constData()) != 0)
         failAccess(QStringLiteral("rename"), shown);
 }
 
 bool renameBack(const QString& from, const QString& to) {
+    Drives::folderChanged();
     return ::rename(native(from).constData(), native(to).constData()) == 0;
 }
 
@@ -179,6 +186,7 @@ QStringList entries(const QString& host, const QString& shown) {
 }
 
 bool removeTree(const QString& host) {
+    Drives::folderChanged();
     const Kind kind = kindOf(host);
     if (kind == Kind::Missing)
         return true;
@@ -201,6 +209,7 @@ void syncFolder(const QString& host) {
 
 AtomicWriter::AtomicWriter(const QString& host, const QString& shown)
     : m_host(host), m_shown(shown) {
+    Drives::folderChanged();
     const QString folder = folderOf(host);
     m_temp = folder + QLatin1Char('/') + scratchPrefix() +
              QStringLiteral("%1-%2").arg(getpid()).arg(++g_tempNumber);
@@ -259,6 +268,7 @@ void AtomicWriter::setModificationTime(const QDateTime& time) {
 }
 
 void AtomicWriter::commit() {
+    Drives::folderChanged();
     if (refused(Operation::Sync) || fsync(m_fd) != 0)
         failWriting();
     const int fd = std::exchange(m_fd, -1);

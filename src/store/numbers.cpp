@@ -3,29 +3,74 @@
 #include "record_reader.h"
 #include "store_error.h"
 
-#include <QRegularExpression>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace {
+bool isBlank(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+bool isDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
 // Blanks around, a leading sign, digits with an optional decimal point and fraction. No
-// exponent, no group separators: the record files hold plain decimals only.
-bool looksLikeDecimal(const QString& text) {
-    static const QRegularExpression pattern(
-        QStringLiteral("^[ \\t]*[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)[ \\t]*$"));
-    return pattern.match(text).hasMatch();
+// exponent, no group separators: the record files hold plain decimals only. Gives the number
+// without its blanks; empty when the text is no such decimal.
+QStringView decimalIn(QStringView text) {
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isBlank(text[start]))
+        ++start;
+    while (end > start && isBlank(text[end - 1]))
+        --end;
+    const QStringView number = text.sliced(start, end - start);
+    qsizetype i = 0;
+    if (i < number.size() && (number[i] == QLatin1Char('+') || number[i] == QLatin1Char('-')))
+        ++i;
+    qsizetype digits = 0;
+    while (i < number.size() && isDigit(number[i]))
+        ++i, ++digits;
+    if (i < number.size() && number[i] == QLatin1Char('.')) {
+        ++i;
+        while (i < number.size() && isDigit(number[i]))
+            ++i, ++digits;
+    }
+    return digits > 0 && i == number.size() ? number : QStringView();
+}
+
+bool looksLikeDecimal(QStringView text) {
+    return !decimalIn(text).isEmpty();
 }
 } // namespace
 
 namespace Numbers {
 double parseNumber(const QString& text, bool* ok) {
-    *ok = looksLikeDecimal(text);
-    if (!*ok)
+    const QStringView decimal = decimalIn(text);
+    *ok = false;
+    if (decimal.isEmpty())
         return 0;
-    const double number = text.trimmed().toDouble(ok);
-    if (*ok && !std::isfinite(number))
-        *ok = false;
-    return *ok ? number : 0;
+    // Plain ASCII by now: converted by the C++ library, correctly rounded, without a locale.
+    char buffer[64];
+    std::string longer;
+    char* digits = buffer;
+    if (decimal.size() >= qsizetype(sizeof buffer)) {
+        longer.resize(decimal.size());
+        digits = longer.data();
+    }
+    qsizetype length = 0;
+    for (const QChar c : decimal) {
+        if (c != QLatin1Char('+'))
+            digits[length++] = char(c.unicode());
+    }
+    double number = 0;
+    const auto [end, error] = std::from_chars(digits, digits + length, number);
+    if (error != std::errc() || end != digits + length || !std::isfinite(number))
+        return 0;
+    *ok = true;
+    return number;
 }
 
 double readAsNumber(const QString& text) {

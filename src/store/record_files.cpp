@@ -110,6 +110,43 @@ void writeAll(const QString& logicalPath, const QList<QList<Value>>& records) {
     replaceAtomically(logicalPath, host, bytes);
 }
 
+Writer::Writer(const QString& logicalPath) : m_logicalPath(logicalPath) {
+    const QString host = FileOps::hostPath(logicalPath);
+    checkFolder(logicalPath, host);
+    checkWritable(logicalPath, host);
+    m_file = std::make_unique<HostFiles::AtomicWriter>(host, logicalPath);
+}
+
+Writer::~Writer() = default;
+
+void Writer::write(const QList<Value>& record) {
+    if (!m_file)
+        throw StoreError(PathFileAccess, QStringLiteral("Cannot write %1").arg(m_logicalPath));
+    checkStorable(record);
+    m_pending += encodeRecord(record);
+    // Written in pieces of a useful size.
+    if (m_pending.size() >= 256 * 1024)
+        flush();
+}
+
+void Writer::flush() {
+    try {
+        m_file->write(m_pending);
+    } catch (const StoreError&) {
+        m_file.reset();
+        throw;
+    }
+    m_pending.resize(0);
+}
+
+void Writer::commit() {
+    if (!m_file)
+        throw StoreError(PathFileAccess, QStringLiteral("Cannot write %1").arg(m_logicalPath));
+    flush();
+    const std::unique_ptr<HostFiles::AtomicWriter> file = std::move(m_file);
+    file->commit();
+}
+
 bool removeRecords(const QString& logicalPath, const QString& key, const QList<ValueKind>& kinds) {
     const DataFolder::Scope lock;
     const auto records = RecordReader::readAll(logicalPath, kinds);

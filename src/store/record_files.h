@@ -6,6 +6,11 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <memory>
+
+namespace HostFiles {
+class AtomicWriter;
+}
 
 // Writing record files. Every write replaces the file atomically: the new contents are written
 // beside it and renamed into place, so a failure at any point leaves the old file whole.
@@ -25,6 +30,31 @@ void append(const QString& logicalPath, const QList<Value>& record);
 void createEmpty(const QString& logicalPath);
 // Replaces the whole file with these records (creating it when missing).
 void writeAll(const QString& logicalPath, const QList<QList<Value>>& records);
+
+// Writes a whole record file record by record, for files too large to build in memory first.
+// The records go to a file beside the old one, which stays whole until commit() puts the new
+// one in its place; a writer dropped without commit() leaves the old file as it was.
+class Writer {
+public:
+    // Throws PathNotFound when the folder is missing, PathFileAccess when the file cannot be
+    // written.
+    explicit Writer(const QString& logicalPath);
+    ~Writer();
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    // Throws InvalidValue for a text that cannot be stored, PathFileAccess when writing fails.
+    void write(const QList<Value>& record);
+    // Throws PathFileAccess when the file cannot be completed; the old file then stays.
+    void commit();
+
+private:
+    void flush();
+
+    QString m_logicalPath;
+    std::unique_ptr<HostFiles::AtomicWriter> m_file;
+    QByteArray m_pending;
+};
 
 // Record removal: drops every record whose first value's text equals key exactly and keeps
 // the others in their order, written as this program writes them. Returns whether any record

@@ -45,6 +45,13 @@ RecordReader::RecordReader(const QString& logicalPath) {
     m_text = TextCodec::decodeFile(FileOps::readFile(logicalPath));
 }
 
+std::optional<RecordReader> RecordReader::openIfPresent(const QString& logicalPath) {
+    const std::optional<QByteArray> bytes = FileOps::readFileIfPresent(logicalPath);
+    if (!bytes)
+        return std::nullopt;
+    return fromBytes(*bytes);
+}
+
 RecordReader RecordReader::fromBytes(const QByteArray& bytes) {
     RecordReader reader;
     reader.m_text = TextCodec::decodeFile(bytes);

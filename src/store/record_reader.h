@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 // The kind of variable a read step puts a value into.
 enum class ValueKind { Text, Whole16, Date, General };
@@ -15,6 +16,9 @@ public:
     // Opens a logical path for reading; throws StoreError (FileNotFound, PathNotFound,
     // DiskNotReady, PathFileAccess).
     explicit RecordReader(const QString& logicalPath);
+    // Opens the file when the existence test finds it (an ordinary, visible file); empty when
+    // it does not. Throws PathFileAccess when it is there but cannot be read.
+    static std::optional<RecordReader> openIfPresent(const QString& logicalPath);
     // Reads from bytes already in memory (the bytes of a record file).
     static RecordReader fromBytes(const QByteArray& bytes);
 

@@ -2,23 +2,51 @@
 
 #include <QStringDecoder>
 
+namespace {
+constexpr char byteOrderMark[] = "\xEF\xBB\xBF";
+
+// Each line decoded on its own, so that one line written on Windows reads as Windows-1252
+// while its neighbours stay UTF-8. A line that begins with a byte order mark loses it, just as
+// the file's own mark is dropped.
+QString decodeLineByLine(QByteArrayView bytes) {
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString out;
+    out.reserve(bytes.size());
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        end = end < 0 ? bytes.size() : end + 1;
+        const QByteArrayView line = bytes.sliced(start, end - start);
+        const QString text = utf8.decode(line);
+        if (utf8.hasError()) {
+            out += TextCodec::decodeWindows1252(line);
+            utf8.resetState();
+        } else {
+            out += text;
+        }
+        start = end;
+    }
+    return out;
+}
+} // namespace
+
 namespace TextCodec {
-QString decodeWindows1252(const QByteArray& bytes) {
+QString decodeWindows1252(QByteArrayView bytes) {
     // 0x80-0x9F differ from Latin-1; five of them are unassigned and map to themselves.
     static const char16_t high[32] = {
         0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
         0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
         0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    QString out;
-    out.reserve(bytes.size());
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar* to = out.data();
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
-        out.append(byte >= 0x80 && byte <= 0x9F ? QChar(high[byte - 0x80]) : QChar(char16_t(byte)));
+        *to++ = byte >= 0x80 && byte <= 0x9F ? QChar(high[byte - 0x80]) : QChar(char16_t(byte));
     }
     return out;
 }
 
-QString decodeLine(const QByteArray& line) {
+QString decodeLine(QByteArrayView line) {
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QString text = utf8.decode(line);
     if (utf8.hasError())
@@ -26,21 +54,20 @@ QString decodeLine(const QByteArray& line) {
     return text;
 }
 
-QString decodeFile(QByteArray bytes) {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
+QString decodeFile(QByteArrayView bytes) {
+    if (bytes.startsWith(byteOrderMark))
+        bytes = bytes.sliced(3);
     if (bytes.endsWith('\x1A'))
         bytes.chop(1);
-    QString out;
-    out.reserve(bytes.size());
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        end = end < 0 ? bytes.size() : end + 1;
-        out += decodeLine(bytes.mid(start, end - start));
-        start = end;
+    // Nearly every file is UTF-8 throughout and is decoded in one pass. Any line that is not,
+    // or that starts with a mark of its own, needs the line by line decoding.
+    if (!bytes.startsWith(byteOrderMark) && !bytes.contains(QByteArrayView("\n\xEF\xBB\xBF"))) {
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        QString text = utf8.decode(bytes);
+        if (!utf8.hasError())
+            return text;
     }
-    return out;
+    return decodeLineByLine(bytes);
 }
 
 QByteArray encode(const QString& text) {

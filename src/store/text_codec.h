@@ -1,15 +1,16 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 // Record files are written as UTF-8. Files written on Windows hold 8-bit Windows-1252 text:
 // a line that is not valid UTF-8 is read as Windows-1252, so both kinds read unchanged.
 namespace TextCodec {
-QString decodeLine(const QByteArray& line);
-QString decodeWindows1252(const QByteArray& bytes);
+QString decodeLine(QByteArrayView line);
+QString decodeWindows1252(QByteArrayView bytes);
 // Decodes a whole file: drops a UTF-8 byte order mark and a final Ctrl-Z, decodes line by line
 // and keeps the line ends as they were.
-QString decodeFile(QByteArray bytes);
+QString decodeFile(QByteArrayView bytes);
 QByteArray encode(const QString& text);
 } // namespace TextCodec

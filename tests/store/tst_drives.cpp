@@ -1,9 +1,12 @@
 #include "drives.h"
 #include "file_ops.h"
+#include "record_files.h"
 #include "store_checks.h"
 #include "test_env.h"
 
 #include <QtTest>
+#include <chrono>
+#include <filesystem>
 
 // Logical paths map to folders below the drive root; the file names of a class are built
 // from its name and the student's.
@@ -14,6 +17,7 @@ private slots:
     void mapsLogicalPaths();
     void namesMatchTheCaseOnDisk_data();
     void namesMatchTheCaseOnDisk();
+    void keptListingsFollowTheFolder();
     void floppyDriveNotReady();
     void refusesPathsOutOfTheDrive_data();
     void refusesPathsOutOfTheDrive();
@@ -67,6 +71,31 @@ void DrivesTest::namesMatchTheCaseOnDisk() {
     env.writeFile(QStringLiteral("c:\\program files\\tvdata\\Math 7\\students.txt"), "");
     env.writeFile(QStringLiteral("c:\\program files\\tvdata\\Math 7\\Ann Lee.txt"), "");
     QCOMPARE(Drives::hostPath(logical), env.root() + below);
+    // Kept listings give the same names, the first time and again.
+    const Drives::ListingScope scope;
+    QCOMPARE(Drives::hostPath(logical), env.root() + below);
+    QCOMPARE(Drives::hostPath(logical), env.root() + below);
+}
+
+void DrivesTest::keptListingsFollowTheFolder() {
+    TestEnv env;
+    const QString folder = QStringLiteral("c:\\program files\\tvdata\\Math 7\\");
+    env.writeFile(folder + QStringLiteral("students.txt"), "");
+    const Drives::ListingScope scope;
+    const QString below = env.root() + QStringLiteral("/c/program files/tvdata/Math 7/");
+    QCOMPARE(Drives::hostPath(folder + QStringLiteral("ann leeab.txt")),
+             below + QStringLiteral("ann leeab.txt"));
+    // Made by this program: found at once, whatever the clock says of the folder.
+    RecordFiles::createEmpty(folder + QStringLiteral("Ann Leeab.txt"));
+    QCOMPARE(Drives::hostPath(folder + QStringLiteral("ann leeab.txt")),
+             below + QStringLiteral("Ann Leeab.txt"));
+    // Made by another program: found once the folder's time has moved on.
+    env.writeFile(folder + QStringLiteral("Bob.txt"), "");
+    const std::filesystem::path hostFolder = below.toStdString();
+    std::filesystem::last_write_time(hostFolder, std::filesystem::last_write_time(hostFolder) +
+                                                     std::chrono::seconds(5));
+    QCOMPARE(Drives::hostPath(folder + QStringLiteral("BOB.TXT")),
+             below + QStringLiteral("Bob.txt"));
 }
 
 void DrivesTest::floppyDriveNotReady() {
