@@ -39,6 +39,8 @@ private slots:
     void readOnlyFileLeftWhole();
     void noScratchFileInWorkingDirectory();
 
+    void writerReplacesOnlyOnCommit();
+
 private:
     std::unique_ptr<TestEnv> env;
     QString classPath;
@@ -234,10 +236,17 @@ void RecordFilesTest::fullDiskLeavesOriginal() {
         [&] { RecordFiles::removeRecords(file, QStringLiteral("Student 0"), textOnly); });
     const int appendFailure =
         failureNumberOf([&] { RecordFiles::append(file, {Value::text(QStringLiteral("New"))}); });
+    const int writerFailure = failureNumberOf([&] {
+        RecordFiles::Writer writer(file);
+        for (int i = 0; i < 20000; ++i)
+            writer.write({Value::text(QStringLiteral("Student %1").arg(i))});
+        writer.commit();
+    });
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
     QCOMPARE(removeFailure, int(PathFileAccess));
     QCOMPARE(appendFailure, int(PathFileAccess));
+    QCOMPARE(writerFailure, int(PathFileAccess));
     QCOMPARE(env->readFile(file), bytes);
     QCOMPARE(entries(env->host(classPath)), (QStringList{QStringLiteral("students.txt")}));
 }
@@ -298,6 +307,41 @@ void RecordFilesTest::noScratchFileInWorkingDirectory() {
     QVERIFY(found);
     QCOMPARE(left, QStringList());
     QCOMPARE(entries(env->host(classPath)), (QStringList{QStringLiteral("students.txt")}));
+}
+
+void RecordFilesTest::writerReplacesOnlyOnCommit() {
+    const QString file = Paths::reportFile(classPath);
+    const QByteArray old = "\"old\",\"report\",\"row\"\r\n";
+    env->writeFile(file, old);
+    // Enough records that some reach the disk before the end.
+    QByteArray expected;
+    {
+        RecordFiles::Writer writer(file);
+        for (int i = 0; i < 20000; ++i) {
+            const QList<Value> record = {Value::text(QStringLiteral("Student %1  ").arg(i)),
+                                         Value::text(QStringLiteral(" ")), Value::number(i)};
+            writer.write(record);
+            expected += RecordFiles::encodeRecord(record);
+        }
+        QCOMPARE(env->readFile(file), old);
+        writer.commit();
+    }
+    QCOMPARE(env->readFile(file), expected);
+    QCOMPARE(entries(env->host(classPath)), (QStringList{QStringLiteral("print.txt")}));
+
+    // Dropped before its commit, or stopped by a text it cannot store: the file stays.
+    {
+        RecordFiles::Writer writer(file);
+        writer.write({Value::text(QStringLiteral("a"))});
+    }
+    QCOMPARE(failureNumberOf([&] {
+                 RecordFiles::Writer writer(file);
+                 writer.write({Value::text(QStringLiteral("say \"hi\""))});
+                 writer.commit();
+             }),
+             int(InvalidValue));
+    QCOMPARE(env->readFile(file), expected);
+    QCOMPARE(entries(env->host(classPath)), (QStringList{QStringLiteral("print.txt")}));
 }
 
 QTEST_MAIN(RecordFilesTest)
