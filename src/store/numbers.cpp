@@ -47,7 +47,7 @@ bool looksLikeDecimal(QStringView text) {
 } // namespace
 
 namespace Numbers {
-double parseNumber(const QString& text, bool* ok) {
+double parseNumber(QStringView text, bool* ok) {
     const QStringView decimal = decimalIn(text);
     *ok = false;
     if (decimal.isEmpty())

@@ -59,17 +59,20 @@ RecordReader RecordReader::fromBytes(const QByteArray& bytes) {
 }
 
 bool RecordReader::atLineEnd() const {
-    return m_pos < m_text.size() && isLineEnd(m_text[m_pos]);
+    return m_pos < m_text.size() && isLineEnd(m_text.at(m_pos));
 }
 
 void RecordReader::skipBlanksAndLineEnds() {
-    while (m_pos < m_text.size() && isFiller(m_text[m_pos]))
+    const QChar* text = m_text.constData();
+    const qsizetype size = m_text.size();
+    while (m_pos < size && isFiller(text[m_pos]))
         ++m_pos;
 }
 
 bool RecordReader::atEnd() const {
+    const QChar* text = m_text.constData();
     for (qsizetype i = m_pos; i < m_text.size(); ++i) {
-        if (!isFiller(m_text[i]))
+        if (!isFiller(text[i]))
             return false;
     }
     return true;
@@ -78,17 +81,19 @@ bool RecordReader::atEnd() const {
 void RecordReader::skipSeparatorAfterValue() {
     // Anything between a closing quote and the separator is dropped; the separator is a comma
     // or one line end (CR LF, LF or CR).
-    while (m_pos < m_text.size() && m_text[m_pos] != QLatin1Char(',') && !atLineEnd())
+    const QChar* text = m_text.constData();
+    const qsizetype size = m_text.size();
+    while (m_pos < size && text[m_pos] != QLatin1Char(',') && !isLineEnd(text[m_pos]))
         ++m_pos;
-    if (m_pos >= m_text.size())
+    if (m_pos >= size)
         return;
-    if (m_text[m_pos] == QLatin1Char(',')) {
+    if (text[m_pos] == QLatin1Char(',')) {
         ++m_pos;
         return;
     }
-    if (m_text[m_pos] == QLatin1Char('\r')) {
+    if (text[m_pos] == QLatin1Char('\r')) {
         ++m_pos;
-        if (m_pos < m_text.size() && m_text[m_pos] == QLatin1Char('\n'))
+        if (m_pos < size && text[m_pos] == QLatin1Char('\n'))
             ++m_pos;
         return;
     }
@@ -97,34 +102,36 @@ void RecordReader::skipSeparatorAfterValue() {
 
 RecordReader::Token RecordReader::nextToken() {
     skipBlanksAndLineEnds();
-    if (m_pos >= m_text.size())
+    const QChar* text = m_text.constData();
+    const qsizetype size = m_text.size();
+    if (m_pos >= size)
         throw StoreError(InputPastEnd, QStringLiteral("Input past end of file"));
-    const QChar first = m_text[m_pos];
+    const QChar first = text[m_pos];
     Token token;
     if (first == QLatin1Char('"')) {
         // A quoted text runs to the next quote, across line ends: a text that a Windows
         // program wrote with a line break in it keeps the records after it in step.
         token.form = Token::Form::Quoted;
         const qsizetype start = ++m_pos;
-        while (m_pos < m_text.size() && m_text[m_pos] != first)
+        while (m_pos < size && text[m_pos] != first)
             ++m_pos;
-        token.text = m_text.mid(start, m_pos - start);
-        if (m_pos < m_text.size())
+        token.text = QStringView(m_text).sliced(start, m_pos - start);
+        if (m_pos < size)
             ++m_pos;
     } else if (first == QLatin1Char('#')) {
         token.form = Token::Form::Hash;
         const qsizetype start = ++m_pos;
-        while (m_pos < m_text.size() && m_text[m_pos] != first && !atLineEnd())
+        while (m_pos < size && text[m_pos] != first && !isLineEnd(text[m_pos]))
             ++m_pos;
-        token.text = m_text.mid(start, m_pos - start);
-        if (m_pos < m_text.size() && m_text[m_pos] == first)
+        token.text = QStringView(m_text).sliced(start, m_pos - start);
+        if (m_pos < size && text[m_pos] == first)
             ++m_pos;
     } else {
         token.form = Token::Form::Bare;
-        const qsizetype start = m_pos;
-        while (m_pos < m_text.size() && m_text[m_pos] != QLatin1Char(',') && !atLineEnd())
+        qsizetype start = m_pos;
+        while (m_pos < size && text[m_pos] != QLatin1Char(',') && !isLineEnd(text[m_pos]))
             ++m_pos;
-        token.text = m_text.mid(start, m_pos - start).trimmed();
+        token.text = QStringView(m_text).sliced(start, m_pos - start).trimmed();
     }
     skipSeparatorAfterValue();
     return token;
@@ -133,15 +140,15 @@ RecordReader::Token RecordReader::nextToken() {
 Value RecordReader::toGeneral(const Token& token) {
     switch (token.form) {
     case Token::Form::Quoted:
-        return Value::text(token.text);
+        return Value::text(token.text.toString());
     case Token::Form::Hash:
-        return parseDate(token.text);
+        return parseDate(token.text.toString());
     case Token::Form::Bare:
         break;
     }
     bool ok = false;
     const double number = Numbers::parseNumber(token.text, &ok);
-    return ok ? Value::number(number) : Value::text(token.text);
+    return ok ? Value::number(number) : Value::text(token.text.toString());
 }
 
 Value RecordReader::readGeneral() {
@@ -151,7 +158,20 @@ Value RecordReader::readGeneral() {
 QString RecordReader::readText() {
     // A text variable takes an unquoted value as it stands ("007" stays "007").
     const Token token = nextToken();
-    return token.form == Token::Form::Hash ? parseDate(token.text).toText() : token.text;
+    return token.form == Token::Form::Hash ? parseDate(token.text.toString()).toText()
+                                           : token.text.toString();
+}
+
+void RecordReader::appendText(QString& out) {
+    const Token token = nextToken();
+    if (token.form == Token::Form::Hash)
+        out += parseDate(token.text.toString()).toText();
+    else
+        out += token.text;
+}
+
+void RecordReader::skip() {
+    nextToken();
 }
 
 qint16 RecordReader::readWhole16() {

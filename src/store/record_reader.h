@@ -28,6 +28,10 @@ public:
     Value readGeneral();
     // The next value as a text variable takes it.
     QString readText();
+    // Appends the next value as a text variable takes it, without a copy of its own.
+    void appendText(QString& out);
+    // Takes the next value and drops it. Throws InputPastEnd when none is left.
+    void skip();
     // The next value as a 16-bit whole number: read as a number, halves to even.
     // Throws TypeMismatch or Overflow.
     qint16 readWhole16();
@@ -46,7 +50,8 @@ private:
     struct Token {
         enum class Form { Quoted, Hash, Bare };
         Form form = Form::Bare;
-        QString text;
+        // Valid until the next read.
+        QStringView text;
     };
 
     RecordReader() = default;
