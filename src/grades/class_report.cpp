@@ -94,17 +94,15 @@ StudentPart readStudent(const QString& classPath, const QString& name) {
     part.total = grades.total;
     part.problems = grades.problems;
 
-    const QString absenceFile = Paths::absenceFile(classPath, name);
-    if (!FileOps::exists(absenceFile)) {
-        part.absences = 0;
-        return part;
-    }
+    // No absence file: no absences, and the file is not made.
     try {
-        RecordReader reader(absenceFile);
         int count = 0;
-        while (!reader.atEnd()) {
-            reader.readGeneral();
-            ++count;
+        if (std::optional<RecordReader> reader =
+                RecordReader::openIfPresent(Paths::absenceFile(classPath, name))) {
+            while (!reader->atEnd()) {
+                reader->skip();
+                ++count;
+            }
         }
         part.absences = count;
     } catch (const StoreError& error) {
@@ -114,31 +112,53 @@ StudentPart readStudent(const QString& classPath, const QString& name) {
     return part;
 }
 
+namespace {
+// A name too long for a file name is not read; nor are two students whose files would be one
+// file, or one student's absences would count another's grades.
+StudentPart readStudentUnlessShared(const QString& classPath, const QString& name,
+                                    const Names::FileSharing& sharing) {
+    StudentPart part;
+    if (Names::isTooLong(name)) {
+        part.name = Names::cutShort(name);
+        part.problems.append(QStringLiteral("the name is longer than a file name can be, so it "
+                                            "is shown cut short and no file was read"));
+        return part;
+    }
+    const QString other = sharing.studentSharingFiles(name);
+    if (other.isEmpty())
+        return readStudent(classPath, name);
+    part.name = name;
+    part.problems.append(QStringLiteral("the files of this student would be one with those of "
+                                        "\"%1\", so neither was read; rename one of them")
+                             .arg(other));
+    return part;
+}
+} // namespace
+
 QString percentageText(std::optional<qint16> total, std::optional<qint16> totalPossible) {
     const std::optional<double> quotient = GradeBook::ratio(total, totalPossible);
     return quotient ? Formats::percent(*quotient) : notKnownMark();
 }
 
-QList<QList<Value>> reportRecords(const QList<StudentPart>& students,
-                                  std::optional<qint16> totalPossible) {
+QList<QList<Value>> studentRecords(const StudentPart& student,
+                                   std::optional<qint16> totalPossible) {
     const QString twoSpaces = QStringLiteral("  ");
     QList<QList<Value>> records;
-    for (const StudentPart& student : students) {
-        for (const StudentPart::Grade& grade : student.grades)
-            records.append(texts(student.name + twoSpaces, grade.description + twoSpaces,
-                                 QStringLiteral("Grade:  ") + grade.grade));
-        records.append(texts(blank, blank, blank));
-        records.append(
-            texts(QStringLiteral("Total Possible: ") + numberOrMark(totalPossible) + twoSpaces,
-                  QStringLiteral("Total Student Grade: ") + numberOrMark(student.total),
-                  twoSpaces + percentageText(student.total, totalPossible)));
-        records.append(texts(blank, blank, blank));
-        records.append(
-            {Value::text(QStringLiteral("Absences:")), Value::text(blank),
-             student.absences ? Value::number(*student.absences) : Value::text(notKnownMark())});
-        records.append(texts(QString(69, QLatin1Char('_')), blank, blank));
-        records.append(texts(blank, blank, blank));
-    }
+    records.reserve(student.grades.size() + 6);
+    for (const StudentPart::Grade& grade : student.grades)
+        records.append(texts(student.name + twoSpaces, grade.description + twoSpaces,
+                             QStringLiteral("Grade:  ") + grade.grade));
+    records.append(texts(blank, blank, blank));
+    records.append(
+        texts(QStringLiteral("Total Possible: ") + numberOrMark(totalPossible) + twoSpaces,
+              QStringLiteral("Total Student Grade: ") + numberOrMark(student.total),
+              twoSpaces + percentageText(student.total, totalPossible)));
+    records.append(texts(blank, blank, blank));
+    records.append(
+        {Value::text(QStringLiteral("Absences:")), Value::text(blank),
+         student.absences ? Value::number(*student.absences) : Value::text(notKnownMark())});
+    records.append(texts(QString(69, QLatin1Char('_')), blank, blank));
+    records.append(texts(blank, blank, blank));
     return records;
 }
 
@@ -192,33 +212,22 @@ bool build(const QString& classPath) {
                MsgButtons::Ok, MsgIcon::Critical);
         return false;
     }
+    // Each student's records go to the report as they are read, so that only one student's
+    // grades are held at a time; what the closing message needs is kept.
     QList<StudentPart> students;
     students.reserve(names.size());
-    for (const QString& name : names) {
-        // Two students whose files would be one file: neither is read, or one student's
-        // absences would count another's grades.
-        const QString other = Names::studentSharingFiles(name, names);
-        if (Names::isTooLong(name)) {
-            StudentPart part;
-            part.name = Names::cutShort(name);
-            part.problems.append(QStringLiteral("the name is longer than a file name can be, so "
-                                                "it is shown cut short and no file was read"));
-            students.append(part);
-        } else if (other.isEmpty()) {
-            students.append(readStudent(classPath, name));
-        } else {
-            StudentPart part;
-            part.name = name;
-            part.problems.append(QStringLiteral("the files of this student would be one with "
-                                                "those of \"%1\", so neither was read; rename "
-                                                "one of them")
-                                     .arg(other));
-            students.append(part);
-        }
-    }
-
     try {
-        RecordFiles::writeAll(Paths::reportFile(classPath), reportRecords(students, totalPossible));
+        const Drives::ListingScope sameFolderListing;
+        RecordFiles::Writer report(Paths::reportFile(classPath));
+        const Names::FileSharing sharing(names);
+        for (const QString& name : names) {
+            StudentPart student = readStudentUnlessShared(classPath, name, sharing);
+            for (const QList<Value>& record : studentRecords(student, totalPossible))
+                report.write(record);
+            student.grades = {};
+            students.append(std::move(student));
+        }
+        report.commit();
     } catch (const StoreError& error) {
         msgBox(QStringLiteral("The class report could not be saved, so it is not shown. The "
                               "report file was left as it was.\n\n%1")

@@ -8,9 +8,9 @@
 #include <optional>
 
 // The class report: every student of a class with each grade, the student's total against the
-// total possible, the percentage and the number of absences. It is built in memory from the
-// class's record files and written to print.txt in one atomic replace, so a failure never
-// leaves half a report behind.
+// total possible, the percentage and the number of absences. It is read from the class's record
+// files and written to print.txt as it is built, one student at a time, through one atomic
+// replace, so a failure never leaves half a report behind.
 namespace ClassReport {
 
 // Shown in the report where a total or a percentage cannot be worked out.
@@ -49,9 +49,8 @@ StudentPart readStudent(const QString& classPath, const QString& name);
 // missing or the total possible is 0.
 QString percentageText(std::optional<qint16> total, std::optional<qint16> totalPossible);
 
-// The records of print.txt: the grade records and six summary records of every student.
-QList<QList<Value>> reportRecords(const QList<StudentPart>& students,
-                                  std::optional<qint16> totalPossible);
+// One student's records of print.txt: a record per grade, then the six summary records.
+QList<QList<Value>> studentRecords(const StudentPart& student, std::optional<qint16> totalPossible);
 
 // The one message that tells the teacher what could not be worked out; "" when all is well.
 QString problemsMessage(const QList<StudentPart>& students, std::optional<qint16> totalPossible);

@@ -152,23 +152,25 @@ qint32 Students::readGrades() {
     return *grades.total;
 }
 
-void Students::readMasterGrades(bool withPoints) {
+QStringList Students::readMasterGrades(bool withPoints) {
     RecordReader reader(masterFile());
+    QStringList allPoints;
     while (!reader.atEnd()) {
         const QString description = reader.readText();
         const QString points = reader.readText();
         List3->addItem(description);
         if (withPoints)
             List2->addItem(points);
+        allPoints.append(points);
     }
+    return allPoints;
 }
 
-qint32 Students::masterTotalOf(Bits width) const {
-    const GradeBook::MasterGrades master = GradeBook::readMasterGrades(loadedClassPath());
-    const std::optional<qint32> total =
-        width == Bits::Wide ? master.total32 : std::optional<qint32>(master.total);
+qint32 Students::masterTotalOf(const QStringList& allPoints, Bits width) {
+    const std::optional<qint32> total = GradeBook::totalOfPoints(
+        allPoints, width == Bits::Wide ? RunningTotal::Width::Bits32 : RunningTotal::Width::Bits16);
     if (!total)
-        throw StoreError(Overflow, master.problem);
+        throw StoreError(Overflow, QStringLiteral("The master points cannot be added up"));
     return *total;
 }
 
@@ -198,9 +200,10 @@ void Students::loadStep() {
         const qint32 studentTotal = readGrades();
         if (!FileOps::exists(masterFile()))
             RecordFiles::createEmpty(masterFile());
-        readMasterGrades(true);
+        // Read once: the rows first, the total after the student total is shown.
+        const QStringList allPoints = readMasterGrades(true);
         Label3->setText(QString::number(studentTotal));
-        const qint32 masterTotal = masterTotalOf(Bits::Wide);
+        const qint32 masterTotal = masterTotalOf(allPoints, Bits::Wide);
         Label6->setText(QString::number(masterTotal));
         if (studentTotal == 0)
             msgBox(QStringLiteral("Missing scores"), MsgButtons::Ok, MsgIcon::Critical);
@@ -262,9 +265,9 @@ void Students::addGradeByButton() {
         List4->clear();
         Label2->setText(loadedStudent());
         const qint32 studentTotal = readGrades();
-        readMasterGrades(false);
+        const QStringList allPoints = readMasterGrades(false);
         Label3->setText(QString::number(studentTotal));
-        Label6->setText(QString::number(masterTotalOf(Bits::Narrow)));
+        Label6->setText(QString::number(masterTotalOf(allPoints, Bits::Narrow)));
         List1->clear();
         List2->clear();
         List3->clear();

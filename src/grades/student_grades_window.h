@@ -73,9 +73,11 @@ private:
     // The total of the master points: the load step counts it in 32 bits, the Add Grade button
     // in 16; a total that cannot be made is a failure.
     enum class Bits { Narrow, Wide };
-    qint32 masterTotalOf(Bits width) const;
-    // Adds the master descriptions to List3 and, when asked, their points to List2.
-    void readMasterGrades(bool withPoints);
+    // The master total of points read by readMasterGrades(); throws when it cannot be made.
+    static qint32 masterTotalOf(const QStringList& allPoints, Bits width);
+    // Adds the master descriptions to List3 and, when asked, their points to List2; gives every
+    // record's points as read.
+    QStringList readMasterGrades(bool withPoints);
     // Tells the teacher why a typed grade cannot be stored; true when it can.
     bool acceptGrade(const QString& description, const QString& grade);
     void appendGrade(const QString& description, const QString& grade);

@@ -98,12 +98,19 @@ MasterGrades readMasterGrades(const QString& classPath) {
     return master;
 }
 
+std::optional<qint32> totalOfPoints(const QStringList& points, RunningTotal::Width width) {
+    RunningTotal total(width);
+    try {
+        for (const QString& text : points)
+            total.add(Value::text(text));
+    } catch (const StoreError&) {
+        return std::nullopt;
+    }
+    return total.value();
+}
+
 StudentGrades readStudentGrades(const QString& gradeFile) {
     StudentGrades student;
-    if (!FileOps::exists(gradeFile)) {
-        student.total = 0;
-        return student;
-    }
     RunningTotal total;
     bool totalKnown = true;
     const auto stop = [&student](const StoreError& failure) {
@@ -113,7 +120,12 @@ StudentGrades readStudentGrades(const QString& gradeFile) {
         }
     };
     try {
-        RecordReader reader(gradeFile);
+        std::optional<RecordReader> file = RecordReader::openIfPresent(gradeFile);
+        if (!file) {
+            student.total = 0;
+            return student;
+        }
+        RecordReader& reader = *file;
         while (!reader.atEnd()) {
             const QString description = reader.readText();
             if (reader.atEnd()) {

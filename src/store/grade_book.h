@@ -1,5 +1,6 @@
 #pragma once
 
+#include "numbers.h"
 #include "store_error.h"
 #include "value.h"
 
@@ -31,6 +32,9 @@ struct MasterGrades {
     QString problem;
 };
 MasterGrades readMasterGrades(const QString& classPath);
+// The running total of points already read, each as a text (a window that lists the points
+// adds them up without reading the file again); empty when it cannot be made in that width.
+std::optional<qint32> totalOfPoints(const QStringList& points, RunningTotal::Width width);
 
 // One record of a student's grade file.
 struct GradeRecord {

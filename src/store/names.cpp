@@ -14,6 +14,24 @@ QString studentSharingFiles(const QString& name, const QStringList& roster) {
     return {};
 }
 
+FileSharing::FileSharing(const QStringList& roster) : m_roster(roster) {
+    for (qsizetype i = 0; i < roster.size(); ++i) {
+        const QString folded = roster[i].toCaseFolded();
+        if (!m_firstIndex.contains(folded))
+            m_firstIndex.insert(folded, i);
+    }
+}
+
+QString FileSharing::studentSharingFiles(const QString& name) const {
+    // As studentSharingFiles(name, roster): the first student of the roster whose name is this
+    // one followed by "ab", or this one without its final "ab".
+    const QString folded = name.toCaseFolded();
+    qsizetype first = m_firstIndex.value(folded + QStringLiteral("ab"), m_roster.size());
+    if (folded.endsWith(QStringLiteral("ab")))
+        first = qMin(first, m_firstIndex.value(folded.chopped(2), m_roster.size()));
+    return first < m_roster.size() ? m_roster[first] : QString();
+}
+
 bool isTooLong(const QString& name) {
     constexpr qsizetype longestFileName = 255;
     const qsizetype longestSuffix = QByteArrayLiteral("ab.txt").size();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,18 @@ QString problemWithStudentName(const QString& name, const QStringList& existing)
 // The student of the roster one of whose files would be one of this student's files (a name
 // followed by "ab" names that student's absence file); empty when there is none.
 QString studentSharingFiles(const QString& name, const QStringList& roster);
+// The same question asked of every student of one roster, each in constant time: the roster's
+// names are looked up, not compared one by one.
+class FileSharing {
+public:
+    explicit FileSharing(const QStringList& roster);
+    QString studentSharingFiles(const QString& name) const;
+
+private:
+    QStringList m_roster;
+    // Each case-folded name and where it first stands in the roster.
+    QHash<QString, qsizetype> m_firstIndex;
+};
 // Empty when none of the student's files is the file of another student of the roster
 // ("Tom"'s absence file is "Tomab"'s grade file); otherwise a sentence that says so.
 QString sharedFileProblem(const QString& name, const QStringList& roster);
