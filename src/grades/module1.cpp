@@ -2,10 +2,10 @@
 
 #include "services.h"
 
-#include <QListWidget>
+#include <QAbstractItemModel>
 
 namespace Module1 {
-void PrintList(const QListWidget& list, const QString& className) {
+void PrintList(const QAbstractItemModel& list, const QString& className) {
     // The header lines start three character places in, the rows at the left margin.
     const int headerColumn = 4;
     Printer& printer = Services::printer();
@@ -15,8 +15,8 @@ void PrintList(const QListWidget& list, const QString& className) {
     printer.printLine(QStringLiteral(" "), headerColumn);
     printer.printLine(className + QStringLiteral("  ") + shared().OwnerName, headerColumn);
     printer.printLine(QString());
-    for (int row = 0; row < list.count(); ++row)
-        printer.printLine(list.item(row)->text());
+    for (int row = 0; row < list.rowCount(); ++row)
+        printer.printLine(list.data(list.index(row, 0)).toString());
     printer.endJob();
 }
 } // namespace Module1

@@ -4,10 +4,11 @@
 #include "drives.h"
 #include "module1.h"
 #include "record_reader.h"
+#include "report_rows.h"
 #include "services.h"
 #include "store_error.h"
 
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QShortcut>
 
@@ -17,7 +18,8 @@ report::report() : TvWindow(QStringLiteral("report"), Scope::Class) {
     setWindowTitle(QStringLiteral("Report"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
 
-    list1 = makeList("list1", 120, 120, 5175, 6690);
+    rows = new ReportRows(this);
+    list1 = makeListView("list1", rows, 120, 120, 5175, 6690);
     list1->setAccessibleName(QStringLiteral("Report"));
     Command1 =
         makePictureButton("Command1", QStringLiteral("Print"),
@@ -41,15 +43,27 @@ report::report() : TvWindow(QStringLiteral("report"), Scope::Class) {
 }
 
 void report::loadStep() {
+    ReportRows::Builder read;
     try {
         RecordReader reader(Paths::reportFile(loadedClassPath()));
         while (!reader.atEnd()) {
-            const QString first = reader.readText();
-            const QString second = reader.readText();
-            const QString third = reader.readText();
-            list1->addItem(first + QLatin1Char(' ') + second + QLatin1Char(' ') + third);
+            const qsizetype rowStart = read.text().size();
+            try {
+                reader.appendText(read.text());
+                read.text() += QLatin1Char(' ');
+                reader.appendText(read.text());
+                read.text() += QLatin1Char(' ');
+                reader.appendText(read.text());
+            } catch (const StoreError&) {
+                // A record cut short is no row.
+                read.text().truncate(rowStart);
+                throw;
+            }
+            read.endRow();
         }
+        rows->setRows(std::move(read));
     } catch (const StoreError& error) {
+        rows->setRows(std::move(read));
         msgBox(QStringLiteral("The class report could not be read completely; the list shows "
                               "the rows that could be read.\n\n%1")
                    .arg(error.detail()),
@@ -59,7 +73,7 @@ void report::loadStep() {
 
 void report::printReport() {
     try {
-        Module1::PrintList(*list1, loadedClass());
+        Module1::PrintList(*rows, loadedClass());
     } catch (const StoreError& error) {
         if (error.number() != PrinterFailure)
             throw;

@@ -3,7 +3,8 @@
 #include "window.h"
 
 class QAction;
-class QListWidget;
+class QListView;
+class ReportRows;
 
 // The class report, one row per record of the class's report file, and its printing.
 class report : public TvWindow {
@@ -12,7 +13,9 @@ public:
     report();
     void loadStep() override;
 
-    QListWidget* list1;
+    // list1 shows the rows of rows.
+    ReportRows* rows;
+    QListView* list1;
     PictureButton* Command1;
     PictureButton* Command2;
 

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
@@ -161,6 +162,18 @@ PictureButton* TvWindow::makePictureButton(const char* name, const QString& capt
 QListWidget* TvWindow::makeList(const char* name, int left, int top, int width, int height) {
     auto* list = new QListWidget(m_client);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Every row is one line of text in one font: the rows need not be measured one by one.
+    list->setUniformItemSizes(true);
+    place(list, name, left, top, width, height);
+    return list;
+}
+
+QListView* TvWindow::makeListView(const char* name, QAbstractItemModel* rows, int left, int top,
+                                  int width, int height) {
+    auto* list = new QListView(m_client);
+    list->setModel(rows);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setUniformItemSizes(true);
     place(list, name, left, top, width, height);
     return list;
 }

@@ -11,6 +11,8 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListView;
+class QAbstractItemModel;
 class QMenu;
 class QAction;
 class QAbstractButton;
@@ -84,6 +86,9 @@ protected:
     PictureButton* makePictureButton(const char* name, const QString& caption, const QIcon& picture,
                                      int left, int top, int width, int height);
     QListWidget* makeList(const char* name, int left, int top, int width, int height);
+    // A list that shows the rows of a model; for lists of many rows.
+    QListView* makeListView(const char* name, QAbstractItemModel* rows, int left, int top,
+                            int width, int height);
     QComboBox* makeCombo(const char* name, const QString& text, int left, int top, int width,
                          int height);
     QLineEdit* makeTextBox(const char* name, const QString& text, int left, int top, int width,

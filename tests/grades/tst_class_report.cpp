@@ -7,7 +7,7 @@
 #include "test_env.h"
 #include "window_registry.h"
 
-#include <QListWidget>
+#include <QListView>
 #include <QtTest>
 
 namespace {
@@ -191,7 +191,7 @@ void ClassReportTest::classWithoutStudents() {
                  modifyQuestion + (masterFileThere ? QStringLiteral("5") : QStringLiteral("0")))});
     QCOMPARE(env.readFile(classFile(QStringLiteral("print.txt"))), QByteArray());
     QVERIFY(reportWindow());
-    QCOMPARE(reportWindow()->list1->count(), 0);
+    QCOMPARE(rows(reportWindow()->list1).size(), 0);
     // Reading the class writes nothing but the report.
     QCOMPARE(env.fileExists(classFile(QStringLiteral("students.txt"))), studentsFileThere);
     QCOMPARE(env.fileExists(classFile(QStringLiteral("mastergrades2.txt"))), masterFileThere);

@@ -1,13 +1,13 @@
 #include "drives.h"
 #include "flows.h"
+#include "probes.h"
 #include "qt_services.h"
 #include "report_window.h"
 #include "test_env.h"
-#include "probes.h"
 #include "window_registry.h"
 
 #include <QAction>
-#include <QListWidget>
+#include <QListView>
 #include <QProcess>
 #include <QPushButton>
 #include <QtTest>
@@ -99,7 +99,7 @@ void ReportWindowTest::printsHeaderAndRows() {
                     QStringLiteral("   Math 7  Ms Vale"), QString()} +
         rows(window->list1);
     QCOMPARE(env.printer.jobs.first().lines, expected);
-    QCOMPARE(window->list1->count(), 14);
+    QCOMPARE(rows(window->list1).size(), 14);
     QCOMPARE(env.dialogs.transcript().size(), 1);
 }
 
@@ -163,14 +163,14 @@ void ReportWindowTest::newBuildReloadsOpenWindow() {
     QVERIFY(env.showWindow(QStringLiteral("Form1")));
     report* first = buildAndShow(env);
     QVERIFY(first);
-    QCOMPARE(first->list1->item(0)->text(), QStringLiteral("Ann Lee   Test 1   Grade:  17"));
+    QCOMPARE(rows(first->list1).first(), QStringLiteral("Ann Lee   Test 1   Grade:  17"));
 
     env.writeFile(classFile(QStringLiteral("Ann Lee.txt")), "\"Test 1\",\"19\"\r\n");
     report* second = buildAndShow(env);
     QVERIFY(second);
     QVERIFY(second->isVisible());
-    QCOMPARE(second->list1->item(0)->text(), QStringLiteral("Ann Lee   Test 1   Grade:  19"));
-    QCOMPARE(second->list1->count(), 14);
+    QCOMPARE(rows(second->list1).first(), QStringLiteral("Ann Lee   Test 1   Grade:  19"));
+    QCOMPARE(rows(second->list1).size(), 14);
     QVERIFY(!WindowRegistry::instance().ended());
 }
 

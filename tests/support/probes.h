@@ -4,11 +4,11 @@
 #include <QMap>
 #include <QStringList>
 
-class QListWidget;
+class QAbstractItemView;
 class QWidget;
 
 // The texts of a list's rows, first to last.
-QStringList rows(const QListWidget* list);
+QStringList rows(const QAbstractItemView* list);
 // The control that Tab moves to from this one.
 QWidget* nextTabStop(QWidget* control);
 // Every entry below a host folder: files with their bytes, folders with a trailing slash.
