@@ -1,10 +1,36 @@
 #include "web_window.h"
 
+#include "services.h"
 #include "web_engine_setup.h"
 
-#include <QWebEngineView>
+#include <QCoreApplication>
+#include <QLibrary>
 
 TV_REGISTER_WINDOW(web);
+
+namespace {
+using CreateWebView = QWidget* (*)(QWidget* parent);
+
+// The browser module: in ../lib/tallivox beside an installed program, or in the program's own
+// folder. Loaded once and kept; tells in problem why it cannot be loaded.
+CreateWebView webViewFactory(QString* problem) {
+    static CreateWebView create = nullptr;
+    if (create)
+        return create;
+    const QString folder = QCoreApplication::applicationDirPath();
+    QStringList failures;
+    for (const QString& candidate : {folder + QStringLiteral("/../lib/tallivox/tallivox_webview"),
+                                     folder + QStringLiteral("/tallivox_webview")}) {
+        QLibrary module(candidate);
+        create = reinterpret_cast<CreateWebView>(module.resolve("tallivoxCreateWebView"));
+        if (create)
+            return create;
+        failures.append(module.errorString());
+    }
+    *problem = failures.join(QLatin1Char('\n'));
+    return nullptr;
+}
+} // namespace
 
 QUrl web::makerPage() {
     return QUrl(QStringLiteral("qrc:/web/index.html"));
@@ -13,13 +39,23 @@ QUrl web::makerPage() {
 web::web() : TvWindow(QStringLiteral("web")) {
     setWindowTitle(QStringLiteral("Tallivox on the Web"));
     WebEngineSetup::beforeFirstView();
-    WebBrowser1 = new QWebEngineView(client());
-    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
-    WebBrowser1->setAccessibleName(QStringLiteral("Tallivox on the Web"));
-    WebBrowser1->setGeometry(twips(240), twips(240), twips(11535), twips(9855));
+    if (const CreateWebView create = webViewFactory(&m_browserProblem)) {
+        WebBrowser1 = create(client());
+        WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+        WebBrowser1->setAccessibleName(QStringLiteral("Tallivox on the Web"));
+        WebBrowser1->setGeometry(twips(240), twips(240), twips(11535), twips(9855));
+    }
     setOuterSizeTwips(12030, 10320);
 }
 
 void web::loadStep() {
-    WebBrowser1->setUrl(makerPage());
+    if (!WebBrowser1) {
+        msgBox(QStringLiteral("The web page cannot be shown: the browser part of Tallivox could "
+                              "not be loaded.\n\n%1")
+                   .arg(m_browserProblem),
+               MsgButtons::Ok, MsgIcon::Exclamation);
+        unload();
+        return;
+    }
+    WebBrowser1->setProperty("url", makerPage());
 }

@@ -4,10 +4,8 @@
 
 #include <QUrl>
 
-class QWebEngineView;
-
 // The maker's web page in an embedded browser. The page ships with the program, so it shows
-// without a network.
+// without a network. The browser comes from a module loaded when the window is first made.
 class web : public TvWindow {
     Q_OBJECT
 public:
@@ -17,5 +15,9 @@ public:
 
     static QUrl makerPage();
 
-    QWebEngineView* WebBrowser1;
+    // The browser view (a QWebEngineView); nullptr when the browser module cannot be loaded.
+    QWidget* WebBrowser1 = nullptr;
+
+private:
+    QString m_browserProblem;
 };

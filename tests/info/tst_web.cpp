@@ -27,6 +27,10 @@ QVariant evaluate(QWebEngineView* view, const QString& script) {
 
 class WebTest : public QObject {
     Q_OBJECT
+public:
+    // As the program does: the browser module is loaded after the application is made.
+    static void initMain() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
+
 private slots:
     void showsTheMakersPage();
 };
@@ -36,23 +40,24 @@ void WebTest::showsTheMakersPage() {
     auto* page = env.show<web>(QStringLiteral("web"));
     QVERIFY(page);
     QCOMPARE(page->windowTitle(), QStringLiteral("Tallivox on the Web"));
-    QSignalSpy started(page->WebBrowser1, &QWebEngineView::loadStarted);
-    QSignalSpy finished(page->WebBrowser1, &QWebEngineView::loadFinished);
+    auto* view = qobject_cast<QWebEngineView*>(page->WebBrowser1);
+    QVERIFY(view);
+    QSignalSpy started(view, &QWebEngineView::loadStarted);
+    QSignalSpy finished(view, &QWebEngineView::loadFinished);
     QVERIFY(finished.wait(loadTimeout));
     QCOMPARE(finished.first().first().toBool(), true);
-    QCOMPARE(page->WebBrowser1->url(), web::makerPage());
-    QCOMPARE(page->WebBrowser1->title(), QStringLiteral("Corvantis - Tallivox 3.0"));
+    QCOMPARE(view->url(), web::makerPage());
+    QCOMPARE(view->title(), QStringLiteral("Corvantis - Tallivox 3.0"));
 
     // Its style sheet and every picture came with it.
-    QCOMPARE(evaluate(page->WebBrowser1,
-                      QStringLiteral("getComputedStyle(document.body).backgroundColor"))
+    QCOMPARE(evaluate(view, QStringLiteral("getComputedStyle(document.body).backgroundColor"))
                  .toString(),
              QStringLiteral("rgb(251, 250, 246)"));
-    QCOMPARE(evaluate(page->WebBrowser1,
-                      QStringLiteral("Array.from(document.images).filter(i => i.complete && "
-                                     "i.naturalWidth > 0).length + '/' + document.images.length"))
-                 .toString(),
-             QStringLiteral("3/3"));
+    QCOMPARE(
+        evaluate(view, QStringLiteral("Array.from(document.images).filter(i => i.complete && "
+                                      "i.naturalWidth > 0).length + '/' + document.images.length"))
+            .toString(),
+        QStringLiteral("3/3"));
 
     // Showing the open window again does not navigate again.
     const auto startedBefore = started.size();
@@ -64,7 +69,9 @@ void WebTest::showsTheMakersPage() {
     page->close();
     env.flushUnloaded();
     page = env.show<web>(QStringLiteral("web"));
-    QSignalSpy again(page->WebBrowser1, &QWebEngineView::loadFinished);
+    view = qobject_cast<QWebEngineView*>(page->WebBrowser1);
+    QVERIFY(view);
+    QSignalSpy again(view, &QWebEngineView::loadFinished);
     QVERIFY(again.wait(loadTimeout));
     QCOMPARE(again.first().first().toBool(), true);
 }
