@@ -1,20 +1,20 @@
 // Timings of the record store's main paths on a generated class of 40 students with 60 master
-// grades and 60 grades each, in a drive root of its own.
-#include "class_generator.h"
+// grades and 60 grades each.
+#include "bench_support.h"
 #include "drives.h"
 #include "numbers.h"
 #include "record_files.h"
 #include "record_reader.h"
 
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 
 namespace {
-GeneratedClass g_class;
+const GeneratedClass& g_class() {
+    return Bench::classOf(40, 60, true);
+}
 
 QString firstGradeFile() {
-    return Paths::gradeFile(g_class.classPath, g_class.students.first());
+    return Paths::gradeFile(g_class().classPath, g_class().students.first());
 }
 
 void readGradeFile(benchmark::State& state) {
@@ -32,7 +32,7 @@ void runningTotalOfGrades(benchmark::State& state) {
 BENCHMARK(runningTotalOfGrades);
 
 void runningTotalOfMasterGrades(benchmark::State& state) {
-    const QString file = Paths::masterGradesFile(g_class.classPath);
+    const QString file = Paths::masterGradesFile(g_class().classPath);
     for (auto _ : state)
         benchmark::DoNotOptimize(RunningTotal::ofFile(file, 2, 1));
 }
@@ -42,11 +42,11 @@ BENCHMARK(runningTotalOfMasterGrades);
 void readWholeClass(benchmark::State& state) {
     for (auto _ : state) {
         qint64 sum = 0;
-        for (const QString& student : g_class.students) {
-            const QString grades = Paths::gradeFile(g_class.classPath, student);
+        for (const QString& student : g_class().students) {
+            const QString grades = Paths::gradeFile(g_class().classPath, student);
             sum += RecordReader::readAll(grades, {ValueKind::Text, ValueKind::Text}).size();
             sum += RunningTotal::ofFile(grades, 2, 1, RunningTotal::Width::Bits32);
-            sum += RecordReader::readAll(Paths::absenceFile(g_class.classPath, student),
+            sum += RecordReader::readAll(Paths::absenceFile(g_class().classPath, student),
                                          {ValueKind::Date})
                        .size();
         }
@@ -72,7 +72,7 @@ BENCHMARK(removeRecord);
 
 // Appending one grade to a 60-grade file; the file is cut back outside the timing.
 void appendRecord(benchmark::State& state) {
-    const QString file = Paths::gradeFile(g_class.classPath, g_class.students.at(1));
+    const QString file = Paths::gradeFile(g_class().classPath, g_class().students.at(1));
     const QList<Value> record = {Value::text(QStringLiteral("Extra credit")),
                                  Value::text(QStringLiteral("5"))};
     for (auto _ : state) {
@@ -99,20 +99,3 @@ void parseRecordBytes(benchmark::State& state) {
 }
 BENCHMARK(parseRecordBytes);
 } // namespace
-
-int main(int argc, char** argv) {
-    QTemporaryDir root;
-    if (!root.isValid()) {
-        std::fprintf(stderr, "No temporary folder for the drive root\n");
-        return 1;
-    }
-    qputenv("TALLIVOX_DRIVES", root.path().toLocal8Bit());
-    Drives::prepare();
-    g_class = generateClass(QStringLiteral("Math 7"), ClassShape{});
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -32,7 +32,7 @@ GeneratedClass generateClass(const QString& className, const ClassShape& shape) 
     RecordFiles::writeAll(Paths::masterGradesFile(made.classPath),
                           rows(shape.masterGrades, [&](int i) {
                               return QList<Value>{Value::text(made.descriptions[i]),
-                                                  Value::number(10 + (i * 7) % 91)};
+                                                  Value::number(10 + (i * 7) % 41)};
                           }));
 
     for (int s = 0; s < shape.students; ++s)
@@ -51,6 +51,8 @@ GeneratedClass generateClass(const QString& className, const ClassShape& shape) 
                 return QList<Value>{Value::text(made.descriptions[g % shape.masterGrades]),
                                     Value::text(QString::number(grade))};
             }));
+        if (shape.absencesPerStudent == 0)
+            continue;
         RecordFiles::writeAll(
             Paths::absenceFile(made.classPath, student), rows(shape.absencesPerStudent, [&](int a) {
                 return QList<Value>{Value::date(firstDay.addDays((s * 5 + a * 11) % 180))};

@@ -9,6 +9,7 @@ struct ClassShape {
     int students = 40;
     int masterGrades = 60;
     int gradesPerStudent = 60;
+    // 0 writes no absence files at all, as for a class whose absences were never opened.
     int absencesPerStudent = 8;
 };
 

@@ -1,0 +1,201 @@
+// Runs every benchmark in a drive root of its own, offscreen, then prints each path beside its
+// floor with the ratio, and how each path grows when its data grows tenfold.
+//
+//   tallivox_bench [--smoke] [Google Benchmark flags]
+//
+// --smoke runs only the smallest sizes, each benchmark once: a check that every path still
+// runs, which asserts no time.
+#include "application.h"
+#include "bench_support.h"
+#include "drives.h"
+#include "services.h"
+
+#include <QMap>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace Bench {
+void registerPaths();
+void registerStartup();
+} // namespace Bench
+
+namespace {
+// Answers No to every question and OK to every message; every prompt is cancelled.
+class AnsweringDialogs : public Dialogs {
+public:
+    MsgAnswer message(const QString&, MsgButtons buttons, MsgIcon,
+                      const std::optional<QString>&) override {
+        return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
+    }
+    QString input(const QString&, const std::optional<QString>&) override { return {}; }
+};
+
+class NoPrinter : public Printer {
+public:
+    void printLine(const QString&, int) override {}
+    void endJob() override {}
+    void printImage(const QImage&) override {}
+};
+
+class WallClock : public Clock {
+public:
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+};
+
+struct Result {
+    double seconds = 0;
+    benchmark::UserCounters counters;
+};
+
+// Keeps every result for the tables printed at the end.
+class CollectingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
+                continue;
+            // "startup/bare/iterations:15/manual_time" is "startup/bare" in the tables.
+            static const QRegularExpression settings(
+                QStringLiteral("/(iterations:\\d+|manual_time|min_time:[^/]*)"));
+            const QString name = QString::fromStdString(run.benchmark_name()).remove(settings);
+            results.insert(name,
+                           {run.real_accumulated_time / double(run.iterations), run.counters});
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    QMap<QString, Result> results;
+};
+
+QString milliseconds(double seconds) {
+    return QString::number(seconds * 1000.0, 'f', seconds < 0.01 ? 3 : 1);
+}
+
+void printLine(const QString& line) {
+    std::printf("%s\n", line.toUtf8().constData());
+}
+
+// "classRead/400x60/ab" with the students or the grades taken ten times.
+QString tenfold(const QString& name, bool students) {
+    static const QRegularExpression size(QStringLiteral("/(\\d+)x(\\d+)/"));
+    const auto match = size.match(name);
+    if (!match.hasMatch() || match.captured(students ? 1 : 2).toLongLong() == 0)
+        return {};
+    const qint64 s = match.captured(1).toLongLong() * (students ? 10 : 1);
+    const qint64 g = match.captured(2).toLongLong() * (students ? 1 : 10);
+    return QString(name).replace(match.capturedStart(), match.capturedLength(),
+                                 QStringLiteral("/%1x%2/").arg(s).arg(g));
+}
+
+void printTables(const QMap<QString, Result>& results) {
+    // Each path and the floor it is measured against.
+    const QList<QPair<QString, QString>> pairs = {
+        {QStringLiteral("classRead"), QStringLiteral("plainRead")},
+        {QStringLiteral("reportBuild"), QStringLiteral("plainRead")},
+        {QStringLiteral("reportWindow"), QStringLiteral("plainReportRead")},
+        {QStringLiteral("studentWindow"), QStringLiteral("plainStudentRead")},
+        {QStringLiteral("rosterFill"), QStringLiteral("bareSortedList")},
+        {QStringLiteral("startup"), QStringLiteral("startup")},
+    };
+    printLine(QStringLiteral("\nTALLIVOX BENCHMARK TABLE"));
+    printLine(QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+                  .arg(QStringLiteral("path"), -36)
+                  .arg(QStringLiteral("ms"), 10)
+                  .arg(QStringLiteral("floor ms"), 10)
+                  .arg(QStringLiteral("ratio"), 7)
+                  .arg(QStringLiteral("x10 stud"), 9)
+                  .arg(QStringLiteral("x10 grad"), 9)
+                  .arg(QStringLiteral("memory")));
+    for (const auto& [path, floor] : pairs) {
+        for (auto it = results.begin(); it != results.end(); ++it) {
+            const QString& name = it.key();
+            if (!name.startsWith(path + QLatin1Char('/')) || name == QStringLiteral("startup/bare"))
+                continue;
+            const QString floorName = path == QStringLiteral("startup")
+                                          ? QStringLiteral("startup/bare")
+                                          : QString(name).replace(0, path.size(), floor);
+            const auto floorResult = results.constFind(floorName);
+            const bool hasFloor = floorResult != results.constEnd();
+            QString growth[2];
+            for (int students = 0; students < 2; ++students) {
+                const auto bigger = results.constFind(tenfold(name, students == 0));
+                if (bigger != results.constEnd())
+                    growth[students] = QString::number(bigger->seconds / it->seconds, 'f', 1);
+            }
+            QString memory;
+            const auto& counters = it->counters;
+            if (counters.count("print_MiB")) {
+                const double print = counters.at("print_MiB").value;
+                const double peak = counters.at("peak_MiB").value;
+                memory = QStringLiteral("peak +%1 MiB over %2 MiB in use; print.txt %3 MiB "
+                                        "(%4x)")
+                             .arg(peak, 0, 'f', 1)
+                             .arg(counters.at("base_MiB").value, 0, 'f', 1)
+                             .arg(print, 0, 'f', 1)
+                             .arg(print > 0 ? peak / print : 0.0, 0, 'f', 2);
+            } else if (counters.count("peak_MiB") && hasFloor &&
+                       floorResult->counters.count("peak_MiB")) {
+                const double peak = counters.at("peak_MiB").value;
+                const double bare = floorResult->counters.at("peak_MiB").value;
+                memory = QStringLiteral("peak %1 MiB vs %2 MiB (%3x)")
+                             .arg(peak, 0, 'f', 1)
+                             .arg(bare, 0, 'f', 1)
+                             .arg(peak / bare, 0, 'f', 2);
+            }
+            printLine(QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+                          .arg(name, -36)
+                          .arg(milliseconds(it->seconds), 10)
+                          .arg(hasFloor ? milliseconds(floorResult->seconds) : QString(), 10)
+                          .arg(hasFloor
+                                   ? QString::number(it->seconds / floorResult->seconds, 'f', 2)
+                                   : QString(),
+                               7)
+                          .arg(growth[0], 9)
+                          .arg(growth[1], 9)
+                          .arg(memory));
+        }
+    }
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<char*> arguments;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--smoke") == 0)
+            Bench::setSmokeOnly(true);
+        else
+            arguments.push_back(argv[i]);
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtCount = 1;
+    TvApplication app(qtCount, argv);
+    QTemporaryDir root;
+    if (!root.isValid()) {
+        std::fprintf(stderr, "No temporary folder for the drive root\n");
+        return 1;
+    }
+    qputenv("TALLIVOX_DRIVES", root.path().toLocal8Bit());
+    Drives::prepare();
+    AnsweringDialogs dialogs;
+    NoPrinter printer;
+    WallClock clock;
+    Services::install(&dialogs, &printer, &clock);
+
+    Bench::registerPaths();
+    Bench::registerStartup();
+    if (Bench::smokeOnly())
+        arguments.push_back(const_cast<char*>("--benchmark_min_time=0"));
+    int count = int(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
+        return 1;
+    CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    printTables(reporter.results);
+    return 0;
+}

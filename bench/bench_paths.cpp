@@ -1,0 +1,242 @@
+// The program's main paths on generated classes, each beside its floor: the class read and the
+// report build against a plain reader of the same files, the report window against reading
+// print.txt, the student grades window against reading its two files, the roster against a
+// bare sorted list of the same names.
+#include "bench_support.h"
+#include "class_report.h"
+#include "drives.h"
+#include "services.h"
+#include "window.h"
+#include "window_registry.h"
+
+#include <QApplication>
+#include <QCollator>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <fstream>
+#include <malloc.h>
+#include <string>
+
+namespace {
+QString sizeName(int students, int grades, bool absenceFiles) {
+    return QStringLiteral("%1x%2/%3")
+        .arg(students)
+        .arg(grades)
+        .arg(absenceFiles ? QStringLiteral("ab") : QStringLiteral("noab"));
+}
+
+void runEvents() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+double mebibytes(std::int64_t bytes) {
+    return double(bytes) / (1024.0 * 1024.0);
+}
+
+// What the report reads: the names, then each student's grades, total and absences.
+void classRead(benchmark::State& state, int students, int grades, bool absenceFiles) {
+    const GeneratedClass& made = Bench::classOf(students, grades, absenceFiles);
+    for (auto _ : state) {
+        const Drives::ListingScope oneListing;
+        qint64 rows = 0;
+        for (const QString& name : ClassReport::readStudents(made.classPath))
+            rows += ClassReport::readStudent(made.classPath, name).grades.size();
+        benchmark::DoNotOptimize(rows);
+    }
+}
+
+void plainRead(benchmark::State& state, int students, int grades, bool absenceFiles) {
+    const GeneratedClass& made = Bench::classOf(students, grades, absenceFiles);
+    std::int64_t bytes = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bytes = Bench::plainReadClass(made));
+    state.counters["MiB"] = mebibytes(bytes);
+}
+
+// The whole report building, answered No to the question about the total; the peak memory of
+// each building is measured above the memory in use before it.
+void reportBuild(benchmark::State& state, int students, int grades, bool absenceFiles) {
+    const GeneratedClass& made = Bench::classOf(students, grades, absenceFiles);
+    std::int64_t overBase = 0;
+    std::int64_t base = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        base = Bench::residentMemory();
+        Bench::resetPeakMemory();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(ClassReport::build(made.classPath));
+        state.PauseTiming();
+        overBase = std::max(overBase, Bench::peakMemory() - base);
+        state.ResumeTiming();
+    }
+    std::ifstream report(Bench::host(Paths::reportFile(made.classPath)).toStdString(),
+                         std::ios::binary | std::ios::ate);
+    state.counters["peak_MiB"] = mebibytes(overBase);
+    state.counters["base_MiB"] = mebibytes(base);
+    state.counters["print_MiB"] = mebibytes(std::int64_t(report.tellg()));
+}
+
+// The report window shown and painted for a report built beforehand.
+void reportWindow(benchmark::State& state, int students, int grades) {
+    const GeneratedClass& made = Bench::classOf(students, grades, true);
+    const QString reportFile = Paths::reportFile(made.classPath);
+    if (!QFileInfo::exists(Bench::host(reportFile)))
+        ClassReport::build(made.classPath);
+    shared().CurrentClass = made.className;
+    shared().ClassPath = made.classPath;
+    WindowRegistry& windows = WindowRegistry::instance();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(windows.show(QStringLiteral("report")));
+        runEvents();
+        state.PauseTiming();
+        windows.unload(QStringLiteral("report"));
+        runEvents();
+        malloc_trim(0);
+        state.ResumeTiming();
+    }
+}
+
+void plainReportRead(benchmark::State& state, int students, int grades) {
+    const GeneratedClass& made = Bench::classOf(students, grades, true);
+    const QString reportFile = Paths::reportFile(made.classPath);
+    if (!QFileInfo::exists(Bench::host(reportFile)))
+        ClassReport::build(made.classPath);
+    const QByteArray path = Bench::host(reportFile).toLocal8Bit();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Bench::plainReadFile(path));
+}
+
+// The student grades window of the first student, shown and painted.
+void studentWindow(benchmark::State& state, int grades) {
+    const GeneratedClass& made = Bench::classOf(40, grades, true);
+    shared().CurrentClass = made.className;
+    shared().ClassPath = made.classPath;
+    shared().CurrentStudent = made.students.first();
+    shared().StudentFile = Paths::gradeFile(made.classPath, made.students.first());
+    WindowRegistry& windows = WindowRegistry::instance();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(windows.show(QStringLiteral("Students")));
+        runEvents();
+        state.PauseTiming();
+        windows.unload(QStringLiteral("Students"));
+        runEvents();
+        state.ResumeTiming();
+    }
+}
+
+void plainStudentRead(benchmark::State& state, int grades) {
+    const GeneratedClass& made = Bench::classOf(40, grades, true);
+    const QByteArray gradeFile =
+        Bench::host(Paths::gradeFile(made.classPath, made.students.first())).toLocal8Bit();
+    const QByteArray masterFile =
+        Bench::host(Paths::masterGradesFile(made.classPath)).toLocal8Bit();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Bench::plainReadFile(gradeFile) +
+                                 Bench::plainReadFile(masterFile));
+}
+
+// The class roster of a class of this many students, shown and painted.
+void rosterFill(benchmark::State& state, int students) {
+    const GeneratedClass& made = Bench::classOf(students, 0, false);
+    shared().CurrentClass = made.className;
+    shared().ClassPath = made.classPath;
+    WindowRegistry& windows = WindowRegistry::instance();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(windows.show(QStringLiteral("Form2")));
+        runEvents();
+        state.PauseTiming();
+        windows.unload(QStringLiteral("Form2"));
+        runEvents();
+        state.ResumeTiming();
+    }
+}
+
+// The same names read plainly, sorted as the roster sorts them and put into a list in a bare
+// window.
+void bareSortedList(benchmark::State& state, int students) {
+    const GeneratedClass& made = Bench::classOf(students, 0, false);
+    const std::string path = Bench::host(Paths::studentsFile(made.classPath)).toStdString();
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    for (auto _ : state) {
+        std::ifstream file(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)),
+                                std::istreambuf_iterator<char>());
+        QStringList names;
+        for (std::size_t open = bytes.find('"'); open != std::string::npos;) {
+            const std::size_t close = bytes.find('"', open + 1);
+            names.append(QString::fromUtf8(bytes.data() + open + 1, qsizetype(close - open - 1)));
+            open = bytes.find('"', close + 1);
+        }
+        std::sort(names.begin(), names.end(),
+                  [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+        QWidget window;
+        auto* list = new QListWidget(&window);
+        list->addItems(names);
+        window.resize(400, 400);
+        window.show();
+        runEvents();
+        state.PauseTiming();
+        window.hide();
+        state.ResumeTiming();
+    }
+}
+
+template <class F> void add(const QString& name, F&& function) {
+    benchmark::RegisterBenchmark(name.toUtf8().constData(), std::forward<F>(function))
+        ->Unit(benchmark::kMillisecond);
+}
+} // namespace
+
+namespace Bench {
+void registerPaths() {
+    const QList<int> studentCounts = smokeOnly() ? QList<int>{40} : QList<int>{40, 400, 4000};
+    const QList<int> gradeCounts = smokeOnly() ? QList<int>{60} : QList<int>{60, 600};
+    for (const bool absenceFiles : {true, false}) {
+        for (const int grades : gradeCounts) {
+            for (const int students : studentCounts) {
+                const QString size = sizeName(students, grades, absenceFiles);
+                add(QStringLiteral("classRead/") + size, [=](benchmark::State& state) {
+                    classRead(state, students, grades, absenceFiles);
+                });
+                add(QStringLiteral("plainRead/") + size, [=](benchmark::State& state) {
+                    plainRead(state, students, grades, absenceFiles);
+                });
+                add(QStringLiteral("reportBuild/") + size, [=](benchmark::State& state) {
+                    reportBuild(state, students, grades, absenceFiles);
+                });
+            }
+        }
+    }
+    for (const int grades : gradeCounts) {
+        for (const int students : studentCounts) {
+            const QString size = sizeName(students, grades, true);
+            add(QStringLiteral("reportWindow/") + size,
+                [=](benchmark::State& state) { reportWindow(state, students, grades); });
+            add(QStringLiteral("plainReportRead/") + size,
+                [=](benchmark::State& state) { plainReportRead(state, students, grades); });
+        }
+    }
+    for (const int grades : gradeCounts) {
+        const QString size = sizeName(40, grades, true);
+        add(QStringLiteral("studentWindow/") + size,
+            [=](benchmark::State& state) { studentWindow(state, grades); });
+        add(QStringLiteral("plainStudentRead/") + size,
+            [=](benchmark::State& state) { plainStudentRead(state, grades); });
+    }
+    const QList<int> rosterSizes = smokeOnly() ? QList<int>{500} : QList<int>{500, 5000};
+    for (const int students : rosterSizes) {
+        const QString size = sizeName(students, 0, false);
+        add(QStringLiteral("rosterFill/") + size,
+            [=](benchmark::State& state) { rosterFill(state, students); });
+        add(QStringLiteral("bareSortedList/") + size,
+            [=](benchmark::State& state) { bareSortedList(state, students); });
+    }
+}
+} // namespace Bench

@@ -1,0 +1,87 @@
+// Start-up to the main window: Tallivox against a bare Qt main window, each started as its own
+// process. The time runs from the start of the process to the moment its window is painted;
+// the memory is the process's peak resident size.
+#include "bench_support.h"
+
+#include <QCoreApplication>
+#include <QString>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <ctime>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+long long monotonicNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// Starts the probe, reads the time it prints when its window is painted, waits for its end.
+bool runProbe(const std::string& program, double* seconds, long* peakKiB) {
+    int out[2];
+    if (pipe(out) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    const long long started = monotonicNanoseconds();
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string printed;
+    char buffer[64];
+    for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;)
+        printed.append(buffer, std::size_t(got));
+    close(out[0]);
+    if (spawned != 0)
+        return false;
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || printed.empty())
+        return false;
+    *seconds = double(std::stoll(printed) - started) / 1e9;
+    *peakKiB = usage.ru_maxrss;
+    return true;
+}
+
+void startup(benchmark::State& state, const char* probe) {
+    const std::string program =
+        (QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(probe))
+            .toStdString();
+    long peakKiB = 0;
+    for (auto _ : state) {
+        double seconds = 0;
+        long kib = 0;
+        if (!runProbe(program, &seconds, &kib)) {
+            state.SkipWithError("the probe did not show its window");
+            break;
+        }
+        state.SetIterationTime(seconds);
+        peakKiB = std::max(peakKiB, kib);
+    }
+    state.counters["peak_MiB"] = double(peakKiB) / 1024.0;
+}
+} // namespace
+
+namespace Bench {
+void registerStartup() {
+    for (const char* probe : {"startup_tallivox", "startup_bare"}) {
+        const QString name = QStringLiteral("startup/") + QLatin1String(probe).mid(8);
+        auto* benchmark = benchmark::RegisterBenchmark(
+            name.toUtf8().constData(), [probe](benchmark::State& state) { startup(state, probe); });
+        benchmark->UseManualTime()->Unit(benchmark::kMillisecond);
+        benchmark->Iterations(smokeOnly() ? 1 : 15);
+    }
+}
+} // namespace Bench

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "class_generator.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+// What the benchmarks share: the generated classes, a plain reader of their bytes and the
+// memory figures of this process.
+namespace Bench {
+
+// The sizes the benchmarks run at: the smallest only for a smoke run, every size otherwise.
+bool smokeOnly();
+void setSmokeOnly(bool smoke);
+
+// A class of this size, made on first use in the drive root of this run and kept.
+const GeneratedClass& classOf(int students, int grades, bool absenceFiles);
+
+// The host path of a logical one.
+QString host(const QString& logicalPath);
+
+// The floor of reading: every byte of the files read with open/read/close, the values counted
+// by their separators. Gives the number of bytes read.
+std::int64_t plainReadFile(const QByteArray& hostPath);
+// The floor of a class read: students.txt, then each student's grade and absence file, the
+// names taken from students.txt by a scan for quotes. Gives the bytes read.
+std::int64_t plainReadClass(const GeneratedClass& made);
+
+// Resident memory of this process now and at its peak since the last resetPeakMemory(), in
+// bytes (Linux /proc/self/status).
+std::int64_t residentMemory();
+std::int64_t peakMemory();
+void resetPeakMemory();
+
+} // namespace Bench
