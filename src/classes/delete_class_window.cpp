@@ -101,8 +101,13 @@ void Form5::removeClass(const QString& name) {
     }
     if (!found)
         msgBox(QStringLiteral("Not found"), MsgButtons::Ok, MsgIcon::None, QString());
-    const QString leftover = removeClassFolder(name);
+    // A class whose folder was never made, or is gone already, has no folder to delete.
+    const bool hadFolder = FileOps::folderExists(Paths::classPath(name));
+    const QString leftover = hadFolder ? removeClassFolder(name) : QString();
     forgetClass(name);
+    // With no record and no folder nothing was deleted, and "Not found" has said so.
+    if (!found && !hadFolder)
+        return;
     if (leftover.isEmpty())
         msgBox(QStringLiteral("Class Deleted."), MsgButtons::Ok, MsgIcon::Exclamation);
     else
@@ -111,9 +116,6 @@ void Form5::removeClass(const QString& name) {
 
 QString Form5::removeClassFolder(const QString& name) {
     const QString classPath = Paths::classPath(name);
-    // A class whose folder was never made, or is gone already, has nothing left to delete.
-    if (!FileOps::folderExists(classPath))
-        return {};
     try {
         try {
             FileOps::deleteFiles(classPath + QStringLiteral("*.*"));

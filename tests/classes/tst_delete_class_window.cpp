@@ -1,9 +1,9 @@
 #include "delete_class_window.h"
 #include "drives.h"
 #include "main_window.h"
+#include "probes.h"
 #include "roster_window.h"
 #include "test_env.h"
-#include "probes.h"
 #include "window_registry.h"
 
 #include <QComboBox>
@@ -130,21 +130,27 @@ void DeleteClassWindowTest::deleteClass_data() {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QStringList>("listedAfter");
     QTest::addColumn<bool>("notFound");
+    // "Class Deleted." follows only when a record or a folder was deleted.
+    QTest::addColumn<bool>("deleted");
 
     const QStringList both = {mathClass, artClass};
     QTest::newRow("listed class") << both << mathClass << QStringLiteral("files")
-                                  << QStringList{artClass} << false;
+                                  << QStringList{artClass} << false << true;
     QTest::newRow("listed twice") << QStringList{mathClass, artClass, mathClass} << mathClass
-                                  << QStringLiteral("files") << QStringList{artClass} << false;
+                                  << QStringLiteral("files") << QStringList{artClass} << false
+                                  << true;
     QTest::newRow("typed folder not listed")
         << QStringList{artClass} << mathClass << QStringLiteral("files") << QStringList{artClass}
-        << true;
+        << true << true;
     QTest::newRow("never opened: empty folder")
-        << both << mathClass << QStringLiteral("empty") << QStringList{artClass} << false;
+        << both << mathClass << QStringLiteral("empty") << QStringList{artClass} << false << true;
     QTest::newRow("folder missing")
-        << both << mathClass << QStringLiteral("missing") << QStringList{artClass} << false;
-    QTest::newRow("design text") << both << QStringLiteral("Class") << QStringLiteral("files")
-                                 << both << true;
+        << both << mathClass << QStringLiteral("missing") << QStringList{artClass} << false << true;
+    QTest::newRow("design text: no record, no folder")
+        << both << QStringLiteral("Class") << QStringLiteral("files") << both << true << false;
+    QTest::newRow("typed name not listed, folder missing")
+        << QStringList{artClass} << mathClass << QStringLiteral("missing") << QStringList{artClass}
+        << true << false;
 }
 
 void DeleteClassWindowTest::deleteClass() {
@@ -153,6 +159,7 @@ void DeleteClassWindowTest::deleteClass() {
     QFETCH(QString, folder);
     QFETCH(QStringList, listedAfter);
     QFETCH(bool, notFound);
+    QFETCH(bool, deleted);
     TestEnv env;
     makeData(env, listed);
     const QString classFolder = env.host(Paths::classPath(mathClass));
@@ -172,7 +179,8 @@ void DeleteClassWindowTest::deleteClass() {
                  QStringLiteral("Delete Class"))};
     if (notFound)
         expected.append(msg(QStringLiteral("Not found"), MsgIcon::None, QString()));
-    expected.append(msg(QStringLiteral("Class Deleted."), MsgIcon::Exclamation));
+    if (deleted)
+        expected.append(msg(QStringLiteral("Class Deleted."), MsgIcon::Exclamation));
     QCOMPARE(env.dialogs.transcript(), expected);
     QCOMPARE(env.readFile(classes), classRecords(listedAfter));
     QVERIFY(!QFileInfo::exists(env.host(Paths::classPath(name))));
