@@ -2,6 +2,7 @@
 
 #include "artwork.h"
 #include "controls.h"
+#include "date_picker.h"
 #include "drives.h"
 #include "file_ops.h"
 #include "fonts.h"
@@ -12,10 +13,8 @@
 #include "services.h"
 #include "store_error.h"
 
-#include <QDateEdit>
 #include <QLabel>
 #include <QListWidget>
-#include <QLocale>
 #include <QMenu>
 #include <QShortcut>
 
@@ -24,13 +23,6 @@ TV_REGISTER_WINDOW(absent);
 namespace {
 // The day the picker shows whenever the window loads, so that the teacher picks the real one.
 const QDate firstPickerDate(2000, 4, 3);
-
-QString shortDateFormat() {
-    QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QStringLiteral("yyyy")))
-        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-    return format;
-}
 
 // A name holding a path separator would make its absence file's path leave the class folder.
 bool staysInClassFolder(const QString& name) {
@@ -50,7 +42,6 @@ void tellUnusableName(const QString& name, bool cutShort) {
 
 absent::absent() : TvWindow(QStringLiteral("absent"), Scope::Class) {
     setWindowTitle(QStringLiteral("Tallivox 3.0"));
-    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
 
     Label1 = makeLabel("Label1", QStringLiteral("Absences"), 120, 60, 1935, 495);
     Label1->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 18, true));
@@ -78,11 +69,9 @@ absent::absent() : TvWindow(QStringLiteral("absent"), Scope::Class) {
                   120, 3360, 3255, 495);
     Label5->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 8.25, true));
 
-    DTPicker1 = new QDateEdit(client());
+    DTPicker1 = new DatePicker(client());
     DTPicker1->setObjectName(QStringLiteral("DTPicker1"));
     DTPicker1->setGeometry(twips(3480), twips(3360), twips(2295), twips(330));
-    DTPicker1->setCalendarPopup(true);
-    DTPicker1->setDisplayFormat(shortDateFormat());
     DTPicker1->setDateRange(QDate(1601, 1, 1), QDate(9999, 12, 31));
     DTPicker1->setDate(firstPickerDate);
     nameAfterHeading(DTPicker1, QStringLiteral("Date to mark absent"));
@@ -178,13 +167,24 @@ bool absent::refusesSharedFile(const QString& name) {
     return true;
 }
 
-void absent::markAbsent() {
+bool absent::markAbsent() {
     const QString name = selectedRowText(List1);
     if (name.isEmpty()) {
         msgBox(QStringLiteral("Select Student"));
     } else if (!staysInClassFolder(name) || selectedRowIsCutShort(List1)) {
         tellUnusableName(name, selectedRowIsCutShort(List1));
-    } else if (!refusesSharedFile(name)) {
+    } else if (refusesSharedFile(name)) {
+        // Told; nothing is written.
+    } else if (!DTPicker1->dateToUse().isValid()) {
+        // Never a day other than the one typed: the teacher corrects the date and marks again,
+        // with the student still selected.
+        msgBox(QStringLiteral("\"%1\" is not a date, so no absence was marked. Type the date as "
+                              "%2, or choose it from the calendar.")
+                   .arg(DTPicker1->text().trimmed(), Formats::shortDate(QDate(2005, 6, 24))),
+               MsgButtons::Ok, MsgIcon::Exclamation);
+        DTPicker1->setFocus();
+        return false;
+    } else {
         const QDate date = DTPicker1->date();
         try {
             RecordFiles::append(Paths::absenceFile(loadedClassPath(), name), {Value::date(date)});
@@ -198,11 +198,12 @@ void absent::markAbsent() {
     }
     List1->clear();
     listStudents();
+    return true;
 }
 
 void absent::markAbsentByButton() {
-    markAbsent();
-    List2->clear();
+    if (markAbsent())
+        List2->clear();
 }
 
 void absent::markAbsentByMenu() {

@@ -2,8 +2,8 @@
 
 #include "window.h"
 
+class DatePicker;
 class QAction;
-class QDateEdit;
 class QLabel;
 class QListWidget;
 
@@ -21,7 +21,7 @@ public:
     QLabel* Label2;
     QListWidget* List1;
     QLabel* Label5;
-    QDateEdit* DTPicker1;
+    DatePicker* DTPicker1;
     QListWidget* List2;
     QLabel* Label4;
     QLabel* Label3;
@@ -40,7 +40,8 @@ public:
 
 private:
     void listStudents();
-    void markAbsent();
+    // Returns false when the date is refused; the window is then left as it was.
+    bool markAbsent();
     // Tells the teacher and returns true when the student's absence file would be another
     // student's file.
     bool refusesSharedFile(const QString& name);

@@ -12,6 +12,54 @@ QString shortDate(const QDate& date) {
     return QLocale().toString(date, format);
 }
 
+QDate readShortDate(const QString& text) {
+    // The order of day, month and year in the locale's short date.
+    QString order;
+    for (const QChar c : QLocale().dateFormat(QLocale::ShortFormat)) {
+        if ((c == QLatin1Char('d') || c == QLatin1Char('M') || c == QLatin1Char('y')) &&
+            !order.contains(c))
+            order += c;
+    }
+    if (order.size() != 3)
+        return {};
+    // Three runs of digits with one separator between each two.
+    QList<QStringView> parts;
+    const QStringView typed = QStringView(text).trimmed();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= typed.size(); ++i) {
+        if (i < typed.size() && typed[i].isDigit())
+            continue;
+        if (i == start || (i < typed.size() && (typed[i].isLetter() || typed[i].isSpace())))
+            return {};
+        parts.append(typed.mid(start, i - start));
+        start = i + 1;
+    }
+    if (parts.size() != 3)
+        return {};
+    int day = 0, month = 0, year = 0;
+    for (int i = 0; i < 3; ++i) {
+        const QStringView part = parts[i];
+        const int value = part.toInt();
+        switch (order[i].unicode()) {
+        case 'd':
+            if (part.size() > 2)
+                return {};
+            day = value;
+            break;
+        case 'M':
+            if (part.size() > 2)
+                return {};
+            month = value;
+            break;
+        default:
+            if (part.size() != 4)
+                return {};
+            year = value;
+        }
+    }
+    return QDate(year, month, day);
+}
+
 QString longTime(const QTime& time) {
     QString format = QLocale().timeFormat(QLocale::LongFormat);
     format.remove(QRegularExpression(QStringLiteral("\\s*t+")));

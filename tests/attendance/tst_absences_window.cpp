@@ -1,13 +1,16 @@
 #include "absences_window.h"
+#include "date_picker.h"
 #include "drives.h"
-#include "test_env.h"
 #include "probes.h"
+#include "test_env.h"
 #include "window_registry.h"
 
 #include <QAction>
-#include <QDateEdit>
+#include <QCalendarWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -47,6 +50,9 @@ private slots:
     void showAbsencesListsAndCounts();
     void markAbsent_data();
     void markAbsent();
+    void typedDates_data();
+    void typedDates();
+    void dateFromTheCalendar();
     void markWithoutSelection_data();
     void markWithoutSelection();
     void sameDayTwiceCountsTwice();
@@ -68,7 +74,8 @@ void AbsencesWindowTest::loadsInDesignState() {
     QCOMPARE(window->List2->count(), 0);
     QCOMPARE(window->DTPicker1->date(), QDate(2000, 4, 3));
     QCOMPARE(window->DTPicker1->text(), QStringLiteral("4/3/2000"));
-    QVERIFY(window->DTPicker1->calendarPopup());
+    QVERIFY(window->DTPicker1->dropButton()->isVisible());
+    QVERIFY(!window->DTPicker1->showsRefusal());
     QCOMPARE(window->Label1->text(), QStringLiteral("Absences"));
     QCOMPARE(window->Label2->text(), QStringLiteral(" "));
     QCOMPARE(window->Label3->text(), QStringLiteral(" "));
@@ -194,6 +201,79 @@ void AbsencesWindowTest::markAbsent() {
     QTest::mouseClick(window->Command1, Qt::LeftButton);
     QCOMPARE(env.dialogs.transcript().last(),
              msg(QStringLiteral("Please Select Student."), MsgIcon::Critical));
+}
+
+void AbsencesWindowTest::typedDates_data() {
+    QTest::addColumn<QString>("typed");
+    // The record written; empty when the date is refused.
+    QTest::addColumn<QByteArray>("record");
+    QTest::newRow("whole date") << QStringLiteral("1/20/2005") << QByteArray("#2005-01-20#\r\n");
+    QTest::newRow("leading zeros")
+        << QStringLiteral("01/02/2005") << QByteArray("#2005-01-02#\r\n");
+    QTest::newRow("other day and month")
+        << QStringLiteral("12/31/1999") << QByteArray("#1999-12-31#\r\n");
+    QTest::newRow("no such day") << QStringLiteral("2/30/2005") << QByteArray();
+    QTest::newRow("no such month") << QStringLiteral("13/1/2005") << QByteArray();
+    QTest::newRow("unfinished") << QStringLiteral("1/20/") << QByteArray();
+    QTest::newRow("before the range") << QStringLiteral("1/1/1600") << QByteArray();
+}
+
+void AbsencesWindowTest::typedDates() {
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, record);
+    TestEnv env;
+    makeClass(env);
+    absent* window = open(env);
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    select(window, QStringLiteral("Zoe"));
+    // As a teacher does: into the field, everything selected, the date typed over it.
+    QLineEdit* field = window->DTPicker1->lineEdit();
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, typed);
+    QTest::keyClick(field, Qt::Key_Tab);
+    QCOMPARE(window->DTPicker1->showsRefusal(), record.isEmpty());
+    QTest::mouseClick(window->Command2, Qt::LeftButton);
+
+    const QString file = classFile(QStringLiteral("Zoeab.txt"));
+    if (record.isEmpty()) {
+        QVERIFY(!env.fileExists(file));
+        QCOMPARE(env.dialogs.transcript().size(), 1);
+        const DialogRecord refusal = env.dialogs.transcript().first();
+        QCOMPARE(refusal.icon, MsgIcon::Exclamation);
+        QVERIFY2(
+            refusal.text.startsWith(QLatin1Char('"') + typed + QStringLiteral("\" is not a date")),
+            qPrintable(refusal.text));
+        // The teacher can correct the date and mark again.
+        QCOMPARE(window->DTPicker1->text(), typed);
+        QVERIFY(window->DTPicker1->showsRefusal());
+        QCOMPARE(selectedRowText(window->List1), QStringLiteral("Zoe"));
+    } else {
+        QCOMPARE(env.readFile(file), record);
+        const QDate date = window->DTPicker1->date();
+        QCOMPARE(
+            env.dialogs.transcript(),
+            QList<DialogRecord>{msg(
+                QStringLiteral("Student marked absent ") +
+                QStringLiteral("%1/%2/%3").arg(date.month()).arg(date.day()).arg(date.year()))});
+    }
+}
+
+void AbsencesWindowTest::dateFromTheCalendar() {
+    TestEnv env;
+    makeClass(env);
+    absent* window = open(env);
+    QVERIFY(window);
+    QTest::mouseClick(window->DTPicker1->dropButton(), Qt::LeftButton);
+    QCalendarWidget* calendar = window->DTPicker1->calendarWidget();
+    QVERIFY(calendar->isVisible());
+    QCOMPARE(calendar->selectedDate(), QDate(2000, 4, 3));
+    QTest::keyClick(calendar->focusWidget(), Qt::Key_Down);
+    QTest::keyClick(calendar->focusWidget(), Qt::Key_Return);
+    QVERIFY(!calendar->isVisible());
+    QCOMPARE(window->DTPicker1->date(), QDate(2000, 4, 10));
+    QCOMPARE(window->DTPicker1->text(), QStringLiteral("4/10/2000"));
 }
 
 void AbsencesWindowTest::markWithoutSelection_data() {
