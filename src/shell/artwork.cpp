@@ -69,9 +69,13 @@ QIcon windowIcon() {
 }
 
 namespace {
+// What stands on a tile when it is not a symbol of text: drawn in units of a 16-unit tile.
+enum class Drawing { None, Printer, MarkedCalendar };
+
 struct Look {
     QColor colour;
     QString symbol;
+    Drawing drawing = Drawing::None;
 };
 
 Look lookOf(Picture picture) {
@@ -81,11 +85,13 @@ Look lookOf(Picture picture) {
     case Picture::Remove:
         return {QColor(0xc6, 0x28, 0x28), QStringLiteral("\u2212")};
     case Picture::Print:
-        return {QColor(0x45, 0x5a, 0x64), QString()};
+        return {QColor(0x45, 0x5a, 0x64), QString(), Drawing::Printer};
     case Picture::Grades:
         return {QColor(0x15, 0x65, 0xc0), QStringLiteral("A+")};
     case Picture::Absences:
-        return {QColor(0xef, 0x6c, 0x00), QStringLiteral("\u2717")};
+        // A calendar page with one day marked: days on which a student was away. A cross would
+        // read as "delete".
+        return {QColor(0xef, 0x6c, 0x00), QString(), Drawing::MarkedCalendar};
     case Picture::Exit:
         return {QColor(0x6a, 0x1b, 0x9a), QStringLiteral("\u2190")};
     case Picture::Calendar:
@@ -113,16 +119,38 @@ QPixmap tile(const Look& look, int side) {
         p.drawText(QRect(0, 0, side, side), Qt::AlignCenter, look.symbol);
         return pixmap;
     }
-    // A printer: paper above, the body, paper coming out below.
     const double u = side / 16.0;
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::white);
-    p.drawRect(QRectF(5 * u, 3 * u, 6 * u, 3 * u));
-    p.drawRoundedRect(QRectF(3 * u, 6 * u, 10 * u, 5 * u), u, u);
-    p.setBrush(look.colour);
-    p.drawRect(QRectF(4.5 * u, 9 * u, 7 * u, 1 * u));
-    p.setBrush(Qt::white);
-    p.drawRect(QRectF(5 * u, 10 * u, 6 * u, 3.5 * u));
+    switch (look.drawing) {
+    case Drawing::Printer:
+        // Paper above, the body, paper coming out below.
+        p.drawRect(QRectF(5 * u, 3 * u, 6 * u, 3 * u));
+        p.drawRoundedRect(QRectF(3 * u, 6 * u, 10 * u, 5 * u), u, u);
+        p.setBrush(look.colour);
+        p.drawRect(QRectF(4.5 * u, 9 * u, 7 * u, 1 * u));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(5 * u, 10 * u, 6 * u, 3.5 * u));
+        break;
+    case Drawing::MarkedCalendar: {
+        // The page with a dark heading band and a grid of days, one of them filled in.
+        p.drawRoundedRect(QRectF(2.5 * u, 3 * u, 11 * u, 10.5 * u), u, u);
+        p.setBrush(look.colour.darker(170));
+        p.drawRect(QRectF(2.5 * u, 3 * u, 11 * u, 2.5 * u));
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                const bool marked = row == 1 && column == 1;
+                p.setBrush(marked ? look.colour : QColor(0xb0, 0xbe, 0xc5));
+                const double grow = marked ? 0.5 * u : 0.0;
+                p.drawRect(QRectF((3.7 + 3.4 * column) * u - grow, (6.3 + 2.4 * row) * u - grow,
+                                  2.2 * u + 2 * grow, 1.6 * u + 2 * grow));
+            }
+        }
+        break;
+    }
+    case Drawing::None:
+        break;
+    }
     return pixmap;
 }
 } // namespace
