@@ -16,7 +16,8 @@ constexpr qint64 paintInterval = 30;
 
 backup::backup() : TvWindow(QStringLiteral("backup")) {
     setWindowTitle(QStringLiteral("Backup/Restore"));
-    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    // The teacher waits for this window: no other window of the program may cover it.
+    keepInFront();
 
     Animation1 = new AnimationControl(client());
     Animation1->setObjectName(QStringLiteral("Animation1"));
@@ -43,6 +44,12 @@ void backup::keepPainted() {
     m_sincePaint.start();
     Animation1->advance();
     repaintNow();
+}
+
+backup::ShownForFlow::ShownForFlow() = default;
+
+backup::ShownForFlow::~ShownForFlow() {
+    WindowRegistry::instance().unload(QStringLiteral("backup"));
 }
 
 void backup::keepLoadedPainted() {

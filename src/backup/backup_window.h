@@ -21,6 +21,16 @@ public:
     // keepPainted() on the loaded backup window, if there is one: the progress of a copy.
     static void keepLoadedPainted();
 
+    // Held by a flow that shows the window: when the flow ends without ending the program, the
+    // window goes with it instead of staying behind, still saying "Copying files...".
+    class ShownForFlow {
+    public:
+        ShownForFlow();
+        ~ShownForFlow();
+        ShownForFlow(const ShownForFlow&) = delete;
+        ShownForFlow& operator=(const ShownForFlow&) = delete;
+    };
+
     static QString animationFile() {
         return QStringLiteral("c:\\program files\\tallivox\\filedisk.avi");
     }

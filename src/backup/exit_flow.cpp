@@ -20,6 +20,7 @@ void runExitFlow() {
 TV_REGISTER_FLOW(exitFlow, "exit", runExitFlow);
 
 void ExitFlow::run() {
+    const backup::ShownForFlow progress;
     int step = ShowWindow;
     while (step != Finished) {
         try {

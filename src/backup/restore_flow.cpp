@@ -24,6 +24,7 @@ TV_REGISTER_FLOW(restoreFlow, "restore", runRestoreFlow);
 
 void RestoreFlow::run() {
     WindowRegistry& windows = WindowRegistry::instance();
+    const backup::ShownForFlow progress;
     windows.show(QStringLiteral("backup"));
     try {
         const QString restored = QStringLiteral("Data Restored");

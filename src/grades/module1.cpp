@@ -15,8 +15,19 @@ void PrintList(const QAbstractItemModel& list, const QString& className) {
     printer.printLine(QStringLiteral(" "), headerColumn);
     printer.printLine(className + QStringLiteral("  ") + shared().OwnerName, headerColumn);
     printer.printLine(QString());
-    for (int row = 0; row < list.rowCount(); ++row)
-        printer.printLine(list.data(list.index(row, 0)).toString());
+    // A student's rows end with the rule row and the empty row under it; each student's rows
+    // form one block, so that a page does not part them where they fit on one page.
+    const QString rule(69, QLatin1Char('_'));
+    QString previous;
+    bool startsStudent = true;
+    for (int row = 0; row < list.rowCount(); ++row) {
+        const QString text = list.data(list.index(row, 0)).toString();
+        if (startsStudent)
+            printer.startBlock();
+        printer.printLine(text);
+        startsStudent = previous.startsWith(rule);
+        previous = text;
+    }
     printer.endJob();
 }
 } // namespace Module1

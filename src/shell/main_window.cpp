@@ -55,7 +55,6 @@ bool classFolderExistsIgnoringCase(const QString& className) {
 
 Form1::Form1() : TvWindow(QStringLiteral("Form1")) {
     setWindowTitle(QStringLiteral("Corvantis"));
-    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
 
     Picture1 = makeClickableLabel("Picture1", QString(), 120, 120, 855, 735);
     Picture1->setPixmap(Artwork::logo(qMin(twips(855), twips(735))));

@@ -1,22 +1,51 @@
 #include "qt_services.h"
 
+#include "artwork.h"
 #include "store_error.h"
+#include "window_registry.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
 #include <memory>
+
+namespace {
+// The width a title bar needs to show this title in full beside the window system's icon and
+// buttons. A box sizes itself by its text alone, so a short text would cut its title to "Ta...".
+int titleBarWidth(const QWidget& dialog, const QString& title) {
+    if (title.isEmpty())
+        return 0;
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int button = metrics.height() + 12;
+    const int iconAndButtons = 4 * button;
+    const int padding = 48;
+    const int screen = dialog.screen() ? dialog.screen()->availableGeometry().width() : 1024;
+    return qMin(metrics.horizontalAdvance(title) + iconAndButtons + padding, screen - 40);
+}
+
+// What every box and prompt has: its owner window, its title shown in full and the program's
+// icon, also when no window of the program owns it.
+void dress(QDialog& dialog, const QString& title) {
+    dialog.setWindowTitle(title);
+    dialog.setWindowIcon(Artwork::windowIcon());
+    dialog.setWindowModality(Qt::ApplicationModal);
+}
+} // namespace
 
 MsgAnswer QtDialogs::message(const QString& text, MsgButtons buttons, MsgIcon icon,
                              const std::optional<QString>& title) {
-    QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(title.value_or(appTitle()));
+    QMessageBox box(WindowRegistry::instance().dialogOwner());
+    dress(box, title.value_or(appTitle()));
     box.setText(text);
     box.setIcon(icon == MsgIcon::Critical      ? QMessageBox::Critical
                 : icon == MsgIcon::Exclamation ? QMessageBox::Warning
@@ -30,7 +59,13 @@ MsgAnswer QtDialogs::message(const QString& text, MsgButtons buttons, MsgIcon ic
     } else {
         box.setStandardButtons(QMessageBox::Ok);
     }
-    box.setWindowModality(Qt::ApplicationModal);
+    // A message box fixes its own size from its layout (made afresh when the icon is set), so
+    // the room for the title goes in last, as a spacer under everything else.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(new QSpacerItem(titleBarWidth(box, box.windowTitle()), 0,
+                                      QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     const int result = box.exec();
     if (buttons == MsgButtons::Ok)
         return MsgAnswer::Ok;
@@ -38,11 +73,13 @@ MsgAnswer QtDialogs::message(const QString& text, MsgButtons buttons, MsgIcon ic
 }
 
 QString QtDialogs::input(const QString& prompt, const std::optional<QString>& title) {
-    QInputDialog dialog(QApplication::activeWindow());
-    dialog.setWindowTitle(title.value_or(appTitle()));
+    QInputDialog dialog(WindowRegistry::instance().dialogOwner());
+    dress(dialog, title.value_or(appTitle()));
     dialog.setLabelText(prompt);
     dialog.setInputMode(QInputDialog::TextInput);
-    dialog.setWindowModality(Qt::ApplicationModal);
+    const QSize natural = dialog.sizeHint();
+    dialog.resize(qMax(natural.width(), titleBarWidth(dialog, dialog.windowTitle())),
+                  natural.height());
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.textValue();
@@ -75,6 +112,9 @@ std::unique_ptr<QPrinter> openPrinter() {
             throw StoreError(PrinterFailure, QStringLiteral("No printer is set up."));
         printer->setPrinterName(info.printerName());
     }
+    // A printer that cannot print this close to the edge widens the margins to its own.
+    const double margin = QtPrinter::marginMillimetres;
+    printer->setPageMargins(QMarginsF(margin, margin, margin, margin), QPageLayout::Millimeter);
     return printer;
 }
 
@@ -87,8 +127,36 @@ void QtPrinter::printLine(const QString& text, int column) {
     m_lines.append(QString(qMax(0, column - 1), QLatin1Char(' ')) + text);
 }
 
+void QtPrinter::startBlock() {
+    m_blockStarts.append(m_lines.size());
+}
+
+QList<QStringList> QtPrinter::pages(const QStringList& lines, const QList<qsizetype>& blockStarts,
+                                    int linesPerPage) {
+    linesPerPage = qMax(1, linesPerPage);
+    QList<QStringList> pages(1);
+    qsizetype nextBlock = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        while (nextBlock < blockStarts.size() && blockStarts[nextBlock] < i)
+            ++nextBlock;
+        if (nextBlock < blockStarts.size() && blockStarts[nextBlock] == i) {
+            const qsizetype end =
+                nextBlock + 1 < blockStarts.size() ? blockStarts[nextBlock + 1] : lines.size();
+            const qsizetype length = end - i;
+            const qsizetype room = linesPerPage - pages.last().size();
+            if (length > room && length <= linesPerPage && !pages.last().isEmpty())
+                pages.append(QStringList());
+        }
+        if (pages.last().size() >= linesPerPage)
+            pages.append(QStringList());
+        pages.last().append(lines[i]);
+    }
+    return pages;
+}
+
 void QtPrinter::endJob() {
     const QStringList lines = std::exchange(m_lines, {});
+    const QList<qsizetype> blockStarts = std::exchange(m_blockStarts, {});
     auto printer = openPrinter();
     QPainter painter;
     if (!painter.begin(printer.get()))
@@ -100,15 +168,20 @@ void QtPrinter::endJob() {
     const QFontMetrics metrics(font, printer.get());
     const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
     const int lineHeight = metrics.lineSpacing();
-    int y = metrics.ascent();
-    for (const QString& line : lines) {
-        if (y > page.height()) {
-            if (!printer->newPage())
-                failed();
-            y = metrics.ascent();
+    // The foot of the page keeps two lines: a gap and the page number.
+    const int linesPerPage = page.height() / lineHeight - 2;
+    const QList<QStringList> parted = pages(lines, blockStarts, linesPerPage);
+    for (qsizetype number = 0; number < parted.size(); ++number) {
+        if (number > 0 && !printer->newPage())
+            failed();
+        int y = metrics.ascent();
+        for (const QString& line : parted[number]) {
+            painter.drawText(0, y, line);
+            y += lineHeight;
         }
-        painter.drawText(0, y, line);
-        y += lineHeight;
+        const QString foot = QStringLiteral("Page %1 of %2").arg(number + 1).arg(parted.size());
+        painter.drawText(QRect(0, page.height() - lineHeight, page.width(), lineHeight),
+                         Qt::AlignHCenter | Qt::AlignBottom, foot);
     }
     if (!painter.end())
         failed();
@@ -119,6 +192,7 @@ void QtPrinter::printImage(const QImage& image) {
     QPainter painter;
     if (!painter.begin(printer.get()))
         failed();
+    // The painter starts at the top left corner inside the margins.
     const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
     // The window's image at its own size on paper (96 pixels to the inch), smaller only when it
     // does not fit the page.

@@ -16,14 +16,24 @@ public:
 class QtPrinter : public Printer {
 public:
     void printLine(const QString& text, int column = 1) override;
+    void startBlock() override;
     void endJob() override;
     void printImage(const QImage& image) override;
 
     // The file the next job writes when printing to a folder ("" when printing to a printer).
     static QString nextPdfPath();
+    // The margin on every side of a printed page.
+    static constexpr double marginMillimetres = 19.05;
+
+    // The job's lines parted into pages of at most linesPerPage lines; a block that does not
+    // fit on the rest of a page starts the next page when it fits on a page of its own.
+    static QList<QStringList> pages(const QStringList& lines, const QList<qsizetype>& blockStarts,
+                                    int linesPerPage);
 
 private:
     QStringList m_lines;
+    // Where each block begins, as an index into m_lines.
+    QList<qsizetype> m_blockStarts;
 };
 
 class SystemClock : public Clock {

@@ -27,12 +27,16 @@ public:
 };
 
 // The default printer. Lines gather into a job that endJob() sends; an image is a job of its
-// own. A printer that cannot print throws StoreError(PrinterFailure).
+// own. Every page has margins all round, and every page of a job of lines its page number at
+// the foot. A printer that cannot print throws StoreError(PrinterFailure).
 class Printer {
 public:
     virtual ~Printer() = default;
     // Prints one line; column > 1 moves the print position to that character column first.
     virtual void printLine(const QString& text, int column = 1) = 0;
+    // Starts a block: the lines printed from here to the next block or the end of the job go
+    // onto one page when they fit on one, rather than being split over two.
+    virtual void startBlock() = 0;
     virtual void endJob() = 0;
     virtual void printImage(const QImage& image) = 0;
 };

@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
@@ -39,6 +40,12 @@ TvWindow::TvWindow(const QString& name, Scope scope) : m_scope(scope), m_client(
     setFont(defaultWindowFont());
     m_client->setObjectName(QStringLiteral("client"));
     setCentralWidget(m_client);
+    // Controls stand at fixed places, so a larger window would only show empty space: every
+    // window keeps the size its controls need and has no maximize button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     help->setContext(Qt::WindowShortcut);
     connect(help, &QShortcut::activated, this, [this] { Help::showPage(helpPage()); });

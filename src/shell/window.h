@@ -62,6 +62,11 @@ public:
     bool showsCurrentSelection() const;
     void captureShared();
 
+    // While shown, the window stays in front of the program's other windows: message boxes
+    // and prompts belong to it, so the window system raises it with each of them.
+    void keepInFront() { m_keepsInFront = true; }
+    bool keepsInFront() const { return m_keepsInFront; }
+
     // The help page that F1 opens from this window.
     virtual QString helpPage() const { return windowName(); }
 
@@ -135,6 +140,7 @@ private:
     QWidget* m_client;
     QAbstractButton* m_preferredButton = nullptr;
     QAbstractButton* m_defaultButton = nullptr;
+    bool m_keepsInFront = false;
     QString m_class;
     QString m_classPath;
     QString m_student;

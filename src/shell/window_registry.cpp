@@ -34,6 +34,10 @@ bool WindowRegistry::isRegistered(const QString& name) {
     return factories().contains(name);
 }
 
+QStringList WindowRegistry::registeredNames() {
+    return factories().keys();
+}
+
 TvWindow* WindowRegistry::create(const QString& name) {
     const auto factory = factories().value(name);
     if (!factory)
@@ -102,6 +106,14 @@ void WindowRegistry::unloadClassWindows(const QString& classPath) {
             discard(window);
     }
     finishIfNothingLoaded();
+}
+
+QWidget* WindowRegistry::dialogOwner() const {
+    for (TvWindow* window : m_loaded) {
+        if (window->keepsInFront() && window->isVisible())
+            return window;
+    }
+    return QApplication::activeWindow();
 }
 
 TvWindow* WindowRegistry::find(const QString& name) const {

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <functional>
 
+class QWidget;
 class TvWindow;
 
 // Thrown by WindowRegistry::endProgram() so that no further step of the running handler runs;
@@ -20,6 +21,7 @@ public:
     // Windows register themselves by name (see TV_REGISTER_WINDOW).
     static bool registerWindow(const QString& name, Factory factory);
     static bool isRegistered(const QString& name);
+    static QStringList registeredNames();
 
     // Creates the window when it is not loaded, runs its load step and makes it visible; when
     // it is loaded, only makes it visible and brings it forward. A window that shows a class or
@@ -38,6 +40,10 @@ public:
     TvWindow* reload(TvWindow* window);
     // Unloads every loaded window that shows the class with this folder.
     void unloadClassWindows(const QString& classPath);
+
+    // The window that message boxes and prompts belong to: a shown window that keeps in front
+    // (TvWindow::keepInFront), else the active window; nullptr when no window is active.
+    QWidget* dialogOwner() const;
 
     TvWindow* find(const QString& name) const;
     template <class W> W* find(const QString& name) const { return dynamic_cast<W*>(find(name)); }

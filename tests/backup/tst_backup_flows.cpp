@@ -1,7 +1,7 @@
 #include "backup_window.h"
 #include "main_window.h"
-#include "test_env.h"
 #include "probes.h"
+#include "test_env.h"
 #include "window_registry.h"
 
 #include <QAction>
@@ -234,21 +234,30 @@ void BackupFlowsTest::restoreRefusesWhatIsNoBackup() {
         teacher.env.writeFile(backupFile, "\"from the backup\"\r\n");
     const QMap<QString, QByteArray> before = teacher.data();
 
+    // The progress window is in front for both boxes, and goes when the flow ends.
+    QStringList shownWith;
+    teacher.env.dialogs.whileShown = [&](const DialogRecord& box) {
+        if (backupWindowVisible())
+            shownWith.append(box.text);
+    };
     fromFloppy ? teacher.env.dialogs.answerYes() : teacher.env.dialogs.answerNo();
     teacher.form->restore->trigger();
     QCOMPARE(teacher.env.dialogs.transcript(),
              (QList<DialogRecord>{question(askFloppy), msg(notReady, MsgIcon::Critical)}));
+    QCOMPARE(shownWith, (QStringList{askFloppy, notReady}));
     QVERIFY(!teacher.ended());
-    QVERIFY(backupWindowVisible());
+    QVERIFY(!WindowRegistry::instance().isLoaded(QStringLiteral("backup")));
+    QVERIFY(teacher.form->isVisible());
     QCOMPARE(teacher.data(), before);
 
-    // Restore again only brings the window forward and asks again.
-    auto* window = WindowRegistry::instance().find<backup>(QStringLiteral("backup"));
+    // Restore again shows the window again and asks again.
     teacher.env.dialogs.clear();
+    shownWith.clear();
     fromFloppy ? teacher.env.dialogs.answerYes() : teacher.env.dialogs.answerNo();
     teacher.form->restore->trigger();
-    QCOMPARE(WindowRegistry::instance().find<backup>(QStringLiteral("backup")), window);
     QCOMPARE(teacher.env.dialogs.texts(), (QStringList{askFloppy, notReady}));
+    QCOMPARE(shownWith, (QStringList{askFloppy, notReady}));
+    QVERIFY(!WindowRegistry::instance().isLoaded(QStringLiteral("backup")));
 }
 
 void BackupFlowsTest::restoreFromLocalBackup() {

@@ -1,5 +1,6 @@
 #include "drives.h"
 #include "flows.h"
+#include "pdf_pages.h"
 #include "probes.h"
 #include "qt_services.h"
 #include "report_window.h"
@@ -51,6 +52,7 @@ private slots:
     void exitUnloads();
     void newBuildReloadsOpenWindow();
     void printedPdfReadsBack();
+    void printedPagesHaveMarginsNumbersAndWholeStudents();
 };
 
 void ReportWindowTest::layout() {
@@ -100,6 +102,8 @@ void ReportWindowTest::printsHeaderAndRows() {
         rows(window->list1);
     QCOMPARE(env.printer.jobs.first().lines, expected);
     QCOMPARE(rows(window->list1).size(), 14);
+    // Each student's seven rows are one block.
+    QCOMPARE(env.printer.jobs.first().blockStarts, (QList<qsizetype>{4, 11}));
     QCOMPARE(env.dialogs.transcript().size(), 1);
 }
 
@@ -220,9 +224,86 @@ void ReportWindowTest::printedPdfReadsBack() {
         if (!row.trimmed().isEmpty())
             expectedRows.append(words(row));
     }
+    expectedRows.append(QStringLiteral("Page 1 of 1"));
     QCOMPARE(printedRows, expectedRows);
-    QCOMPARE(expectedRows.size(), 8);
+    QCOMPARE(expectedRows.size(), 9);
     QVERIFY(!lines.at(3 + 1).startsWith(QLatin1Char(' ')));
+}
+
+void ReportWindowTest::printedPagesHaveMarginsNumbersAndWholeStudents() {
+    // A class of 25 students with 15 grades each: 21 rows a student, several pages.
+    TestEnv env;
+    env.makeClasses({className});
+    TestEnv::selectClass(className);
+    QByteArray master, grades, students;
+    for (int test = 1; test <= 15; ++test) {
+        master += QStringLiteral("\"Test %1\",10\r\n").arg(test, 2, 10, QLatin1Char('0')).toUtf8();
+        grades +=
+            QStringLiteral("\"Test %1\",\"8\"\r\n").arg(test, 2, 10, QLatin1Char('0')).toUtf8();
+    }
+    env.writeFile(classFile(QStringLiteral("mastergrades2.txt")), master);
+    for (int student = 1; student <= 25; ++student) {
+        const QString name = QStringLiteral("Student%1").arg(student, 2, 10, QLatin1Char('0'));
+        students += QStringLiteral("\"%1\"\r\n").arg(name).toUtf8();
+        env.writeFile(classFile(name + QStringLiteral(".txt")), grades);
+    }
+    env.writeFile(classFile(QStringLiteral("students.txt")), students);
+
+    QTemporaryDir printDir;
+    qputenv("TALLIVOX_PRINT_DIR", printDir.path().toLocal8Bit());
+    QtPrinter qtPrinter;
+    Services::install(&env.dialogs, &qtPrinter, &env.clock);
+    report* window = buildAndShow(env);
+    QVERIFY(window);
+    QCOMPARE(rows(window->list1).size(), 25 * 21);
+    QTest::mouseClick(window->Command1, Qt::LeftButton);
+    qunsetenv("TALLIVOX_PRINT_DIR");
+    Services::install(&env.dialogs, &env.printer, &env.clock);
+
+    const QList<PdfPage> pages = readPdfPages(printDir.filePath(QStringLiteral("001.pdf")));
+    QVERIFY(pages.size() > 2);
+    QStringList printed;
+    QHash<QString, qsizetype> pageOfStudent;
+    for (qsizetype number = 0; number < pages.size(); ++number) {
+        const PdfPage& page = pages[number];
+        // Half an inch of paper at least on every side.
+        const QRectF text = page.textBox();
+        QVERIFY2(text.left() >= leastMarginPoints && text.top() >= leastMarginPoints &&
+                     text.right() <= page.size.width() - leastMarginPoints &&
+                     text.bottom() <= page.size.height() - leastMarginPoints,
+                 qPrintable(QStringLiteral("page %1: %2,%3 to %4,%5")
+                                .arg(number + 1)
+                                .arg(text.left())
+                                .arg(text.top())
+                                .arg(text.right())
+                                .arg(text.bottom())));
+        // The page number is the last line, at the foot below everything else.
+        QStringList lines = page.lines();
+        QCOMPARE(lines.takeLast(),
+                 QStringLiteral("Page %1 of %2").arg(number + 1).arg(pages.size()));
+        QVERIFY(page.size.height() - text.bottom() < 1.5 * leastMarginPoints + 20);
+        // Every student's rows are on one page: after the header, a page begins with a
+        // student's first grade and ends with the rule under the student's summary.
+        QVERIFY2(lines.last().startsWith(QStringLiteral("_____")), qPrintable(lines.last()));
+        if (number > 0)
+            QVERIFY2(lines.first().contains(QStringLiteral("Test 01")), qPrintable(lines.first()));
+        for (const QString& line : lines) {
+            const QString name = line.section(QLatin1Char(' '), 0, 0);
+            if (!name.startsWith(QStringLiteral("Student")))
+                continue;
+            QVERIFY2(pageOfStudent.value(name, number) == number, qPrintable(name));
+            pageOfStudent.insert(name, number);
+        }
+        printed += lines;
+    }
+    QCOMPARE(pageOfStudent.size(), 25);
+    // Nothing is lost at the page breaks.
+    QStringList expected;
+    for (const QString& row : rows(window->list1)) {
+        if (!row.trimmed().isEmpty())
+            expected.append(row.simplified());
+    }
+    QCOMPARE(printed.mid(2), expected);
 }
 
 QTEST_MAIN(ReportWindowTest)

@@ -1,4 +1,6 @@
+#include "artwork.h"
 #include "guard.h"
+#include "pdf_pages.h"
 #include "qt_services.h"
 #include "store_error.h"
 #include "test_env.h"
@@ -46,9 +48,38 @@ public:
     SecondWindow() : ModelWindow(QStringLiteral("SecondWindow")) {}
 };
 
+// A window that stays in front while it shows, as the copy progress does.
+class FrontWindow : public ModelWindow {
+    Q_OBJECT
+public:
+    FrontWindow() : ModelWindow(QStringLiteral("FrontWindow")) { keepInFront(); }
+};
+
 TV_REGISTER_WINDOW(ModelWindow);
 TV_REGISTER_WINDOW(ClassWindow);
 TV_REGISTER_WINDOW(SecondWindow);
+TV_REGISTER_WINDOW(FrontWindow);
+
+namespace {
+// Runs inspect on the next modal box or prompt once it is on screen, then closes it.
+void whenBoxShows(const std::function<void(QDialog*)>& inspect) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, inspect] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        inspect(dialog);
+        if (auto* box = qobject_cast<QMessageBox*>(dialog); box && box->button(QMessageBox::Yes))
+            box->button(QMessageBox::Yes)->click();
+        else
+            dialog->done(QDialog::Accepted);
+    });
+    timer->start();
+}
+} // namespace
 
 class WindowModelTest : public QObject {
     Q_OBJECT
@@ -61,9 +92,12 @@ private slots:
     void unloadClassWindows();
     void failuresNeverEscape();
     void printImageShowsOnlyVisibleControls();
+    void printedImageKeepsTheMargins();
     void clickableLabelIsAButtonToScreenReaders();
+    void windowsKeepTheirSize();
     void messageBoxTitles_data();
     void messageBoxTitles();
+    void boxesBelongToTheWindowInFront();
     void inputPromptCancelGivesEmptyText();
 };
 
@@ -190,6 +224,33 @@ void WindowModelTest::printImageShowsOnlyVisibleControls() {
     }
 }
 
+void WindowModelTest::printedImageKeepsTheMargins() {
+    TestEnv env;
+    QTemporaryDir printDir;
+    qputenv("TALLIVOX_PRINT_DIR", printDir.path().toLocal8Bit());
+    QtPrinter qtPrinter;
+    Services::install(&env.dialogs, &qtPrinter, &env.clock);
+    auto* window = env.show<ModelWindow>(QStringLiteral("ModelWindow"));
+    // Dark all over, so that the picture's edges show on the page.
+    window->setStyleSheet(QStringLiteral("background: black;"));
+    window->printImage();
+    qunsetenv("TALLIVOX_PRINT_DIR");
+    Services::install(&env.dialogs, &env.printer, &env.clock);
+
+    const QString pdf = printDir.filePath(QStringLiteral("001.pdf"));
+    const QList<PdfPage> pages = readPdfPages(pdf);
+    QCOMPARE(pages.size(), 1);
+    const QRectF ink = inkBox(pdf);
+    QVERIFY(ink.width() > 100 && ink.height() > 100);
+    QVERIFY2(ink.left() >= leastMarginPoints && ink.top() >= leastMarginPoints &&
+                 ink.right() <= pages[0].size.width() - leastMarginPoints,
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(ink.left())
+                            .arg(ink.top())
+                            .arg(ink.width())
+                            .arg(ink.height())));
+}
+
 void WindowModelTest::clickableLabelIsAButtonToScreenReaders() {
     QWidget window;
     auto* key = new ClickableLabel(QStringLiteral("7"), &window);
@@ -209,6 +270,31 @@ void WindowModelTest::clickableLabelIsAButtonToScreenReaders() {
     QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Tallivox"));
 }
 
+void WindowModelTest::windowsKeepTheirSize() {
+    TestEnv env;
+    env.makeClasses({QStringLiteral("Math 7")});
+    env.selectClass(QStringLiteral("Math 7"));
+    env.selectStudent(QStringLiteral("Ann"));
+    // The web page window loads a browser engine; it is made by the same base as every other.
+    const QStringList names = WindowRegistry::registeredNames();
+    QVERIFY(names.contains(QStringLiteral("Form1")) && names.contains(QStringLiteral("frmAbout")));
+    for (const QString& name : names) {
+        if (name == QStringLiteral("web"))
+            continue;
+        TvWindow* window = WindowRegistry::instance().show(name);
+        QVERIFY2(window, qPrintable(name));
+        const QSize size = window->size();
+        QVERIFY2(!(window->windowFlags() & Qt::WindowMaximizeButtonHint), qPrintable(name));
+        QVERIFY2(window->windowFlags() & Qt::WindowCloseButtonHint, qPrintable(name));
+        QCOMPARE(window->minimumSize(), size);
+        QCOMPARE(window->maximumSize(), size);
+        window->resize(size * 2);
+        QCOMPARE(window->size(), size);
+        window->showMaximized();
+        QCOMPARE(window->size(), size);
+    }
+}
+
 void WindowModelTest::messageBoxTitles_data() {
     QTest::addColumn<bool>("given");
     QTest::addColumn<QString>("title");
@@ -223,22 +309,61 @@ void WindowModelTest::messageBoxTitles() {
     QFETCH(bool, given);
     QFETCH(QString, title);
     QFETCH(QString, shown);
+    TestEnv env;
     QtDialogs dialogs;
     QString seenTitle = QStringLiteral("<none>");
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        QVERIFY(box);
+    int width = 0;
+    QImage icon;
+    whenBoxShows([&](QDialog* box) {
         seenTitle = box->windowTitle();
-        box->button(QMessageBox::Yes)->click();
+        width = box->width();
+        icon = box->windowIcon().pixmap(32).toImage();
     });
-    const auto answer =
-        dialogs.message(QStringLiteral("Are you sure?"), MsgButtons::YesNo, MsgIcon::None,
-                        given ? std::optional<QString>(title) : std::nullopt);
+    // A short text: the box must still be wide enough for its whole title.
+    const auto answer = dialogs.message(QStringLiteral("OK?"), MsgButtons::YesNo, MsgIcon::None,
+                                        given ? std::optional<QString>(title) : std::nullopt);
     QCOMPARE(seenTitle, shown);
     QCOMPARE(answer, MsgAnswer::Yes);
+    // The title bar holds the window system's icon and buttons beside the title.
+    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    titleFont.setBold(true);
+    QVERIFY2(width >= QFontMetrics(titleFont).horizontalAdvance(shown) + 120,
+             qPrintable(QString::number(width)));
+    // No window owns the box, and it still shows the program's icon.
+    QCOMPARE(icon, Artwork::windowIcon().pixmap(32).toImage());
+
+    int promptWidth = 0;
+    whenBoxShows([&](QDialog* prompt) { promptWidth = prompt->width(); });
+    dialogs.input(QStringLiteral("Name?"),
+                  QStringLiteral("A title longer than the prompt's field"));
+    QVERIFY2(promptWidth >= QFontMetrics(titleFont).horizontalAdvance(
+                                QStringLiteral("A title longer than the prompt's field")) +
+                                120,
+             qPrintable(QString::number(promptWidth)));
+}
+
+void WindowModelTest::boxesBelongToTheWindowInFront() {
+    TestEnv env;
+    QtDialogs dialogs;
+    auto* main = env.show<ModelWindow>(QStringLiteral("ModelWindow"));
+    auto* front = env.show<FrontWindow>(QStringLiteral("FrontWindow"));
+    // The window system may still count the earlier window as active when a box opens.
+    QApplication::setActiveWindow(main);
+    QWidget* owner = nullptr;
+    whenBoxShows([&](QDialog* box) { owner = box->parentWidget(); });
+    dialogs.message(QStringLiteral("Would you like to make a backup?"), MsgButtons::YesNo,
+                    MsgIcon::None, std::nullopt);
+    QCOMPARE(owner, front);
+
+    front->unload();
+    QApplication::setActiveWindow(main);
+    whenBoxShows([&](QDialog* prompt) { owner = prompt->parentWidget(); });
+    dialogs.input(QStringLiteral("Please Enter New Class:"), QStringLiteral("Class Entry"));
+    QCOMPARE(owner, main);
 }
 
 void WindowModelTest::inputPromptCancelGivesEmptyText() {
+    TestEnv env;
     QtDialogs dialogs;
     QTimer::singleShot(0, [] {
         auto* prompt = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());

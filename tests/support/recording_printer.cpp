@@ -9,13 +9,14 @@ void RecordingPrinter::printLine(const QString& text, int column) {
 void RecordingPrinter::endJob() {
     if (failing) {
         pending.clear();
+        pendingBlocks.clear();
         throw StoreError(PrinterFailure, QStringLiteral("Printer failure"));
     }
-    jobs.append({std::exchange(pending, {}), {}});
+    jobs.append({std::exchange(pending, {}), std::exchange(pendingBlocks, {}), {}});
 }
 
 void RecordingPrinter::printImage(const QImage& image) {
     if (failing)
         throw StoreError(PrinterFailure, QStringLiteral("Printer failure"));
-    jobs.append({{}, image});
+    jobs.append({{}, {}, image});
 }

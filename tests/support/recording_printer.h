@@ -11,11 +11,14 @@ class RecordingPrinter : public Printer {
 public:
     struct Job {
         QStringList lines;
+        // Where each block of lines begins, as an index into lines.
+        QList<qsizetype> blockStarts;
         QImage image;
         bool isImage() const { return !image.isNull(); }
     };
 
     void printLine(const QString& text, int column = 1) override;
+    void startBlock() override { pendingBlocks.append(pending.size()); }
     void endJob() override;
     void printImage(const QImage& image) override;
 
@@ -24,6 +27,7 @@ public:
     QList<Job> jobs;
     // Lines printed since the last endJob().
     QStringList pending;
+    QList<qsizetype> pendingBlocks;
 };
 
 class FixedClock : public Clock {
