@@ -4,18 +4,29 @@
 #include <QRegularExpression>
 
 namespace Formats {
-QString shortDate(const QDate& date) {
+namespace {
+// The locale's short date form with a four-digit year.
+QString shortDateFormat() {
     QString format = QLocale().dateFormat(QLocale::ShortFormat);
     // Widen a two-digit year; a format that already has four y's stays as it is.
     if (!format.contains(QStringLiteral("yyyy")))
         format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-    return QLocale().toString(date, format);
+    return format;
+}
+} // namespace
+
+QString shortDate(const QDate& date) {
+    return QLocale().toString(date, shortDateFormat());
 }
 
 QDate readShortDate(const QString& text) {
+    // Exactly as the short date is shown (also a form that names the month: 3 Apr 2000).
+    const QDate shown = QLocale().toDate(text.trimmed(), shortDateFormat());
+    if (shown.isValid())
+        return shown;
     // The order of day, month and year in the locale's short date.
     QString order;
-    for (const QChar c : QLocale().dateFormat(QLocale::ShortFormat)) {
+    for (const QChar c : shortDateFormat()) {
         if ((c == QLatin1Char('d') || c == QLatin1Char('M') || c == QLatin1Char('y')) &&
             !order.contains(c))
             order += c;

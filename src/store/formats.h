@@ -7,9 +7,10 @@
 namespace Formats {
 // The locale's short date with a four-digit year (en_US: 6/24/2005).
 QString shortDate(const QDate& date);
-// A whole date typed in the short date's order of day, month and year (en_US: 1/20/2005 or
-// 01/20/2005): day and month of one or two digits, a four-digit year, one separator between
-// them. Anything else, and a day that does not exist (2/30/2005), gives an invalid date.
+// A whole date typed as the short date shows it, or in its order of day, month and year with
+// numbers (en_US: 1/20/2005 or 01/20/2005): day and month of one or two digits, a four-digit
+// year, one separator between them. Anything else, and a day that does not exist (2/30/2005),
+// gives an invalid date.
 QDate readShortDate(const QString& text);
 // The locale's long time without a time zone (en_US: 3:04:05 PM).
 QString longTime(const QTime& time);

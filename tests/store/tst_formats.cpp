@@ -55,6 +55,10 @@ void FormatsTest::readShortDate_data() {
     QTest::newRow("letters") << us << QStringLiteral("Jan/20/2005") << QDate();
     QTest::newRow("empty") << us << QString() << QDate();
     QTest::newRow("day first") << QStringLiteral("de_DE") << QStringLiteral("20.1.2005") << jan20;
+    QTest::newRow("month named") << QStringLiteral("C") << QStringLiteral("3 Apr 2000")
+                                 << QDate(2000, 4, 3);
+    QTest::newRow("month named, typed as numbers")
+        << QStringLiteral("C") << QStringLiteral("3/4/2000") << QDate(2000, 4, 3);
     QTest::newRow("day first, US order refused")
         << QStringLiteral("de_DE") << QStringLiteral("1.20.2005") << QDate();
 }
