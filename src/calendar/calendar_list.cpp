@@ -18,6 +18,9 @@ void appendRows(QListWidget* list) {
         RecordReader reader(file);
         while (!reader.atEnd())
             list->addItem(reader.readText());
+        // The newest reminders are the last rows: they are the ones in view.
+        if (list->count() > 0)
+            list->scrollToItem(list->item(list->count() - 1));
     } catch (const StoreError& error) {
         msgBox(QStringLiteral("The calender could not be read completely. Tallivox shows the "
                               "reminders it could read; the calender file was not changed.\n\n%1")

@@ -136,7 +136,7 @@ void Form2::loadStep() {
     }
 }
 
-void Form2::insertSorted(const QString& name) {
+int Form2::insertSorted(const QString& name) {
     // The first row that sorts after the name: a binary search over the rows in place.
     int low = 0;
     int high = List1->count();
@@ -148,6 +148,7 @@ void Form2::insertSorted(const QString& name) {
             high = middle;
     }
     List1->insertItem(low, name);
+    return low;
 }
 
 bool Form2::eventFilter(QObject* watched, QEvent* event) {
@@ -213,7 +214,8 @@ void Form2::addStudent() {
                MsgButtons::Ok, MsgIcon::Critical);
         return;
     }
-    insertSorted(name);
+    // The teacher sees the student just added, wherever the name sorts.
+    List1->scrollToItem(List1->item(insertSorted(name)));
 }
 
 void Form2::deleteStudent() {

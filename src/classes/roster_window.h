@@ -44,7 +44,8 @@ protected:
 private:
     QString rosterFile() const;
     // Adds a row where the case-insensitive order puts it; equal names keep their file order.
-    void insertSorted(const QString& name);
+    // Returns the row.
+    int insertSorted(const QString& name);
     void selectionMoved();
     QStringList rosterNames() const;
 

@@ -1,9 +1,9 @@
 #include "calendar_entry_window.h"
 #include "calendar_view_window.h"
 #include "drives.h"
+#include "probes.h"
 #include "record_files.h"
 #include "test_env.h"
-#include "probes.h"
 #include "window_registry.h"
 
 #include <QAbstractItemView>
@@ -46,6 +46,7 @@ private slots:
     void unstorableTextIsRefused();
     void missingDataFolderEntersNothing();
     void viewIsNotRefreshedWhileOpen();
+    void newestRemindersAreInView();
 };
 
 void CalendarTest::firstEntryMakesTheFile() {
@@ -196,6 +197,26 @@ void CalendarTest::viewIsNotRefreshedWhileOpen() {
     env.flushUnloaded();
     view = env.show<Calview>(QStringLiteral("Calview"));
     QCOMPARE(rows(view->List1), rows(cal->List1));
+}
+
+void CalendarTest::newestRemindersAreInView() {
+    TestEnv env;
+    env.makeClasses({QStringLiteral("Math 7")});
+    QByteArray reminders;
+    for (int day = 1; day <= 28; ++day)
+        reminders += QStringLiteral("\" \",\"2/%1/2005\",\"Reminder %1\"\r\n").arg(day).toUtf8();
+    env.writeFile(Paths::calendarFile(), reminders);
+
+    auto* cal = env.show<Cal>(QStringLiteral("Cal"));
+    QVERIFY(!rowInView(cal->List1, 0));
+    env.dialogs.type(QStringLiteral("Parent night"));
+    clickDate(cal, QDate(2005, 3, 1));
+    QCOMPARE(cal->List1->item(cal->List1->count() - 1)->text(), QStringLiteral("Parent night"));
+    QVERIFY(rowInView(cal->List1, cal->List1->count() - 1));
+
+    auto* view = env.show<Calview>(QStringLiteral("Calview"));
+    QCOMPARE(view->List1->item(view->List1->count() - 1)->text(), QStringLiteral("Parent night"));
+    QVERIFY(rowInView(view->List1, view->List1->count() - 1));
 }
 
 QTEST_MAIN(CalendarTest)

@@ -1,10 +1,10 @@
 #include "drives.h"
 #include "flows.h"
 #include "main_window.h"
+#include "probes.h"
 #include "record_files.h"
 #include "roster_window.h"
 #include "test_env.h"
-#include "probes.h"
 #include "window_registry.h"
 
 #include <QFile>
@@ -75,6 +75,7 @@ private slots:
 
     void addStudent_data();
     void addStudent();
+    void addedStudentIsInView();
     void addStudentCancelAddsNothing();
     void addStudentRefusesNames_data();
     void addStudentRefusesNames();
@@ -243,6 +244,26 @@ void RosterWindowTest::addStudent() {
         3, prompt(QStringLiteral("Enter new Student:"), QStringLiteral("Student Entry")));
     QCOMPARE(env.dialogs.transcript(), expected);
     QVERIFY(loaded(QStringLiteral("Form2")));
+}
+
+void RosterWindowTest::addedStudentIsInView() {
+    TestEnv env;
+    QStringList roster;
+    for (int student = 100; student < 200; ++student)
+        roster.append(QStringLiteral("\"M%1\"").arg(student));
+    auto* form = openRoster(env, crlf(roster));
+    QVERIFY(form);
+    // The roster opens at its first student.
+    QVERIFY(rowInView(form->List1, 0));
+    QVERIFY(!rowInView(form->List1, form->List1->count() - 1));
+    // A name that sorts last, then one that sorts first, each out of sight before it is added.
+    for (const QString& name : {QStringLiteral("Zed"), QStringLiteral("Al")}) {
+        env.dialogs.type(name);
+        QTest::mouseClick(form->Command1, Qt::LeftButton);
+        const auto added = form->List1->findItems(name, Qt::MatchExactly);
+        QCOMPARE(added.size(), 1);
+        QVERIFY2(rowInView(form->List1, form->List1->row(added.first())), qPrintable(name));
+    }
 }
 
 void RosterWindowTest::addStudentCancelAddsNothing() {

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QListWidget>
 
 QStringList rows(const QAbstractItemView* list) {
     QStringList texts;
@@ -11,6 +12,12 @@ QStringList rows(const QAbstractItemView* list) {
     for (int row = 0; row < model->rowCount(); ++row)
         texts.append(model->index(row, 0).data().toString());
     return texts;
+}
+
+bool rowInView(QListWidget* list, int row) {
+    list->doItemsLayout();
+    const QRect place = list->visualItemRect(list->item(row));
+    return place.isValid() && list->viewport()->rect().contains(place);
 }
 
 QWidget* nextTabStop(QWidget* control) {
