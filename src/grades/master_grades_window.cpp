@@ -57,6 +57,12 @@ Form3::Form3() : TvWindow(QStringLiteral("Form3"), Scope::Class) {
     nameAfterHeading(Text1, Label3);
     Label4 = makeLabel("Label4", QStringLiteral("Total Points Possible:"), 1680, 2400, 1575, 375);
     Text2 = makeTextBox("Text2", oneSpace, 3240, 2280, 735, 375);
+    // The caption on one line, ending just before its box.
+    Label4->setWordWrap(false);
+    Label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    const int captionWidth = Label4->sizeHint().width();
+    Label4->setGeometry(qMin(Label4->x(), Text2->x() - 6 - captionWidth), Text2->y(), captionWidth,
+                        Text2->height());
     nameAfterHeading(Text2, Label4);
     Label6 =
         makeLabel("Label6", QStringLiteral("Select description to delete and press delete button:"),

@@ -45,8 +45,17 @@ Students::Students() : TvWindow(QStringLiteral("Students"), Scope::Student) {
     Label12->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 12, true));
     Label5 = makeLabel("Label5", QStringLiteral("Total Points Possible:"), 120, 1800, 1575, 255);
     Label6 = makeLabel("Label6", QStringLiteral("Label6"), 1800, 1800, 735, 375);
+    // The caption on one line and the total after it, in the room up to the master list.
+    Label5->setWordWrap(false);
+    Label5->resize(Label5->sizeHint().width(), Label5->height());
+    const int totalLeft = qMax(Label6->x(), Label5->geometry().right() + 7);
+    Label6->setGeometry(totalLeft, Label6->y(), twips(2640 - 60) - totalLeft, Label6->height());
     Label9 = makeLabel("Label9", QStringLiteral("Students Grade as of:"), 120, 2400, 1815, 255);
     Label10 = makeLabel("Label10", QStringLiteral("Label10"), 240, 2760, 1695, 255);
+    // The date and time read on one line, in the room up to the master list: wrapped into the
+    // label's height, their end would be cut off.
+    Label10->setWordWrap(false);
+    Label10->resize(twips(2640 - 240 - 90), Label10->height());
     Label13 = makeLabel("Label13", QStringLiteral("Label13"), 240, 3120, 1695, 375);
     Label13->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 13.5, true));
     Label26 = makeLabel("Label26", QStringLiteral("Grade Entry:"), 120, 3720, 1695, 255);
@@ -105,6 +114,8 @@ Students::Students() : TvWindow(QStringLiteral("Students"), Scope::Student) {
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
     preferAccessKeyOf(Command1);
+    // Enter in the Grade box adds the grade typed there.
+    connect(Text1, &QLineEdit::returnPressed, Command1, &QAbstractButton::click);
 
     on(Command1, &QAbstractButton::clicked, &Students::addGradeByButton);
     on(Command2, &QAbstractButton::clicked, &Students::closeWindow);

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -163,6 +164,14 @@ PictureButton* TvWindow::makePictureButton(const char* name, const QString& capt
     button->setIconSize(QSize(side, side));
     button->setAccessibleName(withoutAccessKey(caption));
     place(button, name, left, top, width, height);
+    // Today's fonts are wider than the old platform's: a caption that would touch the edges of
+    // its button is set a little smaller, down to a size that still reads well.
+    const QString text = withoutAccessKey(caption);
+    QFont font = button->font();
+    const int room = button->width() - 12;
+    while (QFontMetrics(font).horizontalAdvance(text) > room && font.pointSizeF() > 7.0)
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+    button->setFont(font);
     return button;
 }
 
@@ -171,6 +180,10 @@ QListWidget* TvWindow::makeList(const char* name, int left, int top, int width, 
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     // Every row is one line of text in one font: the rows need not be measured one by one.
     list->setUniformItemSizes(true);
+    // As list boxes always were: no horizontal scroll bar to cover the last row; a row too long
+    // for the list ends in "...".
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setTextElideMode(Qt::ElideRight);
     place(list, name, left, top, width, height);
     return list;
 }

@@ -1,8 +1,8 @@
 #include "drives.h"
 #include "master_grades_window.h"
+#include "probes.h"
 #include "record_files.h"
 #include "test_env.h"
-#include "probes.h"
 #include "window_registry.h"
 
 #include <QApplication>
@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -56,6 +57,7 @@ class MasterGradesWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void newClassGetsEmptyMasterFile();
+    void captionsReadInFull();
     void loadListsRecordsThenOneEmptyRow();
     void unreadableFileClosesWindowSilently();
     void addByButton_data();
@@ -84,6 +86,24 @@ Form3* MasterGradesWindowTest::open(TestEnv& env, const QByteArray& masterBytes)
     env.writeFile(masterFile(), masterBytes);
     env.selectClass(className);
     return env.show<Form3>(QStringLiteral("Form3"));
+}
+
+void MasterGradesWindowTest::captionsReadInFull() {
+    TestEnv env;
+    Form3* form = open(env, QByteArray(""));
+    QVERIFY(form);
+    const auto textWidth = [](const QWidget* control, const QString& text) {
+        return QFontMetrics(control->font()).horizontalAdvance(text);
+    };
+    // "Total Points Possible:" on one line, ending before its box.
+    QVERIFY(textWidth(form->Label4, form->Label4->text()) <= form->Label4->contentsRect().width());
+    QVERIFY(form->Label4->geometry().right() < form->Text2->x());
+    // Every picture button's caption keeps clear of the button's edges.
+    for (const QToolButton* button : {form->Command1, form->Command2, form->Command3}) {
+        const int clearance =
+            button->width() - textWidth(button, button->text().remove(QLatin1Char('&')));
+        QVERIFY2(clearance >= 8, qPrintable(button->text()));
+    }
 }
 
 void MasterGradesWindowTest::newClassGetsEmptyMasterFile() {

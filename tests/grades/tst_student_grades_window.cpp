@@ -1,7 +1,7 @@
 #include "drives.h"
+#include "probes.h"
 #include "student_grades_window.h"
 #include "test_env.h"
-#include "probes.h"
 #include "window_registry.h"
 
 #include <QApplication>
@@ -78,6 +78,8 @@ private slots:
     void actsOnTheStudentItWasLoadedFor();
     void keyboardChoosesAssignmentThenGrade();
     void altAAlwaysAddsGrade();
+    void enterInGradeBoxAddsGrade();
+    void captionsAndValuesReadInFull();
 
 private:
     Students* open(TestEnv& env, const QByteArray& master, const QByteArray& grades);
@@ -649,6 +651,43 @@ void StudentGradesWindowTest::altAAlwaysAddsGrade() {
     const DialogRecord missing = msg(QStringLiteral("Missing Grade!"));
     QCOMPARE(env.dialogs.transcript(), (QList<DialogRecord>{missing, missing, missing}));
     QCOMPARE(abouts, 0);
+}
+
+void StudentGradesWindowTest::enterInGradeBoxAddsGrade() {
+    TestEnv env;
+    const QByteArray before = crlf({QStringLiteral("\"Quiz 1\",\" 85\"")});
+    auto* form = open(env, twoMasters, before);
+    QVERIFY(form);
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    QVERIFY(env.dialogs.transcript().isEmpty());
+    form->List3->setCurrentRow(1);
+    form->Text1->setFocus();
+    form->Text1->clear();
+    QTest::keyClicks(form->Text1, QStringLiteral("88"));
+    QTest::keyClick(form->Text1, Qt::Key_Return);
+    QVERIFY2(env.dialogs.transcript().isEmpty(),
+             qPrintable(env.dialogs.texts().join(QLatin1Char('|'))));
+    QCOMPARE(env.readFile(gradeFile()), before + QByteArray("\"Test\",\"88\"\r\n"));
+}
+
+void StudentGradesWindowTest::captionsAndValuesReadInFull() {
+    TestEnv env;
+    // The widest date and time of the year.
+    env.clock.time = QDateTime(QDate(2005, 12, 28), QTime(12, 48, 58));
+    auto* form = open(env, twoMasters, QByteArray(""));
+    QVERIFY(form);
+    QCOMPARE(form->Label10->text(), QStringLiteral("12/28/2005 12:48:58 PM"));
+    const auto fitsOneLine = [](const QLabel* label) {
+        return QFontMetrics(label->font()).horizontalAdvance(label->text()) <=
+               label->contentsRect().width();
+    };
+    QVERIFY(fitsOneLine(form->Label10));
+    QVERIFY(form->Label10->geometry().right() < form->List3->x());
+    // "Total Points Possible:" ends before the total beside it begins.
+    QVERIFY(fitsOneLine(form->Label5));
+    QVERIFY(form->Label5->x() +
+                QFontMetrics(form->Label5->font()).horizontalAdvance(form->Label5->text()) <
+            form->Label6->x());
 }
 
 QTEST_MAIN(StudentGradesWindowTest)
