@@ -36,7 +36,7 @@ public:
     virtual void printLine(const QString& text, int column = 1) = 0;
     // Starts a block: the lines printed from here to the next block or the end of the job go
     // onto one page when they fit on one, rather than being split over two.
-    virtual void startBlock() = 0;
+    virtual void startBlock() {}
     virtual void endJob() = 0;
     virtual void printImage(const QImage& image) = 0;
 };
