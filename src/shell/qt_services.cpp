@@ -203,3 +203,15 @@ void QtPrinter::printImage(const QImage& image) {
     if (!painter.end())
         failed();
 }
+
+void QtPrinter::printPages(bool landscape, const PageDrawer& draw) {
+    auto printer = openPrinter();
+    printer->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer->setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    QPainter painter;
+    if (!painter.begin(printer.get()))
+        failed();
+    draw(painter, *printer);
+    if (!painter.end())
+        failed();
+}

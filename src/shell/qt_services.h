@@ -19,6 +19,7 @@ public:
     void startBlock() override;
     void endJob() override;
     void printImage(const QImage& image) override;
+    void printPages(bool landscape, const PageDrawer& draw) override;
 
     // The file the next job writes when printing to a folder ("" when printing to a printer).
     static QString nextPdfPath();

@@ -3,7 +3,11 @@
 #include <QDateTime>
 #include <QImage>
 #include <QString>
+#include <functional>
 #include <optional>
+
+class QPagedPaintDevice;
+class QPainter;
 
 // The application title: the title of every message box and input prompt that names none.
 inline QString appTitle() {
@@ -39,6 +43,11 @@ public:
     virtual void startBlock() {}
     virtual void endJob() = 0;
     virtual void printImage(const QImage& image) = 0;
+
+    // A job whose pages the caller draws: the painter is open on the first page, within the
+    // margins, and the device's newPage() begins each further page (false when it cannot).
+    using PageDrawer = std::function<void(QPainter& painter, QPagedPaintDevice& device)>;
+    virtual void printPages(bool landscape, const PageDrawer& draw) = 0;
 };
 
 class Clock {

@@ -61,6 +61,8 @@ void TvWindow::captureShared() {
 }
 
 bool TvWindow::showsCurrentSelection() const {
+    if (m_outOfDate)
+        return false;
     const SharedValues& values = shared();
     switch (m_scope) {
     case Scope::None:
@@ -299,6 +301,9 @@ void TvWindow::nameAfterHeading(QWidget* control, const QString& heading) {
 }
 
 void TvWindow::fitControls() {
+    // A window whose controls are laid out sizes itself and may be resized.
+    if (m_client->layout())
+        return;
     QRect bounds;
     for (const QWidget* child : m_client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         bounds |= child->geometry();

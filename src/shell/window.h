@@ -59,7 +59,10 @@ public:
     QString loadedClassPath() const { return m_classPath; }
     QString loadedStudent() const { return m_student; }
     QString loadedStudentFile() const { return m_studentFile; }
+    // False also when the window was marked out of date: the next show loads it afresh.
     bool showsCurrentSelection() const;
+    // Another window changed a file that this one shows.
+    void markOutOfDate() { m_outOfDate = true; }
     void captureShared();
 
     // While shown, the window stays in front of the program's other windows: message boxes
@@ -145,6 +148,7 @@ private:
     QString m_classPath;
     QString m_student;
     QString m_studentFile;
+    bool m_outOfDate = false;
 };
 
 // Text without the access-key ampersands ("E&xit" reads "Exit").

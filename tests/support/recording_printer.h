@@ -14,6 +14,8 @@ public:
         // Where each block of lines begins, as an index into lines.
         QList<qsizetype> blockStarts;
         QImage image;
+        // A job of drawn pages, as a PDF.
+        QByteArray pdf;
         bool isImage() const { return !image.isNull(); }
     };
 
@@ -21,8 +23,9 @@ public:
     void startBlock() override { pendingBlocks.append(pending.size()); }
     void endJob() override;
     void printImage(const QImage& image) override;
+    void printPages(bool landscape, const PageDrawer& draw) override;
 
-    // While true, every endJob() and printImage() throws StoreError(PrinterFailure).
+    // While true, every endJob(), printImage() and printPages() throws StoreError(PrinterFailure).
     bool failing = false;
     QList<Job> jobs;
     // Lines printed since the last endJob().
