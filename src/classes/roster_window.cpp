@@ -10,9 +10,15 @@
 #include "record_reader.h"
 #include "services.h"
 #include "store_error.h"
+#include "student_import.h"
+#include "text_codec.h"
 
 #include <QCollator>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -24,6 +30,7 @@ const QString masterGradesWindow = QStringLiteral("Form3");
 const QString absencesWindow = QStringLiteral("absent");
 const QString aboutWindow = QStringLiteral("frmAbout");
 const QString classReportFlow = QStringLiteral("classReport");
+const QString gradeSheetWindow = QStringLiteral("GradeSheetWindow");
 
 QString readFailure(const StoreError& error) {
     return QStringLiteral("The student list of this class could not be read completely. "
@@ -71,6 +78,8 @@ Form2::Form2() : TvWindow(QStringLiteral("Form2"), Scope::Class) {
     enterviewgrades =
         makeMenuItem(menu, "enterviewgrades", QStringLiteral("&Enter/View Master Grades"));
     absences = makeMenuItem(menu, "absences", QStringLiteral("Ab&sences"));
+    gradeSheet = makeMenuItem(menu, "gradeSheet", QStringLiteral("&Grade Sheet"));
+    importStudents = makeMenuItem(menu, "importStudents", QStringLiteral("&Import Students..."));
     about = makeMenuBarItem("about", QStringLiteral("A&bout"));
     setOuterSizeTwips(5460, 6075);
 
@@ -93,6 +102,8 @@ Form2::Form2() : TvWindow(QStringLiteral("Form2"), Scope::Class) {
     showsWindow(absences, absencesWindow);
     on(Command4, &QAbstractButton::clicked, &Form2::printClassReport);
     on(printstud, &QAction::triggered, &Form2::printClassReport);
+    showsWindow(gradeSheet, gradeSheetWindow);
+    on(importStudents, &QAction::triggered, &Form2::chooseFileAndImport);
     showsWindow(about, aboutWindow);
     endsProgram(exit);
 }
@@ -246,4 +257,72 @@ void Form2::deleteStudent() {
 
 void Form2::printClassReport() {
     Flows::run(classReportFlow);
+}
+
+void Form2::chooseFileAndImport() {
+    const QString path = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Import Students"), QDir::homePath(),
+        QStringLiteral("Text or CSV files (*.txt *.csv);;All files (*)"));
+    if (!path.isEmpty())
+        importStudentsFrom(path);
+}
+
+void Form2::importStudentsFrom(const QString& hostPath) {
+    const QString title = QStringLiteral("Import Students");
+    const QString shownPath = QDir::toNativeSeparators(hostPath);
+    QFile file(hostPath);
+    if (!QFileInfo(hostPath).isFile() || !file.open(QIODevice::ReadOnly)) {
+        msgBox(QStringLiteral("The file \"%1\" could not be read, so no student was added.")
+                   .arg(shownPath),
+               MsgButtons::Ok, MsgIcon::Critical, title);
+        return;
+    }
+    const QString text = TextCodec::decodeFile(file.readAll());
+    file.close();
+    StudentImport::Join join = StudentImport::Join::FirstLast;
+    if (StudentImport::needsJoin(text) &&
+        msgBox(QStringLiteral("The file has a column of last names and one of first names. "
+                              "Join them as \"First Last\"?\n\nYes: \"Ann Lee\"\nNo: \"Lee, "
+                              "Ann\""),
+               MsgButtons::YesNo, MsgIcon::None, title) != MsgAnswer::Yes)
+        join = StudentImport::Join::LastCommaFirst;
+
+    QStringList existing;
+    try {
+        existing = rosterNames();
+    } catch (const StoreError& error) {
+        msgBox(readFailure(error), MsgButtons::Ok, MsgIcon::Critical);
+        return;
+    }
+    QStringList added;
+    QStringList refused;
+    for (const QString& name : StudentImport::names(text, join)) {
+        QString problem = Names::problemWithStudentName(name, existing);
+        if (problem.isEmpty() && existing.contains(name))
+            problem = QStringLiteral("The student is already on the roster.");
+        if (problem.isEmpty()) {
+            try {
+                RecordFiles::append(rosterFile(), {Value::text(name)});
+            } catch (const StoreError& error) {
+                problem = QStringLiteral("The student list could not be written (%1).")
+                              .arg(error.detail());
+            }
+        }
+        if (!problem.isEmpty()) {
+            refused.append(QStringLiteral("- %1: %2").arg(name, problem));
+            continue;
+        }
+        existing.append(name);
+        insertSorted(name);
+        added.append(name);
+    }
+    QString summary =
+        QStringLiteral("From \"%1\":\n\nAdded %2 student(s)").arg(shownPath).arg(added.size());
+    if (!added.isEmpty())
+        summary += QStringLiteral(": ") + added.join(QStringLiteral(", "));
+    summary += QStringLiteral(".\n\nRefused %1 name(s)").arg(refused.size());
+    summary += refused.isEmpty() ? QStringLiteral(".")
+                                 : QStringLiteral(":\n") + refused.join(QLatin1Char('\n'));
+    msgBox(summary, MsgButtons::Ok, refused.isEmpty() ? MsgIcon::None : MsgIcon::Exclamation,
+           title);
 }

@@ -31,12 +31,18 @@ public:
     QAction* delstudent;
     QAction* enterviewgrades;
     QAction* absences;
+    QAction* gradeSheet;
+    QAction* importStudents;
     QAction* about;
 
     void chooseStudent();
     void addStudent();
     void deleteStudent();
     void printClassReport();
+    // Adds every name of a text or CSV file through the checks of Add Student, then tells in
+    // one summary what was added and what was refused.
+    void importStudentsFrom(const QString& hostPath);
+    void chooseFileAndImport();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,0 +1,132 @@
+#include "student_import.h"
+
+#include <QRegularExpression>
+
+namespace {
+struct Columns {
+    int name = -1;
+    int last = -1;
+    int first = -1;
+};
+
+Columns headings(const QStringList& row) {
+    static const QStringList lastNames = {QStringLiteral("last"), QStringLiteral("last name"),
+                                          QStringLiteral("surname"), QStringLiteral("family name")};
+    static const QStringList firstNames = {QStringLiteral("first"), QStringLiteral("first name"),
+                                           QStringLiteral("given name")};
+    Columns columns;
+    for (int i = 0; i < row.size(); ++i) {
+        const QString heading = row[i].trimmed().toLower();
+        if (heading == QStringLiteral("name") && columns.name < 0)
+            columns.name = i;
+        else if (lastNames.contains(heading) && columns.last < 0)
+            columns.last = i;
+        else if (firstNames.contains(heading) && columns.first < 0)
+            columns.first = i;
+    }
+    return columns;
+}
+
+QString fieldOf(const QStringList& row, int column) {
+    return column < row.size() ? row[column].trimmed() : QString();
+}
+} // namespace
+
+namespace StudentImport {
+QList<QStringList> parseCsv(const QString& text) {
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    bool rowHasContent = false;
+    const auto endField = [&] {
+        row.append(field);
+        field.clear();
+    };
+    const auto endRow = [&] {
+        endField();
+        if (rowHasContent || row.size() > 1 || !row.first().isEmpty())
+            rows.append(row);
+        row.clear();
+        rowHasContent = false;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == QLatin1Char('"')) {
+                if (i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
+                    field += c;
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                field += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+            rowHasContent = true;
+        } else if (c == QLatin1Char(',')) {
+            endField();
+        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+            endRow();
+        } else {
+            field += c;
+        }
+    }
+    if (!field.isEmpty() || !row.isEmpty() || rowHasContent)
+        endRow();
+    return rows;
+}
+
+bool needsJoin(const QString& text) {
+    const QList<QStringList> rows = parseCsv(text);
+    if (rows.isEmpty())
+        return false;
+    const Columns columns = headings(rows.first());
+    return columns.name < 0 && columns.last >= 0 && columns.first >= 0;
+}
+
+QStringList names(const QString& text, Join join) {
+    QStringList found;
+    const QList<QStringList> rows = parseCsv(text);
+    const Columns columns = rows.isEmpty() ? Columns{} : headings(rows.first());
+    if (columns.name >= 0 || (columns.last >= 0 && columns.first >= 0)) {
+        for (qsizetype i = 1; i < rows.size(); ++i) {
+            QString name;
+            if (columns.name >= 0) {
+                name = fieldOf(rows[i], columns.name);
+            } else {
+                const QString last = fieldOf(rows[i], columns.last);
+                const QString first = fieldOf(rows[i], columns.first);
+                if (last.isEmpty() || first.isEmpty())
+                    name = last + first;
+                else if (join == Join::FirstLast)
+                    name = first + QLatin1Char(' ') + last;
+                else
+                    name = last + QStringLiteral(", ") + first;
+            }
+            if (!name.isEmpty())
+                found.append(name);
+        }
+        return found;
+    }
+    // One name per line, as it stands; a line wholly in double quotes loses them.
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    const QStringList lines = text.split(lineEnd);
+    for (const QString& line : lines) {
+        QString name = line.trimmed();
+        if (name.size() >= 2 && name.startsWith(QLatin1Char('"')) &&
+            name.endsWith(QLatin1Char('"'))) {
+            name =
+                name.mid(1, name.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+            name = name.trimmed();
+        }
+        if (!name.isEmpty())
+            found.append(name);
+    }
+    return found;
+}
+} // namespace StudentImport

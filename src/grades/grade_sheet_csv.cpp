@@ -1,0 +1,71 @@
+#include "grade_sheet_csv.h"
+
+#include "class_report.h"
+#include "grade_sheet_model.h"
+#include "grade_sheet_statistics.h"
+#include "store_error.h"
+
+#include <QSaveFile>
+#include <QStringList>
+
+namespace GradeSheetCsv {
+QString field(const QString& text, bool isText) {
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    QString value = text;
+    if (isText && !value.isEmpty() && formulaStarts.contains(value.front()))
+        value.prepend(QLatin1Char('\''));
+    if (value.contains(QLatin1Char(',')) || value.contains(QLatin1Char('"')) ||
+        value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'))) {
+        value.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+        return QLatin1Char('"') + value + QLatin1Char('"');
+    }
+    return value;
+}
+
+QByteArray bytes(const GradeSheetModel& sheet, const QList<int>& rowOrder,
+                 const GradeSheetStatisticsModel& statistics) {
+    const int columns = sheet.columnCount();
+    QStringList lines;
+    QStringList fields;
+    const auto endLine = [&lines, &fields] {
+        lines.append(fields.join(QLatin1Char(',')));
+        fields.clear();
+    };
+    for (int column = 0; column < columns; ++column)
+        fields.append(field(sheet.caption(column), true));
+    endLine();
+    fields.append(field(QStringLiteral("Points possible"), true));
+    for (int column = 1; column < columns; ++column) {
+        const QString points = sheet.pointsText(column);
+        fields.append(field(points, points == ClassReport::notKnownMark()));
+    }
+    endLine();
+    for (int row : rowOrder) {
+        for (int column = 0; column < columns; ++column) {
+            const QModelIndex index = sheet.index(row, column);
+            fields.append(field(sheet.text(row, column),
+                                sheet.data(index, GradeSheetModel::IsTextRole).toBool()));
+        }
+        endLine();
+    }
+    for (int measure = 0; measure < GradeSheetStatisticsModel::MeasureCount; ++measure) {
+        for (int column = 0; column < columns; ++column)
+            fields.append(field(statistics.text(measure, column), column == 0));
+        endLine();
+    }
+    // A byte order mark tells spreadsheets that the text is UTF-8.
+    return QByteArrayLiteral("\xEF\xBB\xBF") + lines.join(QStringLiteral("\r\n")).toUtf8() +
+           QByteArrayLiteral("\r\n");
+}
+
+QString defaultFileName(const QString& className, const QDate& date) {
+    return className + QLatin1Char(' ') + date.toString(QStringLiteral("yyyy-MM-dd")) +
+           QStringLiteral(".csv");
+}
+
+void save(const QString& hostPath, const QByteArray& bytes) {
+    QSaveFile file(hostPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw StoreError(PathFileAccess, QStringLiteral("Cannot write %1").arg(hostPath));
+}
+} // namespace GradeSheetCsv

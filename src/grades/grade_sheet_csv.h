@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+
+class GradeSheetModel;
+class GradeSheetStatisticsModel;
+
+// The sheet as a spreadsheet reads it: comma-separated values (RFC 4180) in UTF-8, with the
+// header row, the points possible, one row per student in the order shown, and the statistics.
+namespace GradeSheetCsv {
+// One field: quoted when it holds a comma, a double quote or a line end. A text that begins as
+// a formula does (=, +, -, @, a tab or a carriage return) gets a leading apostrophe, so that a
+// spreadsheet shows it instead of running it; numbers are left as they are.
+QString field(const QString& text, bool isText);
+QByteArray bytes(const GradeSheetModel& sheet, const QList<int>& rowOrder,
+                 const GradeSheetStatisticsModel& statistics);
+// "Math 7 2005-06-24.csv"
+QString defaultFileName(const QString& className, const QDate& date);
+// Writes beside the file and renames into place. Throws StoreError(PathFileAccess).
+void save(const QString& hostPath, const QByteArray& bytes);
+} // namespace GradeSheetCsv

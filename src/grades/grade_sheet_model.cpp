@@ -1,0 +1,402 @@
+#include "grade_sheet_model.h"
+
+#include "class_report.h"
+#include "drives.h"
+#include "formats.h"
+#include "names.h"
+#include "numbers.h"
+#include "store_error.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QLocale>
+
+QLocale sheetLocale() {
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+QString numberText(double number) {
+    return sheetLocale().toString(number, 'f', QLocale::FloatingPointShortest);
+}
+
+namespace {
+// Adds up a description's grades as the totals do: halves to even after every addition.
+std::optional<double> sumOf(const QList<const GradeBook::GradeRecord*>& records) {
+    if (records.size() == 1)
+        return records.first()->number;
+    RunningTotal total(RunningTotal::Width::Bits32);
+    try {
+        for (const GradeBook::GradeRecord* record : records) {
+            if (!record->number)
+                return std::nullopt;
+            total.add(Value::number(*record->number));
+        }
+    } catch (const StoreError&) {
+        return std::nullopt;
+    }
+    return total.value();
+}
+
+QString shownGrades(const QList<const GradeBook::GradeRecord*>& records,
+                    std::optional<double> sum) {
+    if (records.isEmpty())
+        return {};
+    if (records.size() == 1)
+        return records.first()->grade.toText().trimmed();
+    if (sum)
+        return numberText(*sum);
+    QStringList texts;
+    for (const GradeBook::GradeRecord* record : records)
+        texts.append(record->grade.toText().trimmed());
+    return texts.join(QStringLiteral(" + "));
+}
+} // namespace
+
+GradeSheetModel::GradeSheetModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void GradeSheetModel::load(const QString& classPath) {
+    const QStringList names = ClassReport::readStudents(classPath);
+    beginResetModel();
+    m_classPath = classPath;
+    m_master = GradeBook::readMasterGrades(classPath);
+    m_descriptions.clear();
+    m_columnOf.clear();
+    m_points.clear();
+    for (const GradeBook::MasterGrade& grade : m_master.grades) {
+        const int at = m_columnOf.value(grade.description, -1);
+        std::optional<double> points;
+        try {
+            points = Numbers::readAsNumber(grade.points);
+        } catch (const StoreError&) {
+        }
+        if (at < 0) {
+            m_columnOf.insert(grade.description, int(m_descriptions.size()));
+            m_descriptions.append(grade.description);
+            m_points.append(points);
+        } else if (m_points[at] && points) {
+            m_points[at] = *m_points[at] + *points;
+        } else {
+            m_points[at].reset();
+        }
+    }
+    m_students.clear();
+    m_students.reserve(names.size());
+    m_hasOther = false;
+    for (const QString& name : names) {
+        Student student;
+        student.name = name;
+        readStudent(student);
+        m_hasOther = m_hasOther || student.cells.last().records > 0;
+        m_students.append(std::move(student));
+    }
+    endResetModel();
+}
+
+void GradeSheetModel::readStudent(Student& student) const {
+    student.problem = Names::problemWithStudentName(student.name, {});
+    student.grades = {};
+    if (student.problem.isEmpty())
+        student.grades = GradeBook::readStudentGrades(Paths::gradeFile(m_classPath, student.name));
+    QList<QList<const GradeBook::GradeRecord*>> byColumn(gradeColumns() + 1);
+    for (const GradeBook::GradeRecord& record : student.grades.records) {
+        const int at = m_columnOf.value(record.description, -1);
+        byColumn[at < 0 ? gradeColumns() : at].append(&record);
+    }
+    student.cells.clear();
+    for (const auto& records : byColumn) {
+        Cell cell;
+        cell.records = int(records.size());
+        cell.value = records.isEmpty() ? std::nullopt : sumOf(records);
+        cell.shown = shownGrades(records, cell.value);
+        student.cells.append(cell);
+    }
+}
+
+void GradeSheetModel::reloadStudent(int row) {
+    if (row < 0 || row >= m_students.size())
+        return;
+    Student& student = m_students[row];
+    readStudent(student);
+    bool hasOther = false;
+    for (const Student& each : m_students)
+        hasOther = hasOther || each.cells.last().records > 0;
+    if (hasOther != m_hasOther) {
+        beginResetModel();
+        m_hasOther = hasOther;
+        endResetModel();
+        return;
+    }
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+int GradeSheetModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_students.size());
+}
+
+int GradeSheetModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 1 + gradeColumns() + (m_hasOther ? 1 : 0) + 2;
+}
+
+GradeSheetModel::ColumnKind GradeSheetModel::kind(int column) const {
+    if (column == 0)
+        return ColumnKind::Name;
+    if (column <= gradeColumns())
+        return ColumnKind::Grade;
+    if (m_hasOther && column == firstOtherColumn())
+        return ColumnKind::Other;
+    return column == columnCount() - 1 ? ColumnKind::Percent : ColumnKind::Total;
+}
+
+QString GradeSheetModel::description(int column) const {
+    return kind(column) == ColumnKind::Grade ? m_descriptions[column - 1] : QString();
+}
+
+QString GradeSheetModel::studentName(int row) const {
+    return m_students[row].name;
+}
+
+QString GradeSheetModel::gradeFile(int row) const {
+    return Paths::gradeFile(m_classPath, m_students[row].name);
+}
+
+QString GradeSheetModel::nameProblem(int row) const {
+    return m_students[row].problem;
+}
+
+const GradeBook::StudentGrades& GradeSheetModel::grades(int row) const {
+    return m_students[row].grades;
+}
+
+std::optional<double> GradeSheetModel::percent(int row) const {
+    const Student& student = m_students[row];
+    if (!student.problem.isEmpty())
+        return std::nullopt;
+    const auto quotient = GradeBook::ratio(student.grades.total, m_master.total32);
+    return quotient ? std::optional<double>(*quotient * 100.0) : std::nullopt;
+}
+
+std::optional<double> GradeSheetModel::number(int row, int column) const {
+    const Student& student = m_students[row];
+    switch (kind(column)) {
+    case ColumnKind::Name:
+        return std::nullopt;
+    case ColumnKind::Grade:
+        return student.cells[column - 1].value;
+    case ColumnKind::Other:
+        return student.cells.last().value;
+    case ColumnKind::Total:
+        if (!student.problem.isEmpty() || !student.grades.total)
+            return std::nullopt;
+        return *student.grades.total;
+    case ColumnKind::Percent:
+        return percent(row);
+    }
+    return std::nullopt;
+}
+
+QString GradeSheetModel::text(int row, int column) const {
+    const Student& student = m_students[row];
+    switch (kind(column)) {
+    case ColumnKind::Name:
+        return student.name;
+    case ColumnKind::Grade:
+        return student.cells[column - 1].shown;
+    case ColumnKind::Other:
+        return student.cells.last().shown;
+    case ColumnKind::Total: {
+        const auto total = number(row, column);
+        return total ? numberText(*total) : ClassReport::notKnownMark();
+    }
+    case ColumnKind::Percent: {
+        const auto quotient = percent(row);
+        return quotient ? Formats::percent(*quotient / 100.0) : ClassReport::notKnownMark();
+    }
+    }
+    return {};
+}
+
+bool GradeSheetModel::hasStatistics(int column) const {
+    return kind(column) != ColumnKind::Name;
+}
+
+QString GradeSheetModel::caption(int column) const {
+    switch (kind(column)) {
+    case ColumnKind::Name:
+        return QStringLiteral("Name");
+    case ColumnKind::Grade:
+        return description(column);
+    case ColumnKind::Other:
+        return QStringLiteral("Other grades");
+    case ColumnKind::Total:
+        return QStringLiteral("Total");
+    case ColumnKind::Percent:
+        return QStringLiteral("Percent");
+    }
+    return {};
+}
+
+QString GradeSheetModel::pointsText(int column) const {
+    switch (kind(column)) {
+    case ColumnKind::Grade: {
+        const auto points = m_points[column - 1];
+        return points ? numberText(*points) : ClassReport::notKnownMark();
+    }
+    case ColumnKind::Total:
+        return m_master.total32 ? QString::number(*m_master.total32) : ClassReport::notKnownMark();
+    default:
+        return {};
+    }
+}
+
+QVariant GradeSheetModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid())
+        return {};
+    const int row = index.row();
+    const int column = index.column();
+    const Student& student = m_students[row];
+    const ColumnKind columnKind = kind(column);
+    const auto number = this->number(row, column);
+    const QString shown = text(row, column);
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return shown;
+    case SortRole:
+        if (columnKind == ColumnKind::Name)
+            return shown;
+        if (number)
+            return *number;
+        return shown.isEmpty() ? QVariant() : QVariant(shown);
+    case IsTextRole:
+        return columnKind == ColumnKind::Name || (!number && !shown.isEmpty());
+    case Qt::TextAlignmentRole:
+        return columnKind == ColumnKind::Name ? int(Qt::AlignLeft | Qt::AlignVCenter)
+                                              : int(Qt::AlignRight | Qt::AlignVCenter);
+    case Qt::ToolTipRole:
+        if (!student.problem.isEmpty())
+            return student.problem;
+        if (columnKind != ColumnKind::Name && !number && !shown.isEmpty())
+            return student.grades.problems.join(QStringLiteral("; "));
+        if (columnKind == ColumnKind::Other && !shown.isEmpty()) {
+            QStringList others;
+            for (const GradeBook::GradeRecord& record : student.grades.records) {
+                if (!m_columnOf.contains(record.description))
+                    others.append(record.description + QStringLiteral(": ") +
+                                  record.grade.toText().trimmed());
+            }
+            return others.join(QLatin1Char('\n'));
+        }
+        return {};
+    case Qt::BackgroundRole:
+        if (columnKind != ColumnKind::Name && !number && !shown.isEmpty())
+            return QBrush(QColor(255, 220, 220));
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant GradeSheetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Vertical) {
+        if (role == Qt::DisplayRole)
+            return section + 1;
+        return {};
+    }
+    if (role == Qt::DisplayRole) {
+        const QString points = pointsText(section);
+        return points.isEmpty()
+                   ? caption(section) + QLatin1Char('\n')
+                   : caption(section) + QStringLiteral("\n(") + points + QLatin1Char(')');
+    }
+    if (role == Qt::ToolTipRole && kind(section) == ColumnKind::Total &&
+        !m_master.problem.isEmpty())
+        return QStringLiteral("The points possible could not be added up: %1.")
+            .arg(m_master.problem);
+    return {};
+}
+
+Qt::ItemFlags GradeSheetModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (index.isValid() && kind(index.column()) == ColumnKind::Grade &&
+        m_students[index.row()].problem.isEmpty())
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool GradeSheetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    const QString typed = value.toString();
+    if (typed == data(index, Qt::EditRole).toString())
+        return false;
+    emit gradeTyped(index.row(), index.column(), typed);
+    return false;
+}
+
+QString lastNameFirst(const QString& name) {
+    const QString trimmed = name.trimmed();
+    if (trimmed.contains(QLatin1Char(',')))
+        return trimmed;
+    const qsizetype space = trimmed.lastIndexOf(QLatin1Char(' '));
+    if (space < 0)
+        return trimmed;
+    return trimmed.mid(space + 1) + QStringLiteral(", ") + trimmed.left(space).trimmed();
+}
+
+GradeSheetSortModel::GradeSheetSortModel(QObject* parent) : QSortFilterProxyModel(parent) {
+    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+    m_collator.setNumericMode(true);
+    setDynamicSortFilter(false);
+    setSortRole(GradeSheetModel::SortRole);
+}
+
+void GradeSheetSortModel::sortByLastName() {
+    m_byLastName = true;
+    QSortFilterProxyModel::sort(-1);
+    QSortFilterProxyModel::sort(0, Qt::AscendingOrder);
+}
+
+void GradeSheetSortModel::sortInRosterOrder() {
+    m_byLastName = false;
+    QSortFilterProxyModel::sort(-1);
+}
+
+void GradeSheetSortModel::sort(int column, Qt::SortOrder order) {
+    m_byLastName = false;
+    QSortFilterProxyModel::sort(-1);
+    QSortFilterProxyModel::sort(column, order);
+}
+
+QList<int> GradeSheetSortModel::sourceRows() const {
+    QList<int> rows;
+    const int count = rowCount();
+    rows.reserve(count);
+    for (int row = 0; row < count; ++row)
+        rows.append(mapToSource(index(row, 0)).row());
+    return rows;
+}
+
+bool GradeSheetSortModel::lessThan(const QModelIndex& left, const QModelIndex& right) const {
+    if (m_byLastName && left.column() == 0) {
+        const QString a = left.data(Qt::DisplayRole).toString();
+        const QString b = right.data(Qt::DisplayRole).toString();
+        const int byLast = m_collator.compare(lastNameFirst(a), lastNameFirst(b));
+        return byLast != 0 ? byLast < 0 : m_collator.compare(a, b) < 0;
+    }
+    const QVariant a = left.data(sortRole());
+    const QVariant b = right.data(sortRole());
+    // Empty cells stay at the bottom in either order.
+    if (!a.isValid() || !b.isValid()) {
+        const bool ascending = sortOrder() == Qt::AscendingOrder;
+        return ascending ? a.isValid() && !b.isValid() : !a.isValid() && b.isValid();
+    }
+    const bool aNumber = a.typeId() == QMetaType::Double;
+    const bool bNumber = b.typeId() == QMetaType::Double;
+    if (aNumber && bNumber)
+        return a.toDouble() < b.toDouble();
+    if (aNumber != bNumber)
+        return aNumber;
+    return m_collator.compare(a.toString(), b.toString()) < 0;
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "grade_book.h"
+
+#include <QAbstractTableModel>
+#include <QCollator>
+#include <QHash>
+#include <QList>
+#include <QLocale>
+#include <QSortFilterProxyModel>
+#include <QStringList>
+#include <optional>
+
+// Every student of a class against every master grade: one row per student in the roster's
+// order, one column per master description in file order, then the grades whose description is
+// no master grade, the total and the percentage. Totals and percentages come from GradeBook,
+// as in the student grades window and the class report.
+class GradeSheetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum class ColumnKind { Name, Grade, Other, Total, Percent };
+    enum Role {
+        // What the column sorts by: a number, a text, or nothing for an empty cell.
+        SortRole = Qt::UserRole + 1,
+        // True when the cell holds a text rather than a number (a name, a grade that is no
+        // number, a mark for a result that cannot be worked out).
+        IsTextRole,
+    };
+
+    explicit GradeSheetModel(QObject* parent = nullptr);
+
+    // Reads the class afresh. Throws StoreError when the student list cannot be read.
+    void load(const QString& classPath);
+    // Reads one student's grade file afresh.
+    void reloadStudent(int row);
+    QString classPath() const { return m_classPath; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // A typed grade is not stored here: gradeTyped() hands it on, so that the checks and their
+    // messages run after the editor has closed.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+    ColumnKind kind(int column) const;
+    // The master description of a grade column.
+    QString description(int column) const;
+    QString studentName(int row) const;
+    QString gradeFile(int row) const;
+    // Why the student's grade file is not read ("" when it is).
+    QString nameProblem(int row) const;
+    const GradeBook::StudentGrades& grades(int row) const;
+    // The cell as the sheet shows it.
+    QString text(int row, int column) const;
+    // The cell as a number, for the statistics: a grade or the sum of a description's grades,
+    // the total, or the percentage in percent.
+    std::optional<double> number(int row, int column) const;
+    // The column's caption and the points possible shown under it.
+    QString caption(int column) const;
+    QString pointsText(int column) const;
+    std::optional<double> percent(int row) const;
+    std::optional<qint32> totalPossible() const { return m_master.total32; }
+    // The columns whose cells are numbers the statistics describe.
+    bool hasStatistics(int column) const;
+
+signals:
+    void gradeTyped(int row, int column, const QString& text);
+
+private:
+    struct Cell {
+        int records = 0;
+        // The grade of a single record as stored, or the sum of several; empty when one of
+        // them is no number.
+        std::optional<double> value;
+        QString shown;
+    };
+    struct Student {
+        QString name;
+        QString problem;
+        GradeBook::StudentGrades grades;
+        // One cell per grade column, then the other grades.
+        QList<Cell> cells;
+    };
+
+    void readStudent(Student& student) const;
+    int gradeColumns() const { return int(m_descriptions.size()); }
+    int firstOtherColumn() const { return 1 + gradeColumns(); }
+    bool hasOther() const { return m_hasOther; }
+
+    QString m_classPath;
+    GradeBook::MasterGrades m_master;
+    // Master descriptions in file order, each once, with their points added up.
+    QStringList m_descriptions;
+    QHash<QString, int> m_columnOf;
+    QList<std::optional<double>> m_points;
+    bool m_hasOther = false;
+    QList<Student> m_students;
+};
+
+// A number as the sheet shows it: a whole number bare, a fraction with its decimals.
+QString numberText(double number);
+
+// The sheet in the order the teacher asked for: the roster's order, a column's values (numbers
+// by value, then texts, then empty cells), or last names. Rows stay where they are while grades
+// are entered, until the teacher sorts again.
+class GradeSheetSortModel : public QSortFilterProxyModel {
+    Q_OBJECT
+public:
+    explicit GradeSheetSortModel(QObject* parent = nullptr);
+    // Sorts the name column by last name, then by the whole name.
+    void sortByLastName();
+    // Back to the roster's order.
+    void sortInRosterOrder();
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    bool byLastName() const { return m_byLastName; }
+    // The source rows in the order shown.
+    QList<int> sourceRows() const;
+
+protected:
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+
+private:
+    QCollator m_collator;
+    bool m_byLastName = false;
+};
+
+// "Ann Lee" sorts as "Lee, Ann"; a name with a comma is written last name first already.
+QString lastNameFirst(const QString& name);
+// The sheet's number format: the teacher's locale, without group separators.
+QLocale sheetLocale();

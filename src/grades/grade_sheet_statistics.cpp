@@ -1,0 +1,138 @@
+#include "grade_sheet_statistics.h"
+
+#include "formats.h"
+#include "grade_sheet_model.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+
+ColumnStatistics ColumnStatistics::of(QList<double> values) {
+    ColumnStatistics statistics;
+    statistics.count = int(values.size());
+    if (values.isEmpty())
+        return statistics;
+    std::sort(values.begin(), values.end());
+    double sum = 0;
+    for (double value : values)
+        sum += value;
+    const double mean = sum / double(values.size());
+    double squares = 0;
+    for (double value : values)
+        squares += (value - mean) * (value - mean);
+    const qsizetype middle = values.size() / 2;
+    statistics.mean = mean;
+    statistics.median =
+        values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
+    statistics.lowest = values.first();
+    statistics.highest = values.last();
+    statistics.deviation = std::sqrt(squares / double(values.size()));
+    return statistics;
+}
+
+GradeSheetStatisticsModel::GradeSheetStatisticsModel(const GradeSheetModel* sheet, QObject* parent)
+    : QAbstractTableModel(parent), m_sheet(sheet) {
+    connect(sheet, &QAbstractItemModel::modelReset, this, &GradeSheetStatisticsModel::recompute);
+    connect(sheet, &QAbstractItemModel::dataChanged, this, &GradeSheetStatisticsModel::recompute);
+    recompute();
+}
+
+void GradeSheetStatisticsModel::recompute() {
+    beginResetModel();
+    m_columns.clear();
+    const int rows = m_sheet->rowCount();
+    for (int column = 0; column < m_sheet->columnCount(); ++column) {
+        QList<double> values;
+        if (m_sheet->hasStatistics(column)) {
+            values.reserve(rows);
+            for (int row = 0; row < rows; ++row) {
+                if (const auto number = m_sheet->number(row, column))
+                    values.append(*number);
+            }
+        }
+        m_columns.append(ColumnStatistics::of(values));
+    }
+    endResetModel();
+}
+
+int GradeSheetStatisticsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : MeasureCount;
+}
+
+int GradeSheetStatisticsModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QString GradeSheetStatisticsModel::measureName(int measure) {
+    switch (measure) {
+    case Count:
+        return QStringLiteral("Count");
+    case Mean:
+        return QStringLiteral("Mean");
+    case Median:
+        return QStringLiteral("Median");
+    case Lowest:
+        return QStringLiteral("Lowest");
+    case Highest:
+        return QStringLiteral("Highest");
+    case Deviation:
+        return QStringLiteral("Std. deviation");
+    }
+    return {};
+}
+
+QString GradeSheetStatisticsModel::text(int measure, int column) const {
+    if (column == 0)
+        return measureName(measure);
+    if (!m_sheet->hasStatistics(column))
+        return {};
+    const ColumnStatistics& statistics = m_columns[column];
+    if (measure == Count)
+        return QString::number(statistics.count);
+    std::optional<double> value;
+    switch (measure) {
+    case Mean:
+        value = statistics.mean;
+        break;
+    case Median:
+        value = statistics.median;
+        break;
+    case Lowest:
+        value = statistics.lowest;
+        break;
+    case Highest:
+        value = statistics.highest;
+        break;
+    case Deviation:
+        value = statistics.deviation;
+        break;
+    default:
+        break;
+    }
+    if (!value)
+        return {};
+    if (m_sheet->kind(column) == GradeSheetModel::ColumnKind::Percent)
+        return Formats::percent(*value / 100.0);
+    // Mean and spread are rarely whole: two decimals; the others are grades as they stand.
+    if (measure == Mean || measure == Deviation)
+        return sheetLocale().toString(*value, 'f', 2);
+    return numberText(*value);
+}
+
+QVariant GradeSheetStatisticsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid())
+        return {};
+    if (role == Qt::DisplayRole)
+        return text(index.row(), index.column());
+    if (role == Qt::TextAlignmentRole)
+        return index.column() == 0 ? int(Qt::AlignLeft | Qt::AlignVCenter)
+                                   : int(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+QVariant GradeSheetStatisticsModel::headerData(int section, Qt::Orientation orientation,
+                                               int role) const {
+    if (role == Qt::DisplayRole && orientation == Qt::Vertical)
+        return measureName(section);
+    return {};
+}

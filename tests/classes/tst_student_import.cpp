@@ -1,0 +1,140 @@
+#include "drives.h"
+#include "probes.h"
+#include "roster_window.h"
+#include "student_import.h"
+#include "test_env.h"
+
+#include <QFile>
+#include <QListWidget>
+#include <QtTest>
+
+namespace {
+const QString className = QStringLiteral("Math 7");
+
+QString rosterFile() {
+    return Paths::classPath(className) + QStringLiteral("students.txt");
+}
+
+QStringList L(std::initializer_list<const char*> texts) {
+    QStringList list;
+    for (const char* text : texts)
+        list.append(QString::fromUtf8(text));
+    return list;
+}
+
+Form2* openRoster(const TestEnv& env, const QByteArray& roster) {
+    env.makeClasses({className});
+    TestEnv::selectClass(className);
+    env.writeFile(rosterFile(), roster);
+    return TestEnv::show<Form2>(QStringLiteral("Form2"));
+}
+
+QString writeHostFile(const TestEnv& env, const QByteArray& bytes) {
+    const QString path = env.root() + QStringLiteral("/names.csv");
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+    return path;
+}
+} // namespace
+
+// Reading student names from a file and adding them to the roster through Add Student's checks.
+class StudentImportTest : public QObject {
+    Q_OBJECT
+private slots:
+    void namesInFile_data();
+    void namesInFile();
+    void addsThroughTheChecksAndSummarises();
+    void askedHowToJoinLastAndFirst();
+    void unreadableFileWritesNothing();
+};
+
+void StudentImportTest::namesInFile_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("firstLast");
+    QTest::addColumn<bool>("needsJoin");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("one per line") << QByteArray(
+                                         "Ann Lee\r\n\r\n  Bob Stone \n\"Lee, Cy\"\nZo\xc3\xab")
+                                  << true << false
+                                  << L({"Ann Lee", "Bob Stone", "Lee, Cy", "Zo\xc3\xab"});
+    QTest::newRow("column headed Name")
+        << QByteArray(
+               "Id,name,Grade\r\n1,\"Lee, Ann\",7\r\n2,,7\r\n3,\"Bob \"\"B\"\" Stone\",8\r\n")
+        << true << false << L({"Lee, Ann", "Bob \"B\" Stone"});
+    QTest::newRow("last and first, first last")
+        << QByteArray("Last Name,First Name\nLee,Ann\nStone,Bob\nCher,\n") << true << true
+        << L({"Ann Lee", "Bob Stone", "Cher"});
+    QTest::newRow("last and first, last comma first")
+        << QByteArray("First,Last\nAnn,Lee\n") << false << true << L({"Lee, Ann"});
+}
+
+void StudentImportTest::namesInFile() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, firstLast);
+    QFETCH(bool, needsJoin);
+    QFETCH(QStringList, names);
+    const QString text = QString::fromUtf8(bytes);
+    QCOMPARE(StudentImport::needsJoin(text), needsJoin);
+    QCOMPARE(StudentImport::names(text, firstLast ? StudentImport::Join::FirstLast
+                                                  : StudentImport::Join::LastCommaFirst),
+             names);
+}
+
+void StudentImportTest::addsThroughTheChecksAndSummarises() {
+    TestEnv env;
+    Form2* roster = openRoster(env, "\"Ann Lee\"\r\n\"Cy\"\r\n");
+    QVERIFY(roster);
+    const QString path = writeHostFile(env, "Bob\nAnn Lee\nprint\na/b\nCyab\nDi\n");
+    roster->importStudentsFrom(path);
+
+    QCOMPARE(env.readFile(rosterFile()),
+             QByteArray("\"Ann Lee\"\r\n\"Cy\"\r\n\"Bob\"\r\n\"Di\"\r\n"));
+    QCOMPARE(rows(roster->List1), L({"Ann Lee", "Bob", "Cy", "Di"}));
+    QCOMPARE(env.dialogs.transcript().size(), 1);
+    const DialogRecord summary = env.dialogs.transcript().first();
+    QCOMPARE(summary.title, QStringLiteral("Import Students"));
+    QCOMPARE(summary.icon, MsgIcon::Exclamation);
+    QCOMPARE(summary.text,
+             QStringLiteral("From \"%1\":\n\nAdded 2 student(s): Bob, Di.\n\nRefused 4 name(s):\n"
+                            "- Ann Lee: The student is already on the roster.\n"
+                            "- print: A student cannot be named \"print\": the class keeps a file "
+                            "of that name.\n"
+                            "- a/b: The student name cannot contain any of these characters: \\ "
+                            "/ : * ? \" < > |\n"
+                            "- Cyab: A student cannot be named \"Cyab\": that name would share a "
+                            "file with the student \"Cy\".")
+                 .arg(path));
+}
+
+void StudentImportTest::askedHowToJoinLastAndFirst() {
+    TestEnv env;
+    Form2* roster = openRoster(env, "");
+    QVERIFY(roster);
+    env.dialogs.answerNo();
+    roster->importStudentsFrom(writeHostFile(env, "Last,First\nLee,Ann\n"));
+    QCOMPARE(env.dialogs.transcript().first().buttons, MsgButtons::YesNo);
+    QCOMPARE(env.readFile(rosterFile()), QByteArray("\"Lee, Ann\"\r\n"));
+    QCOMPARE(env.dialogs.unscripted(), 0);
+}
+
+void StudentImportTest::unreadableFileWritesNothing() {
+    TestEnv env;
+    Form2* roster = openRoster(env, "\"Ann Lee\"\r\n");
+    QVERIFY(roster);
+    const QString missing = env.root() + QStringLiteral("/missing.txt");
+    roster->importStudentsFrom(missing);
+    roster->importStudentsFrom(env.root());
+    QCOMPARE(env.readFile(rosterFile()), QByteArray("\"Ann Lee\"\r\n"));
+    QCOMPARE(env.dialogs.texts(),
+             (QStringList{QStringLiteral("The file \"%1\" could not be read, so no student was "
+                                         "added.")
+                              .arg(missing),
+                          QStringLiteral("The file \"%1\" could not be read, so no student was "
+                                         "added.")
+                              .arg(env.root())}));
+    QCOMPARE(env.dialogs.transcript().first().icon, MsgIcon::Critical);
+}
+
+QTEST_MAIN(StudentImportTest)
+#include "tst_student_import.moc"

@@ -1,0 +1,581 @@
+#include "drives.h"
+#include "flows.h"
+#include "grade_sheet_chart.h"
+#include "grade_sheet_csv.h"
+#include "grade_sheet_model.h"
+#include "grade_sheet_statistics.h"
+#include "grade_sheet_window.h"
+#include "probes.h"
+#include "qt_services.h"
+#include "record_files.h"
+#include "report_window.h"
+#include "roster_window.h"
+#include "student_grades_window.h"
+#include "test_env.h"
+#include "window_registry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QProcess>
+#include <QTableView>
+#include <QtTest>
+
+namespace {
+const QString className = QStringLiteral("Math 7");
+
+QStringList L(std::initializer_list<const char*> texts) {
+    QStringList list;
+    for (const char* text : texts)
+        list.append(QString::fromUtf8(text));
+    return list;
+}
+
+QString S(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+QString classFile(const QString& name) {
+    return Paths::classPath(className) + name;
+}
+
+QString gradeFileOf(const QString& student) {
+    return classFile(student + QStringLiteral(".txt"));
+}
+
+// A class with a student of every kind: plain grades, halves, two records of one description,
+// a grade under no master description, a grade that is no number, grades past the 16-bit
+// range, an empty grade file and no grade file at all.
+void makeClassOfEveryKind(const TestEnv& env) {
+    env.makeClasses({className});
+    TestEnv::selectClass(className);
+    env.writeFile(classFile(QStringLiteral("mastergrades2.txt")),
+                  "\"Quiz 1\",10\r\n\"Test 1\",50\r\n\"Essay\",40\r\n");
+    env.writeFile(classFile(QStringLiteral("students.txt")),
+                  crlf(L({"\"Ann Lee\"", "\"Bob Stone\"", "\"Cy Adams\"", "\"Di Ray\"",
+                          "\"Ed Fox\"", "\"Flo Moss\"", "\"Gil Hart\""})));
+    env.writeFile(gradeFileOf(QStringLiteral("Ann Lee")),
+                  crlf(L({"\"Quiz 1\",\" 8\"", "\"Test 1\",\"45\"", "\"Essay\",\"35\""})));
+    env.writeFile(gradeFileOf(QStringLiteral("Bob Stone")),
+                  crlf(L({"\"Quiz 1\",\"4.5\"", "\"Quiz 1\",\"4.5\"", "\"Test 1\",\"40.5\"",
+                          "\"Extra\",\"3\""})));
+    env.writeFile(gradeFileOf(QStringLiteral("Cy Adams")),
+                  crlf(L({"\"Quiz 1\",\"9\"", "\"Test 1\",\"abc\""})));
+    env.writeFile(gradeFileOf(QStringLiteral("Di Ray")),
+                  crlf(L({"\"Test 1\",\"32000\"", "\"Essay\",\"800\""})));
+    env.writeFile(gradeFileOf(QStringLiteral("Ed Fox")), "");
+    env.writeFile(gradeFileOf(QStringLiteral("Flo Moss")),
+                  crlf(L({"\"Quiz 1\",\"10\"", "\"Test 1\",\"50\"", "\"Essay\",\"40\""})));
+}
+
+GradeSheetWindow* openSheet() {
+    return TestEnv::show<GradeSheetWindow>(QStringLiteral("GradeSheetWindow"));
+}
+
+int columnOf(const GradeSheetModel* model, const QString& caption) {
+    for (int column = 0; column < model->columnCount(); ++column) {
+        if (model->caption(column) == caption)
+            return column;
+    }
+    return -1;
+}
+
+int rowOf(const GradeSheetModel* model, const QString& name) {
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->studentName(row) == name)
+            return row;
+    }
+    return -1;
+}
+
+QStringList column(const GradeSheetWindow* sheet, const QString& caption) {
+    const GradeSheetModel* model = sheet->model;
+    QStringList texts;
+    for (int row : sheet->sorted->sourceRows())
+        texts.append(model->text(row, columnOf(model, caption)));
+    return texts;
+}
+
+QString runTool(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return QStringLiteral("<%1 failed: %2>")
+            .arg(program, QString::fromUtf8(process.readAllStandardError()));
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+} // namespace
+
+class GradeSheetTest : public QObject {
+    Q_OBJECT
+private slots:
+    void showsEveryStudentAgainstEveryMasterGrade();
+    void agreesWithStudentWindowAndReport();
+    void entry_data();
+    void entry();
+    void failedWriteChangesNothing();
+    void enterMovesDownTheColumn();
+    void openStudentWindowShowsTheChange();
+    void sorting();
+    void statistics();
+    void histogramBands_data();
+    void histogramBands();
+    void csvBytes();
+    void csvReadsBackAsTheSheet();
+    void printsLandscapePagesWithChart();
+    void rosterOpensTheSheet();
+};
+
+void GradeSheetTest::showsEveryStudentAgainstEveryMasterGrade() {
+    TestEnv env;
+    makeClassOfEveryKind(env);
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    const GradeSheetModel* model = sheet->model;
+    QStringList captions;
+    QStringList points;
+    for (int column = 0; column < model->columnCount(); ++column) {
+        captions.append(model->caption(column));
+        points.append(model->pointsText(column));
+    }
+    QCOMPARE(captions,
+             L({"Name", "Quiz 1", "Test 1", "Essay", "Other grades", "Total", "Percent"}));
+    QCOMPARE(points, L({"", "10", "50", "40", "", "100", ""}));
+    QCOMPARE(column(sheet, QStringLiteral("Name")),
+             L({"Ann Lee", "Bob Stone", "Cy Adams", "Di Ray", "Ed Fox", "Flo Moss", "Gil Hart"}));
+    // One record shows as typed; two of one description add up as the totals do (4.5 rounds
+    // to 4, then 8.5 to 8).
+    QCOMPARE(column(sheet, QStringLiteral("Quiz 1")), L({"8", "8", "9", "", "", "10", ""}));
+    QCOMPARE(column(sheet, QStringLiteral("Test 1")),
+             L({"45", "40.5", "abc", "32000", "", "50", ""}));
+    QCOMPARE(column(sheet, QStringLiteral("Other grades")), L({"", "3", "", "", "", "", ""}));
+    // A grade that is no number is marked and says why.
+    const QModelIndex abc = model->index(rowOf(model, QStringLiteral("Cy Adams")),
+                                         columnOf(model, QStringLiteral("Test 1")));
+    QVERIFY(model->data(abc, Qt::BackgroundRole).isValid());
+    QCOMPARE(model->data(abc, Qt::ToolTipRole).toString(),
+             QStringLiteral("the grade \"abc\" for \"Test 1\" is not a number"));
+    // Only master description columns take typing.
+    QVERIFY(model->flags(abc) & Qt::ItemIsEditable);
+    QVERIFY(!(model->flags(model->index(0, 0)) & Qt::ItemIsEditable));
+    QVERIFY(!(model->flags(model->index(0, columnOf(model, QStringLiteral("Total")))) &
+              Qt::ItemIsEditable));
+    // The name column and the headers stay in view: the names are a table of their own.
+    QCOMPARE(sheet->names->horizontalHeader()->count() -
+                 sheet->names->horizontalHeader()->hiddenSectionCount(),
+             1);
+    QVERIFY(sheet->grades->isColumnHidden(0));
+    QCOMPARE(env.dialogs.transcript(), QList<DialogRecord>{});
+}
+
+void GradeSheetTest::agreesWithStudentWindowAndReport() {
+    TestEnv env;
+    makeClassOfEveryKind(env);
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    const GradeSheetModel* model = sheet->model;
+    QStringList sheetTotals;
+    for (int row = 0; row < model->rowCount(); ++row)
+        sheetTotals.append(QStringLiteral("%1 %2").arg(
+            model->text(row, columnOf(model, QStringLiteral("Total"))),
+            model->text(row, columnOf(model, QStringLiteral("Percent")))));
+    QCOMPARE(sheetTotals, L({"88 88.00%", "51 51.00%", "n/a n/a", "n/a n/a", "0 0.00%",
+                             "100 100.00%", "0 0.00%"}));
+
+    // The class report.
+    env.dialogs.answerNo();
+    QVERIFY(Flows::run(QStringLiteral("classReport")));
+    QStringList reportTotals;
+    for (const QString& row :
+         rows(WindowRegistry::instance().find<report>(QStringLiteral("report"))->list1)) {
+        if (row.startsWith(QStringLiteral("Total Possible: 100   Total Student Grade: ")))
+            reportTotals.append(row.mid(43).replace(QStringLiteral("   "), QStringLiteral(" ")));
+    }
+    QCOMPARE(reportTotals, sheetTotals);
+
+    // The student grades window: a total it cannot make is "Error!".
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->studentName(row) == QStringLiteral("Gil Hart"))
+            continue; // the window would make his grade file; the sheet never does
+        env.dialogs.clear();
+        TestEnv::selectStudent(model->studentName(row));
+        auto* student = TestEnv::show<Students>(QStringLiteral("Students"));
+        QVERIFY(student);
+        const bool failed = env.dialogs.texts().contains(QStringLiteral("Error!"));
+        const QString shown =
+            failed ? QStringLiteral("n/a n/a")
+                   : student->Label3->text() + QLatin1Char(' ') + student->Label13->text();
+        QCOMPARE(shown, sheetTotals[row]);
+        WindowRegistry::instance().unload(QStringLiteral("Students"));
+    }
+    QVERIFY(!env.fileExists(gradeFileOf(QStringLiteral("Gil Hart"))));
+}
+
+void GradeSheetTest::entry_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("fileAfter"); // Bob Stone's grade file
+    QTest::addColumn<QStringList>("told");
+    QTest::addColumn<QString>("total");
+    const QByteArray before = crlf(
+        L({"\"Quiz 1\",\"4.5\"", "\"Quiz 1\",\"4.5\"", "\"Test 1\",\"40.5\"", "\"Extra\",\"3\""}));
+    QTest::newRow("empty cell appends as typed")
+        << S("Essay") << S(" 30") << before + "\"Essay\",\" 30\"\r\n"
+        << QStringList{} << S("81");
+    QTest::newRow("filled cell becomes one record in its place")
+        << S("Quiz 1") << S("7")
+        << crlf(L({"\"Quiz 1\",\"7\"", "\"Test 1\",\"40.5\"", "\"Extra\",\"3\""})) << QStringList{}
+        << S("51");
+    QTest::newRow("cleared cell loses its records")
+        << S("Quiz 1") << QString() << crlf(L({"\"Test 1\",\"40.5\"", "\"Extra\",\"3\""}))
+        << QStringList{} << S("43");
+    const QString notANumber = QStringLiteral("Scores must only be a number");
+    QTest::newRow("not a number") << S("Essay") << S("A+") << before << QStringList{notANumber}
+                                  << S("51");
+    QTest::newRow("double quote") << S("Essay") << S("9\"") << before << QStringList{notANumber}
+                                  << S("51");
+    QTest::newRow("total out of range")
+        << S("Essay") << S("32767") << before
+        << QStringList{QStringLiteral("With this grade the student's total points would lie "
+                                      "outside -32768 to 32767, which Tallivox cannot count. The "
+                                      "grade was not stored.")}
+        << S("51");
+}
+
+void GradeSheetTest::entry() {
+    QFETCH(QString, caption);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, fileAfter);
+    QFETCH(QStringList, told);
+    QFETCH(QString, total);
+    TestEnv env;
+    makeClassOfEveryKind(env);
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    const int row = rowOf(sheet->model, QStringLiteral("Bob Stone"));
+    sheet->enterGrade(row, columnOf(sheet->model, caption), typed);
+    QCOMPARE(env.readFile(gradeFileOf(QStringLiteral("Bob Stone"))), fileAfter);
+    QCOMPARE(env.dialogs.texts(), told);
+    for (const DialogRecord& record : env.dialogs.transcript())
+        QCOMPARE(record.icon, MsgIcon::Critical);
+    QCOMPARE(sheet->model->text(row, columnOf(sheet->model, QStringLiteral("Total"))), total);
+}
+
+void GradeSheetTest::failedWriteChangesNothing() {
+    TestEnv env;
+    makeClassOfEveryKind(env);
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    const QString annFile = gradeFileOf(QStringLiteral("Ann Lee"));
+    const QByteArray before = env.readFile(annFile);
+    RecordFiles::failNextWriteForTesting(true);
+    QVERIFY(!sheet->enterGrade(0, columnOf(sheet->model, QStringLiteral("Quiz 1")),
+                               QStringLiteral("9")));
+    QCOMPARE(env.readFile(annFile), before);
+    QCOMPARE(env.dialogs.transcript().size(), 1);
+    QVERIFY(
+        env.dialogs.texts().first().startsWith(QStringLiteral("The grade could not be stored")));
+    QCOMPARE(sheet->model->text(0, columnOf(sheet->model, QStringLiteral("Quiz 1"))),
+             QStringLiteral("8"));
+}
+
+void GradeSheetTest::enterMovesDownTheColumn() {
+    TestEnv env;
+    makeClassOfEveryKind(env);
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    const int essay = columnOf(sheet->model, QStringLiteral("Essay"));
+    QTableView* grades = sheet->grades;
+    QApplication::setActiveWindow(sheet);
+    QVERIFY(QTest::qWaitForWindowActive(sheet));
+    grades->setFocus();
+    grades->setCurrentIndex(sheet->sorted->index(0, essay));
+    // Ann, Bob and Cy get an essay grade, each typed and ended with Enter; Cy's is refused and
+    // the cursor stays on him.
+    for (const char* typed : {"31", "32", "x"}) {
+        for (const char* c = typed; *c; ++c)
+            QTest::keyClick(QApplication::focusWidget(), *c);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grades));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(column(sheet, QStringLiteral("Essay")), L({"31", "32", "", "800", "", "40", ""}));
+    QCOMPARE(grades->currentIndex().row(), 2);
+    QCOMPARE(grades->currentIndex().column(), essay);
+    QCOMPARE(env.dialogs.texts(), QStringList{QStringLiteral("Scores must only be a number")});
+    QCOMPARE(env.readFile(gradeFileOf(QStringLiteral("Ann Lee"))),
+             crlf(L({"\"Quiz 1\",\" 8\"", "\"Test 1\",\"45\"", "\"Essay\",\"31\""})));
+    QVERIFY(
+        env.readFile(gradeFileOf(QStringLiteral("Bob Stone"))).endsWith("\"Essay\",\"32\"\r\n"));
+}
+
+void GradeSheetTest::openStudentWindowShowsTheChange() {
+    TestEnv env;
+    makeClassOfEveryKind(env);
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    // Double-click on a name opens the student's grades window.
+    sheet->openStudent(rowOf(sheet->model, QStringLiteral("Flo Moss")));
+    auto* student = WindowRegistry::instance().find<Students>(QStringLiteral("Students"));
+    QVERIFY(student);
+    QCOMPARE(student->Label2->text(), QStringLiteral("Flo Moss"));
+    QCOMPARE(student->Label3->text(), QStringLiteral("100"));
+
+    QVERIFY(sheet->enterGrade(rowOf(sheet->model, QStringLiteral("Flo Moss")),
+                              columnOf(sheet->model, QStringLiteral("Essay")),
+                              QStringLiteral("30")));
+    auto* shownAgain = TestEnv::show<Students>(QStringLiteral("Students"));
+    QVERIFY(shownAgain);
+    QCOMPARE(shownAgain->Label3->text(), QStringLiteral("90"));
+    QCOMPARE(rows(shownAgain->List1), L({"10", "50", "30"}));
+}
+
+void GradeSheetTest::sorting() {
+    TestEnv env;
+    makeClassOfEveryKind(env);
+    env.writeFile(
+        classFile(QStringLiteral("students.txt")),
+        crlf(L({"\"Ann Lee\"", "\"Bob Stone\"", "\"Cy Adams\"", "\"Lee, Al\"", "\"Ed Fox\""})));
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    const int quiz = columnOf(sheet->model, QStringLiteral("Quiz 1"));
+    const int test = columnOf(sheet->model, QStringLiteral("Test 1"));
+    sheet->sortByColumn(quiz);
+    QCOMPARE(column(sheet, QStringLiteral("Name")),
+             L({"Ann Lee", "Bob Stone", "Cy Adams", "Lee, Al", "Ed Fox"}));
+    sheet->sortByColumn(quiz);
+    QCOMPARE(column(sheet, QStringLiteral("Quiz 1")), L({"9", "8", "8", "", ""}));
+    // Numbers by value (40.5 before 45), texts after numbers, empty cells last.
+    sheet->sortByColumn(test);
+    QCOMPARE(column(sheet, QStringLiteral("Test 1")), L({"40.5", "45", "abc", "", ""}));
+    QCOMPARE(sheet->grades->horizontalHeader()->sortIndicatorSection(), test);
+    sheet->sortByLastName();
+    QCOMPARE(column(sheet, QStringLiteral("Name")),
+             L({"Cy Adams", "Ed Fox", "Lee, Al", "Ann Lee", "Bob Stone"}));
+    sheet->sortInRosterOrder();
+    QCOMPARE(column(sheet, QStringLiteral("Name")),
+             L({"Ann Lee", "Bob Stone", "Cy Adams", "Lee, Al", "Ed Fox"}));
+}
+
+void GradeSheetTest::statistics() {
+    TestEnv env;
+    makeClassOfEveryKind(env);
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    const GradeSheetStatisticsModel* statistics = sheet->statistics;
+    const auto measures = [&](const QString& caption) {
+        QStringList texts;
+        for (int measure = 0; measure < GradeSheetStatisticsModel::MeasureCount; ++measure)
+            texts.append(statistics->text(measure, columnOf(sheet->model, caption)));
+        return texts;
+    };
+    // Quiz 1: 8, 8, 9, 10. Test 1: 45, 40.5, 32000, 50 ("abc" is no number).
+    QCOMPARE(measures(QStringLiteral("Quiz 1")), L({"4", "8.75", "8.5", "8", "10", "0.83"}));
+    QCOMPARE(measures(QStringLiteral("Test 1")),
+             L({"4", "8033.88", "47.5", "40.5", "32000", "13836.85"}));
+    // Percent: 88, 51, 0, 100, 0 (two students have none).
+    QCOMPARE(measures(QStringLiteral("Percent")),
+             L({"5", "47.80%", "51.00%", "0.00%", "100.00%", "42.24%"}));
+    QCOMPARE(measures(QStringLiteral("Name")).first(), QStringLiteral("Count"));
+    // They follow an entry at once.
+    sheet->enterGrade(rowOf(sheet->model, QStringLiteral("Ed Fox")),
+                      columnOf(sheet->model, QStringLiteral("Quiz 1")), QStringLiteral("5"));
+    QCOMPARE(measures(QStringLiteral("Quiz 1")).mid(0, 4), L({"5", "8.00", "8", "5"}));
+}
+
+void GradeSheetTest::histogramBands_data() {
+    QTest::addColumn<QList<double>>("percents");
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<QList<int>>("counts");
+    const QStringList tens = L(
+        {"0-9", "10-19", "20-29", "30-39", "40-49", "50-59", "60-69", "70-79", "80-89", "90-100"});
+    QTest::newRow("none") << QList<double>{} << tens << QList<int>(10, 0);
+    QTest::newRow("edges") << QList<double>{0, 9.99, 10, 89.996, 100} << tens
+                           << QList<int>{2, 1, 0, 0, 0, 0, 0, 0, 0, 2};
+    QTest::newRow("outside 0 to 100")
+        << QList<double>{-5, 55, 110} << L({"< 0"}) + tens + L({"> 100"})
+        << QList<int>{1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+}
+
+void GradeSheetTest::histogramBands() {
+    QFETCH(QList<double>, percents);
+    QFETCH(QStringList, labels);
+    QFETCH(QList<int>, counts);
+    const Histogram histogram = Histogram::of(percents);
+    QCOMPARE(histogram.labels, labels);
+    QCOMPARE(histogram.counts, counts);
+}
+
+void GradeSheetTest::csvBytes() {
+    QCOMPARE(GradeSheetCsv::field(QStringLiteral("Lee, Ann"), true),
+             QStringLiteral("\"Lee, Ann\""));
+    QCOMPARE(GradeSheetCsv::field(QStringLiteral("=HYPERLINK(\"x\")"), true),
+             QStringLiteral("\"'=HYPERLINK(\"\"x\"\")\""));
+    QCOMPARE(GradeSheetCsv::field(QStringLiteral("@SUM(A1)"), true), QStringLiteral("'@SUM(A1)"));
+    QCOMPARE(GradeSheetCsv::field(QStringLiteral("-5"), false), QStringLiteral("-5"));
+    QCOMPARE(GradeSheetCsv::field(QStringLiteral("+1 extra"), true), QStringLiteral("'+1 extra"));
+    QCOMPARE(GradeSheetCsv::defaultFileName(className, QDate(2005, 6, 24)),
+             QStringLiteral("Math 7 2005-06-24.csv"));
+
+    TestEnv env;
+    env.makeClasses({className});
+    TestEnv::selectClass(className);
+    env.writeFile(classFile(QStringLiteral("mastergrades2.txt")), "\"Quiz, part 1\",10\r\n");
+    env.writeFile(classFile(QStringLiteral("students.txt")),
+                  crlf(L({"\"=cmd\"", "\"Zo\xc3\xab\""})));
+    env.writeFile(gradeFileOf(QStringLiteral("=cmd")), "\"Quiz, part 1\",\"-2\"\r\n");
+    env.writeFile(gradeFileOf(QStringLiteral("Zo\u00eb")), "\"Quiz, part 1\",\"9\"\r\n");
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    const QString path = env.root() + QStringLiteral("/out.csv");
+    QVERIFY(sheet->exportCsvTo(path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("\xEF\xBB\xBF"
+                                        "Name,\"Quiz, part 1\",Total,Percent\r\n"
+                                        "Points possible,10,10,\r\n"
+                                        "'=cmd,-2,-2,-20.00%\r\n"
+                                        "Zo\xc3\xab,9,9,90.00%\r\n"
+                                        "Count,2,2,2\r\n"
+                                        "Mean,3.50,3.50,35.00%\r\n"
+                                        "Median,3.5,3.5,35.00%\r\n"
+                                        "Lowest,-2,-2,-20.00%\r\n"
+                                        "Highest,9,9,90.00%\r\n"
+                                        "Std. deviation,5.50,5.50,55.00%\r\n"));
+
+    // A file that cannot be written is told, and nothing is left there.
+    const QString inMissingFolder = env.root() + QStringLiteral("/no such folder/out.csv");
+    QVERIFY(!sheet->exportCsvTo(inMissingFolder));
+    QVERIFY(!QFileInfo::exists(inMissingFolder));
+    QCOMPARE(env.dialogs.transcript().size(), 1);
+}
+
+void GradeSheetTest::csvReadsBackAsTheSheet() {
+    TestEnv env;
+    makeClassOfEveryKind(env);
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    sheet->sortByLastName();
+    const QString path = env.root() + QStringLiteral("/sheet.csv");
+    QVERIFY(sheet->exportCsvTo(path));
+    // A standard CSV reader gives back every cell of the sheet, in the order shown, one cell
+    // per line.
+    const QString script =
+        QStringLiteral("import csv,sys\n"
+                       "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
+                       "    for row in csv.reader(f):\n"
+                       "        print(len(row)); [print(cell) for cell in row]\n");
+    const QStringList read =
+        runTool(QStringLiteral("python3"), {QStringLiteral("-c"), script, path})
+            .split(QLatin1Char('\n'));
+    QStringList expected;
+    const GradeSheetModel* model = sheet->model;
+    const int columns = model->columnCount();
+    const auto addRow = [&expected, columns](const std::function<QString(int)>& cell) {
+        expected.append(QString::number(columns));
+        for (int column = 0; column < columns; ++column)
+            expected.append(cell(column));
+    };
+    addRow([model](int column) { return model->caption(column); });
+    addRow([model](int column) {
+        return column == 0 ? QStringLiteral("Points possible") : model->pointsText(column);
+    });
+    for (int row : sheet->sorted->sourceRows())
+        addRow([model, row](int column) { return model->text(row, column); });
+    for (int measure = 0; measure < GradeSheetStatisticsModel::MeasureCount; ++measure)
+        addRow([sheet, measure](int column) { return sheet->statistics->text(measure, column); });
+    expected.append(QString());
+    QCOMPARE(read, expected);
+}
+
+void GradeSheetTest::printsLandscapePagesWithChart() {
+    TestEnv env;
+    makeClassOfEveryKind(env);
+    // Forty students and thirty master grades: more than one page down and across.
+    QByteArray master;
+    QStringList students;
+    for (int i = 1; i <= 30; ++i)
+        master += QStringLiteral("\"Assignment %1\",10\r\n").arg(i).toUtf8();
+    env.writeFile(classFile(QStringLiteral("mastergrades2.txt")), master);
+    for (int i = 1; i <= 40; ++i) {
+        const QString name = QStringLiteral("Student %1").arg(i, 2, 10, QLatin1Char('0'));
+        students.append(QLatin1Char('"') + name + QLatin1Char('"'));
+        env.writeFile(gradeFileOf(name),
+                      QStringLiteral("\"Assignment 30\",\"%1\"\r\n").arg(i % 11).toUtf8());
+    }
+    env.writeFile(classFile(QStringLiteral("students.txt")), crlf(students));
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+
+    QtPrinter printer;
+    Services::install(&env.dialogs, &printer, &env.clock);
+    const QString folder = env.root() + QStringLiteral("/printed");
+    qputenv("TALLIVOX_PRINT_DIR", folder.toLocal8Bit());
+    sheet->printSheet();
+    qunsetenv("TALLIVOX_PRINT_DIR");
+    Services::install(&env.dialogs, &env.printer, &env.clock);
+    const QString pdf = folder + QStringLiteral("/001.pdf");
+    QVERIFY(QFileInfo::exists(pdf));
+
+    const QString info = runTool(QStringLiteral("pdfinfo"), {pdf});
+    const QRegularExpression pagesLine(QStringLiteral("Pages:\\s+(\\d+)"));
+    const int pages = pagesLine.match(info).captured(1).toInt();
+    QVERIFY2(pages >= 3, qPrintable(info));
+    const QRegularExpression size(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)"));
+    const auto match = size.match(info);
+    QVERIFY(match.captured(1).toDouble() > match.captured(2).toDouble());
+
+    for (int page = 1; page <= pages; ++page) {
+        const QString text =
+            runTool(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
+                     QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+        QVERIFY2(text.contains(QStringLiteral("Math 7 - Grade Sheet")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("6/24/2005")));
+        QVERIFY(text.contains(QStringLiteral("Page %1 of %2").arg(page).arg(pages)));
+        if (page < pages) {
+            // The name column and the headings on every page of the table.
+            QVERIFY(text.contains(QStringLiteral("Name")));
+            QVERIFY(text.contains(QStringLiteral("Assignment")));
+        } else {
+            QVERIFY(text.contains(QStringLiteral("Percentages of the class")));
+            QVERIFY(text.contains(QStringLiteral("90-100")));
+        }
+    }
+    const QString all = runTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QVERIFY(all.contains(QStringLiteral("Student 40")));
+    QVERIFY(all.contains(QStringLiteral("Assignment 30")));
+    QVERIFY(all.contains(QStringLiteral("Std. deviation")));
+
+    // No printer: told as the other windows tell it, and the sheet stays open.
+    env.printer.failing = true;
+    sheet->printSheet();
+    QCOMPARE(env.dialogs.texts(), QStringList{QStringLiteral("Printing cancelled")});
+    QVERIFY(WindowRegistry::instance().isLoaded(QStringLiteral("GradeSheetWindow")));
+}
+
+void GradeSheetTest::rosterOpensTheSheet() {
+    TestEnv env;
+    makeClassOfEveryKind(env);
+    auto* roster = TestEnv::show<Form2>(QStringLiteral("Form2"));
+    QVERIFY(roster);
+    const QList<QAction*> items = roster->findChild<QMenu*>(QStringLiteral("menu"))->actions();
+    QStringList captions;
+    for (const QAction* item : items)
+        captions.append(item->text());
+    QCOMPARE(captions, L({"&Add Student", "&Delete Student", "&Enter/View Master Grades",
+                          "Ab&sences", "&Grade Sheet", "&Import Students..."}));
+    roster->gradeSheet->trigger();
+    auto* sheet =
+        WindowRegistry::instance().find<GradeSheetWindow>(QStringLiteral("GradeSheetWindow"));
+    QVERIFY(sheet);
+    QVERIFY(sheet->isVisible());
+    QCOMPARE(sheet->model->rowCount(), 7);
+}
+
+QTEST_MAIN(GradeSheetTest)
+#include "tst_grade_sheet.moc"
