@@ -66,7 +66,7 @@ public:
             }
             y += m_line;
             // A rule under every fifth student keeps a row easy to follow across the page.
-            if (line.measure < 0 && (line.row >= 0) && (&line - lines.data()) % 5 == 4)
+            if (line.row >= 0 && (&line - lines.data()) % 5 == 4)
                 drawRule(painter, y, right, Qt::lightGray);
             if (line.measure == GradeSheetStatisticsModel::Count)
                 drawRule(painter, y - m_line, right, Qt::black);

@@ -69,12 +69,11 @@ QTableView* makeTable(QWidget* parent, const char* name, QAbstractItemModel* mod
     return view;
 }
 
-// Scrolling one bar scrolls the other, both ways.
+// Scrolling one bar scrolls the other, both ways. The two views show the same rows (or
+// columns) in viewports of the same size, so their ranges are the same.
 void tie(QScrollBar* a, QScrollBar* b) {
     QObject::connect(a, &QScrollBar::valueChanged, b, &QScrollBar::setValue);
     QObject::connect(b, &QScrollBar::valueChanged, a, &QScrollBar::setValue);
-    QObject::connect(a, &QScrollBar::rangeChanged, b,
-                     [b](int low, int high) { b->setRange(low, high); });
 }
 } // namespace
 
@@ -86,14 +85,17 @@ GradeSheetWindow::GradeSheetWindow() : TvWindow(QStringLiteral("GradeSheetWindow
 
     names = makeTable(client(), "names", sorted);
     names->setAccessibleName(QStringLiteral("Students"));
+    // The names keep a horizontal scroll bar's room, so that their rows stay beside the rows
+    // of the grades down to the last.
     names->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    names->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    names->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     grades = makeTable(client(), "grades", sorted);
     grades->setAccessibleName(QStringLiteral("Grades"));
     grades->setSelectionModel(names->selectionModel());
     grades->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);
     grades->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    grades->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     statisticNames = makeTable(client(), "statisticNames", statistics);
     statisticNames->setAccessibleName(QStringLiteral("Statistics"));
     statisticValues = makeTable(client(), "statisticValues", statistics);
