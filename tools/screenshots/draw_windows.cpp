@@ -50,6 +50,7 @@ public:
     void printLine(const QString&, int) override {}
     void endJob() override {}
     void printImage(const QImage&) override {}
+    void printPages(bool, const PageDrawer&) override {}
 };
 
 class FixedClock : public Clock {
