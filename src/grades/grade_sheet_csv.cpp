@@ -3,9 +3,9 @@
 #include "class_report.h"
 #include "grade_sheet_model.h"
 #include "grade_sheet_statistics.h"
+#include "host_files.h"
 #include "store_error.h"
 
-#include <QSaveFile>
 #include <QStringList>
 
 namespace GradeSheetCsv {
@@ -64,8 +64,8 @@ QString defaultFileName(const QString& className, const QDate& date) {
 }
 
 void save(const QString& hostPath, const QByteArray& bytes) {
-    QSaveFile file(hostPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw StoreError(PathFileAccess, QStringLiteral("Cannot write %1").arg(hostPath));
+    HostFiles::AtomicWriter file(hostPath, hostPath);
+    file.write(bytes);
+    file.commit();
 }
 } // namespace GradeSheetCsv

@@ -19,6 +19,6 @@ QByteArray bytes(const GradeSheetModel& sheet, const QList<int>& rowOrder,
                  const GradeSheetStatisticsModel& statistics);
 // "Math 7 2005-06-24.csv"
 QString defaultFileName(const QString& className, const QDate& date);
-// Writes beside the file and renames into place. Throws StoreError(PathFileAccess).
+// Writes beside the file and renames into place. Throws StoreError.
 void save(const QString& hostPath, const QByteArray& bytes);
 } // namespace GradeSheetCsv

@@ -87,6 +87,8 @@ void GradeSheetModel::load(const QString& classPath) {
     for (const QString& name : names) {
         Student student;
         student.name = name;
+        // Two students whose files would be one file: neither is read nor written here.
+        student.sharedFile = Names::sharedFileProblem(name, names);
         readStudent(student);
         m_hasOther = m_hasOther || student.cells.last().records > 0;
         m_students.append(std::move(student));
@@ -95,7 +97,8 @@ void GradeSheetModel::load(const QString& classPath) {
 }
 
 void GradeSheetModel::readStudent(Student& student) const {
-    student.problem = Names::problemWithStudentName(student.name, {});
+    student.problem = student.sharedFile.isEmpty() ? Names::problemWithStudentName(student.name, {})
+                                                   : student.sharedFile;
     student.grades = {};
     if (student.problem.isEmpty())
         student.grades = GradeBook::readStudentGrades(Paths::gradeFile(m_classPath, student.name));

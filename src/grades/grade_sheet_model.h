@@ -79,7 +79,10 @@ private:
     };
     struct Student {
         QString name;
+        // Why the student's files are not read: the name cannot be a file name, or the files
+        // would be another student's.
         QString problem;
+        QString sharedFile;
         GradeBook::StudentGrades grades;
         // One cell per grade column, then the other grades.
         QList<Cell> cells;

@@ -5,6 +5,7 @@
 #include "grade_sheet_model.h"
 #include "grade_sheet_statistics.h"
 #include "grade_sheet_window.h"
+#include "host_files.h"
 #include "probes.h"
 #include "qt_services.h"
 #include "record_files.h"
@@ -114,6 +115,7 @@ class GradeSheetTest : public QObject {
 private slots:
     void showsEveryStudentAgainstEveryMasterGrade();
     void agreesWithStudentWindowAndReport();
+    void studentsSharingFilesAreLeftAlone();
     void entry_data();
     void entry();
     void failedWriteChangesNothing();
@@ -214,6 +216,27 @@ void GradeSheetTest::agreesWithStudentWindowAndReport() {
     QVERIFY(!env.fileExists(gradeFileOf(QStringLiteral("Gil Hart"))));
 }
 
+void GradeSheetTest::studentsSharingFilesAreLeftAlone() {
+    TestEnv env;
+    makeClassOfEveryKind(env);
+    // Tom's absence file would be Tomab's grade file.
+    env.writeFile(classFile(QStringLiteral("students.txt")), crlf(L({"\"Tom\"", "\"Tomab\""})));
+    env.writeFile(gradeFileOf(QStringLiteral("Tom")), "\"Quiz 1\",\"9\"\r\n");
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    const GradeSheetModel* model = sheet->model;
+    const int quiz = columnOf(model, QStringLiteral("Quiz 1"));
+    for (int row = 0; row < 2; ++row) {
+        QVERIFY(!model->nameProblem(row).isEmpty());
+        QCOMPARE(model->text(row, quiz), QString());
+        QCOMPARE(model->text(row, columnOf(model, QStringLiteral("Total"))), QStringLiteral("n/a"));
+        QVERIFY(!(model->flags(model->index(row, quiz)) & Qt::ItemIsEditable));
+        QVERIFY(!sheet->enterGrade(row, quiz, QStringLiteral("5")));
+    }
+    QCOMPARE(env.readFile(gradeFileOf(QStringLiteral("Tom"))), QByteArray("\"Quiz 1\",\"9\"\r\n"));
+    QVERIFY(!env.fileExists(gradeFileOf(QStringLiteral("Tomab"))));
+}
+
 void GradeSheetTest::entry_data() {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("typed");
@@ -271,7 +294,7 @@ void GradeSheetTest::failedWriteChangesNothing() {
     QVERIFY(sheet);
     const QString annFile = gradeFileOf(QStringLiteral("Ann Lee"));
     const QByteArray before = env.readFile(annFile);
-    RecordFiles::failNextWriteForTesting(true);
+    HostFiles::Faults::failAt(1, HostFiles::Operation::Write);
     QVERIFY(!sheet->enterGrade(0, columnOf(sheet->model, QStringLiteral("Quiz 1")),
                                QStringLiteral("9")));
     QCOMPARE(env.readFile(annFile), before);
