@@ -1,136 +1,110 @@
-// The grade sheet on a class of 400 students with 600 master grades and 600 grades each, beside
-// its floor: reading the same files with the plain record reader. Run
-// build/<dir>/bench/tallivox_bench_sheet; the ratios are printed by the benchmark's counters.
-#include "class_generator.h"
+// The grade sheet beside its floors: opening it against the plain read of the same class files
+// (the students, each grade file), and one typed grade against rewriting that student's file once.
+#include "bench_support.h"
 #include "drives.h"
-#include "grade_sheet_model.h"
 #include "grade_sheet_window.h"
 #include "record_files.h"
 #include "record_reader.h"
 #include "services.h"
 #include "window_registry.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QScrollBar>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 
 namespace {
-GeneratedClass g_class;
+const QString sheetName = QStringLiteral("GradeSheetWindow");
 
-// The floor: every file the sheet reads, read by the plain record reader.
-void readClassFiles(benchmark::State& state) {
-    for (auto _ : state) {
-        qint64 records = 0;
-        records +=
-            RecordReader::readAll(Paths::studentsFile(g_class.classPath), {ValueKind::Text}).size();
-        records += RecordReader::readAll(Paths::masterGradesFile(g_class.classPath),
-                                         {ValueKind::Text, ValueKind::General})
-                       .size();
-        for (const QString& student : g_class.students)
-            records += RecordReader::readAll(Paths::gradeFile(g_class.classPath, student),
-                                             {ValueKind::Text, ValueKind::General})
-                           .size();
-        benchmark::DoNotOptimize(records);
-    }
+// Sheet sizes are those of the plain class read, so that each finds its floor there.
+QString sizeName(int students, int grades) {
+    return QStringLiteral("%1x%2/noab").arg(students).arg(grades);
 }
-BENCHMARK(readClassFiles)->Unit(benchmark::kMillisecond);
 
-// The sheet's model alone: the class read and every cell, total and percentage worked out.
-void loadSheetModel(benchmark::State& state) {
-    for (auto _ : state) {
-        GradeSheetModel model;
-        model.load(g_class.classPath);
-        benchmark::DoNotOptimize(model.rowCount());
-    }
+void runEvents() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
 }
-BENCHMARK(loadSheetModel)->Unit(benchmark::kMillisecond);
 
-// Opening the window from the roster's menu item until it has painted once: model, statistics,
+GradeSheetWindow* showSheet(const GeneratedClass& made) {
+    shared().CurrentClass = made.className;
+    shared().ClassPath = made.classPath;
+    auto* sheet = static_cast<GradeSheetWindow*>(WindowRegistry::instance().show(sheetName));
+    sheet->grades->viewport()->repaint();
+    return sheet;
+}
+
+// Opening the sheet until it has painted once: the class read, every cell, the statistics, the
 // chart and the views.
-void openSheetWindow(benchmark::State& state) {
-    WindowRegistry& windows = WindowRegistry::instance();
+void gradeSheet(benchmark::State& state, int students, int grades) {
+    const GeneratedClass& made = Bench::classOf(students, grades, false);
     for (auto _ : state) {
-        auto* sheet =
-            dynamic_cast<GradeSheetWindow*>(windows.show(QStringLiteral("GradeSheetWindow")));
-        sheet->grades->viewport()->repaint();
+        benchmark::DoNotOptimize(showSheet(made));
+        runEvents();
         state.PauseTiming();
-        windows.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        WindowRegistry::instance().unload(sheetName);
+        runEvents();
         state.ResumeTiming();
     }
 }
-BENCHMARK(openSheetWindow)->Unit(benchmark::kMillisecond);
 
-// One page down the sheet, painted.
-void scrollOnePage(benchmark::State& state) {
-    WindowRegistry& windows = WindowRegistry::instance();
-    auto* sheet = dynamic_cast<GradeSheetWindow*>(windows.show(QStringLiteral("GradeSheetWindow")));
-    QScrollBar* bar = sheet->grades->verticalScrollBar();
+// One page down and across the open sheet, painted.
+void sheetScroll(benchmark::State& state, int students, int grades) {
+    GradeSheetWindow* sheet = showSheet(Bench::classOf(students, grades, false));
+    QScrollBar* down = sheet->grades->verticalScrollBar();
     QScrollBar* across = sheet->grades->horizontalScrollBar();
     int step = 0;
     for (auto _ : state) {
-        bar->setValue((step * bar->pageStep()) % (bar->maximum() + 1));
+        down->setValue((step * down->pageStep()) % (down->maximum() + 1));
         across->setValue((step * across->pageStep()) % (across->maximum() + 1));
         sheet->grades->viewport()->repaint();
         ++step;
     }
-    windows.reset();
+    WindowRegistry::instance().unload(sheetName);
+    runEvents();
 }
-BENCHMARK(scrollOnePage)->Unit(benchmark::kMillisecond);
 
-// One typed grade replacing a stored one: one student's file rewritten, the row and the
-// statistics worked out again. The floor is writing that file once.
-void editOneCell(benchmark::State& state) {
-    WindowRegistry& windows = WindowRegistry::instance();
-    auto* sheet = dynamic_cast<GradeSheetWindow*>(windows.show(QStringLiteral("GradeSheetWindow")));
+// One typed grade replacing a stored one: the student's file rewritten, the row and the
+// statistics brought up to date.
+void sheetEdit(benchmark::State& state, int students, int grades) {
+    GradeSheetWindow* sheet = showSheet(Bench::classOf(students, grades, false));
     int i = 0;
     for (auto _ : state)
-        sheet->enterGrade(7, 5, QString::number(10 + (i++ % 50)));
-    windows.reset();
+        benchmark::DoNotOptimize(sheet->enterGrade(7, 5, QString::number(10 + (i++ % 50))));
+    WindowRegistry::instance().unload(sheetName);
+    runEvents();
 }
-BENCHMARK(editOneCell)->Unit(benchmark::kMillisecond);
 
-void rewriteOneFile(benchmark::State& state) {
-    const QString file = Paths::gradeFile(g_class.classPath, g_class.students.at(8));
-    const auto records = RecordReader::readAll(file, {ValueKind::Text, ValueKind::Text});
+// The floor of an edit: one grade file of the same class read and written back once.
+void fileRewrite(benchmark::State& state, int students, int grades) {
+    const GeneratedClass& made = Bench::classOf(students, grades, false);
+    const QString file = Paths::gradeFile(made.classPath, made.students.at(8));
     for (auto _ : state)
-        RecordFiles::writeAll(file, records);
+        RecordFiles::writeAll(file,
+                              RecordReader::readAll(file, {ValueKind::Text, ValueKind::Text}));
 }
-BENCHMARK(rewriteOneFile)->Unit(benchmark::kMillisecond);
 
-class QuietDialogs : public Dialogs {
-public:
-    MsgAnswer message(const QString& text, MsgButtons, MsgIcon,
-                      const std::optional<QString>&) override {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-        return MsgAnswer::Ok;
-    }
-    QString input(const QString&, const std::optional<QString>&) override { return {}; }
-};
+template <class F> void add(const QString& name, F&& function) {
+    benchmark::RegisterBenchmark(name.toUtf8().constData(), std::forward<F>(function))
+        ->Unit(benchmark::kMillisecond);
+}
 } // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir root;
-    if (!root.isValid()) {
-        std::fprintf(stderr, "No temporary folder for the drive root\n");
-        return 1;
+namespace Bench {
+void registerGradeSheet() {
+    const QList<QPair<int, int>> sizes =
+        smokeOnly() ? QList<QPair<int, int>>{{40, 60}}
+                    : QList<QPair<int, int>>{{40, 60}, {400, 60}, {400, 600}, {4000, 60}};
+    for (const auto& [students, grades] : sizes) {
+        const QString size = sizeName(students, grades);
+        add(QStringLiteral("gradeSheet/") + size,
+            [=](benchmark::State& state) { gradeSheet(state, students, grades); });
+        add(QStringLiteral("sheetScroll/") + size,
+            [=](benchmark::State& state) { sheetScroll(state, students, grades); });
+        add(QStringLiteral("sheetEdit/") + size,
+            [=](benchmark::State& state) { sheetEdit(state, students, grades); });
+        add(QStringLiteral("fileRewrite/") + size,
+            [=](benchmark::State& state) { fileRewrite(state, students, grades); });
     }
-    qputenv("TALLIVOX_DRIVES", root.path().toLocal8Bit());
-    Drives::prepare();
-    QuietDialogs dialogs;
-    Services::install(&dialogs, nullptr, nullptr);
-    g_class = generateClass(QStringLiteral("Math 7"), ClassShape{400, 600, 600, 0});
-    shared().CurrentClass = g_class.className;
-    shared().ClassPath = g_class.classPath;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }
+} // namespace Bench

@@ -21,6 +21,7 @@
 namespace Bench {
 void registerPaths();
 void registerStartup();
+void registerGradeSheet();
 } // namespace Bench
 
 namespace {
@@ -39,6 +40,7 @@ public:
     void printLine(const QString&, int) override {}
     void endJob() override {}
     void printImage(const QImage&) override {}
+    void printPages(bool, const PageDrawer&) override {}
 };
 
 class WallClock : public Clock {
@@ -99,6 +101,9 @@ void printTables(const QMap<QString, Result>& results) {
         {QStringLiteral("studentWindow"), QStringLiteral("plainStudentRead")},
         {QStringLiteral("rosterFill"), QStringLiteral("bareSortedList")},
         {QStringLiteral("startup"), QStringLiteral("startup")},
+        {QStringLiteral("gradeSheet"), QStringLiteral("plainRead")},
+        {QStringLiteral("sheetScroll"), QString()},
+        {QStringLiteral("sheetEdit"), QStringLiteral("fileRewrite")},
     };
     printLine(QStringLiteral("\nTALLIVOX BENCHMARK TABLE"));
     printLine(QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
@@ -187,6 +192,7 @@ int main(int argc, char** argv) {
 
     Bench::registerPaths();
     Bench::registerStartup();
+    Bench::registerGradeSheet();
     if (Bench::smokeOnly())
         arguments.push_back(const_cast<char*>("--benchmark_min_time=0"));
     int count = int(arguments.size());

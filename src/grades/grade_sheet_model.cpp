@@ -120,6 +120,11 @@ void GradeSheetModel::readStudent(Student& student) const {
 void GradeSheetModel::reloadStudent(int row) {
     if (row < 0 || row >= m_students.size())
         return;
+    const int columns = columnCount();
+    QStringList before;
+    before.reserve(columns);
+    for (int column = 0; column < columns; ++column)
+        before.append(text(row, column));
     Student& student = m_students[row];
     readStudent(student);
     bool hasOther = false;
@@ -131,7 +136,18 @@ void GradeSheetModel::reloadStudent(int row) {
         endResetModel();
         return;
     }
-    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    // Only the cells that changed, each run of them once: the statistics under a column are
+    // worked out again only when one of its cells changed.
+    for (int column = 0; column < columns;) {
+        if (text(row, column) == before[column]) {
+            ++column;
+            continue;
+        }
+        const int first = column;
+        while (column < columns && text(row, column) != before[column])
+            ++column;
+        emit dataChanged(index(row, first), index(row, column - 1));
+    }
 }
 
 int GradeSheetModel::rowCount(const QModelIndex& parent) const {

@@ -33,26 +33,38 @@ ColumnStatistics ColumnStatistics::of(QList<double> values) {
 GradeSheetStatisticsModel::GradeSheetStatisticsModel(const GradeSheetModel* sheet, QObject* parent)
     : QAbstractTableModel(parent), m_sheet(sheet) {
     connect(sheet, &QAbstractItemModel::modelReset, this, &GradeSheetStatisticsModel::recompute);
-    connect(sheet, &QAbstractItemModel::dataChanged, this, &GradeSheetStatisticsModel::recompute);
+    connect(sheet, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to) {
+                recomputeColumns(from.column(), to.column());
+            });
     recompute();
 }
 
 void GradeSheetStatisticsModel::recompute() {
     beginResetModel();
     m_columns.clear();
-    const int rows = m_sheet->rowCount();
-    for (int column = 0; column < m_sheet->columnCount(); ++column) {
-        QList<double> values;
-        if (m_sheet->hasStatistics(column)) {
-            values.reserve(rows);
-            for (int row = 0; row < rows; ++row) {
-                if (const auto number = m_sheet->number(row, column))
-                    values.append(*number);
-            }
-        }
-        m_columns.append(ColumnStatistics::of(values));
-    }
+    for (int column = 0; column < m_sheet->columnCount(); ++column)
+        m_columns.append(statisticsOf(column));
     endResetModel();
+}
+
+void GradeSheetStatisticsModel::recomputeColumns(int first, int last) {
+    for (int column = first; column <= last; ++column)
+        m_columns[column] = statisticsOf(column);
+    emit dataChanged(index(0, first), index(MeasureCount - 1, last));
+}
+
+ColumnStatistics GradeSheetStatisticsModel::statisticsOf(int column) const {
+    QList<double> values;
+    if (m_sheet->hasStatistics(column)) {
+        const int rows = m_sheet->rowCount();
+        values.reserve(rows);
+        for (int row = 0; row < rows; ++row) {
+            if (const auto number = m_sheet->number(row, column))
+                values.append(*number);
+        }
+    }
+    return ColumnStatistics::of(values);
 }
 
 int GradeSheetStatisticsModel::rowCount(const QModelIndex& parent) const {

@@ -40,6 +40,8 @@ public:
 
 private:
     void recompute();
+    void recomputeColumns(int first, int last);
+    ColumnStatistics statisticsOf(int column) const;
 
     const GradeSheetModel* m_sheet;
     QList<ColumnStatistics> m_columns;

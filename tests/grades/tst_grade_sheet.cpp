@@ -408,6 +408,12 @@ void GradeSheetTest::statistics() {
     sheet->enterGrade(rowOf(sheet->model, QStringLiteral("Ed Fox")),
                       columnOf(sheet->model, QStringLiteral("Quiz 1")), QStringLiteral("5"));
     QCOMPARE(measures(QStringLiteral("Quiz 1")).mid(0, 4), L({"5", "8.00", "8", "5"}));
+    // Only the changed columns are worked out again; every column agrees with a fresh count.
+    const GradeSheetStatisticsModel fresh(sheet->model);
+    for (int column = 0; column < sheet->model->columnCount(); ++column) {
+        for (int measure = 0; measure < GradeSheetStatisticsModel::MeasureCount; ++measure)
+            QCOMPARE(statistics->text(measure, column), fresh.text(measure, column));
+    }
 }
 
 void GradeSheetTest::histogramBands_data() {

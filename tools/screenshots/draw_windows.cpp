@@ -5,6 +5,8 @@
 #include "application.h"
 #include "backup_drive_window.h"
 #include "drives.h"
+#include "grade_sheet_chart.h"
+#include "grade_sheet_window.h"
 #include "help.h"
 #include "main_window.h"
 #include "services.h"
@@ -191,7 +193,11 @@ int main(int argc, char** argv) {
             ->click();
         draw(QStringLiteral("report"), QStringLiteral("class-report"));
     }
-    draw(QStringLiteral("GradeSheetWindow"), QStringLiteral("grade-sheet"));
+    draw(QStringLiteral("GradeSheetWindow"), QStringLiteral("grade-sheet"), [&](TvWindow* shown) {
+        saved = save(static_cast<GradeSheetWindow*>(shown)->histogram, folder,
+                     QStringLiteral("grade-sheet-chart")) &&
+                saved;
+    });
     draw(QStringLiteral("Form5"), QStringLiteral("delete-class"));
     draw(QStringLiteral("Cal"), QStringLiteral("calendar-entry"), [](TvWindow* window) {
         window->findChild<QCalendarWidget*>()->setSelectedDate(QDate(2026, 10, 9));
