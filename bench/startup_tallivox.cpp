@@ -10,7 +10,6 @@
 #include <ctime>
 
 int main(int argc, char** argv) {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TvApplication app(argc, argv);
     QtDialogs dialogs;
     QtPrinter printer;

@@ -5,9 +5,6 @@
 #include "window_registry.h"
 
 int main(int argc, char** argv) {
-    // The browser of the web page window is loaded later, when that window is first made; it
-    // needs this set before the application starts.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TvApplication app(argc, argv);
     QtDialogs dialogs;
     QtPrinter printer;

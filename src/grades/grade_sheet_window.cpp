@@ -178,6 +178,7 @@ GradeSheetWindow::GradeSheetWindow() : TvWindow(QStringLiteral("GradeSheetWindow
     connect(model, &QAbstractItemModel::modelReset, this, &GradeSheetWindow::layoutColumns);
     connect(statistics, &QAbstractItemModel::modelReset, this, &GradeSheetWindow::updateHistogram);
     connect(statistics, &QAbstractItemModel::dataChanged, this, &GradeSheetWindow::updateHistogram);
+    makeResizable();
     resize(1100, 640);
 }
 

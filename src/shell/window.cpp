@@ -300,6 +300,11 @@ void TvWindow::nameAfterHeading(QWidget* control, const QString& heading) {
     control->setAccessibleName(name);
 }
 
+void TvWindow::makeResizable() {
+    layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+}
+
 void TvWindow::fitControls() {
     // A window whose controls are laid out sizes itself and may be resized.
     if (m_client->layout())

@@ -79,6 +79,9 @@ public:
     }
 
 protected:
+    // For a window whose controls are laid out rather than placed: the teacher may resize and
+    // maximize it.
+    void makeResizable();
     QWidget* client() const { return m_client; }
     // The window's outer size in twips, as the old platform measured it (frame, caption and
     // menu bar included).

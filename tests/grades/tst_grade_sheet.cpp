@@ -604,6 +604,11 @@ void GradeSheetTest::rosterOpensTheSheet() {
     QVERIFY(sheet);
     QVERIFY(sheet->isVisible());
     QCOMPARE(sheet->model->rowCount(), 7);
+    // Unlike the windows of fixed controls, the sheet grows with its window.
+    QVERIFY(sheet->windowFlags() & Qt::WindowMaximizeButtonHint);
+    const int gradesWidth = sheet->grades->width();
+    sheet->resize(sheet->width() + 300, sheet->height() + 200);
+    QTRY_COMPARE(sheet->grades->width(), gradesWidth + 300);
 }
 
 QTEST_MAIN(GradeSheetTest)
