@@ -185,15 +185,7 @@ void Form2::chooseStudent() {
     const QString name = selectedRowText(List1);
     // A name from a student list edited by hand may not be a file name, or may name one of the
     // class's own files; the grades window would then write outside the student's own file.
-    const QString problem = Names::problemWithStudentName(name, {});
-    if (!problem.isEmpty()) {
-        msgBox(problem + QStringLiteral("\n\nThis student's grades cannot be opened."),
-               MsgButtons::Ok, MsgIcon::Exclamation);
-        return;
-    }
-    shared().StudentFile = Paths::gradeFile(loadedClassPath(), name);
-    shared().CurrentStudent = name;
-    WindowRegistry::instance().show(QStringLiteral("Students"));
+    showStudentGrades(name, Names::problemWithStudentName(name, {}));
 }
 
 QStringList Form2::rosterNames() const {

@@ -343,14 +343,5 @@ void GradeSheetWindow::showSortIndicator() {
 void GradeSheetWindow::openStudent(int row) {
     if (row < 0 || row >= model->rowCount())
         return;
-    const QString name = model->studentName(row);
-    const QString problem = model->nameProblem(row);
-    if (!problem.isEmpty()) {
-        msgBox(problem + QStringLiteral("\n\nThis student's grades cannot be opened."),
-               MsgButtons::Ok, MsgIcon::Exclamation);
-        return;
-    }
-    shared().StudentFile = Paths::gradeFile(loadedClassPath(), name);
-    shared().CurrentStudent = name;
-    WindowRegistry::instance().show(QStringLiteral("Students"));
+    showStudentGrades(model->studentName(row), model->nameProblem(row));
 }

@@ -2,6 +2,7 @@
 
 #include "artwork.h"
 #include "controls.h"
+#include "drives.h"
 #include "fonts.h"
 #include "help.h"
 #include "services.h"
@@ -303,6 +304,17 @@ void TvWindow::nameAfterHeading(QWidget* control, const QString& heading) {
 void TvWindow::makeResizable() {
     layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
+}
+
+void TvWindow::showStudentGrades(const QString& name, const QString& problem) {
+    if (!problem.isEmpty()) {
+        msgBox(problem + QStringLiteral("\n\nThis student's grades cannot be opened."),
+               MsgButtons::Ok, MsgIcon::Exclamation);
+        return;
+    }
+    shared().StudentFile = Paths::gradeFile(m_classPath, name);
+    shared().CurrentStudent = name;
+    WindowRegistry::instance().show(QStringLiteral("Students"));
 }
 
 void TvWindow::fitControls() {

@@ -82,6 +82,9 @@ protected:
     // For a window whose controls are laid out rather than placed: the teacher may resize and
     // maximize it.
     void makeResizable();
+    // Opens the grades window of a student of this window's class; when the student's files
+    // cannot be opened, tells the teacher the problem instead.
+    void showStudentGrades(const QString& name, const QString& problem);
     QWidget* client() const { return m_client; }
     // The window's outer size in twips, as the old platform measured it (frame, caption and
     // menu bar included).

@@ -279,7 +279,8 @@ void WindowModelTest::windowsKeepTheirSize() {
     const QStringList names = WindowRegistry::registeredNames();
     QVERIFY(names.contains(QStringLiteral("Form1")) && names.contains(QStringLiteral("frmAbout")));
     for (const QString& name : names) {
-        if (name == QStringLiteral("web"))
+        // The grade sheet is laid out and grows with its window; its own test shows that.
+        if (name == QStringLiteral("web") || name == QStringLiteral("GradeSheetWindow"))
             continue;
         TvWindow* window = WindowRegistry::instance().show(name);
         QVERIFY2(window, qPrintable(name));
