@@ -22,28 +22,14 @@ private slots:
 
 void AccessibilityTest::everyControlHasAName_data() {
     QTest::addColumn<QString>("window");
-    for (const QString& name :
-         {QStringLiteral("Form1"), QStringLiteral("Form2"), QStringLiteral("Form3"),
-          QStringLiteral("Form5"), QStringLiteral("Students"), QStringLiteral("absent"),
-          QStringLiteral("report"), QStringLiteral("Cal"), QStringLiteral("Calview"),
-          QStringLiteral("frmAbout"), QStringLiteral("backup"),
-          QStringLiteral("BackupDriveWindow")}) {
-        if (WindowRegistry::isRegistered(name))
-            QTest::newRow(qPrintable(name)) << name;
-    }
+    for (const QString& name : TestEnv::everyWindowName())
+        QTest::newRow(qPrintable(name)) << name;
 }
 
 void AccessibilityTest::everyControlHasAName() {
     QFETCH(QString, window);
     TestEnv env;
-    env.makeClasses({QStringLiteral("Math 7")});
-    const QString classPath = Paths::classPath(QStringLiteral("Math 7"));
-    env.writeFile(Paths::studentsFile(classPath), "\"Ann Lee\"\r\n");
-    env.writeFile(Paths::masterGradesFile(classPath), "\"Quiz 1\",10\r\n");
-    env.writeFile(Paths::gradeFile(classPath, QStringLiteral("Ann Lee")), "\"Quiz 1\",\"8\"\r\n");
-    env.writeFile(Paths::reportFile(classPath), "\" \",\" \",\" \"\r\n");
-    TestEnv::selectClass(QStringLiteral("Math 7"));
-    TestEnv::selectStudent(QStringLiteral("Ann Lee"));
+    env.makeSmallClassChosen();
     TvWindow* shown = env.showWindow(window);
     QVERIFY2(shown, qPrintable(window));
 

@@ -86,6 +86,23 @@ void TestEnv::selectStudent(const QString& student) {
     shared().StudentFile = Paths::gradeFile(shared().ClassPath, student);
 }
 
+void TestEnv::makeSmallClassChosen() const {
+    makeClasses({QStringLiteral("Math 7")});
+    const QString classPath = Paths::classPath(QStringLiteral("Math 7"));
+    writeFile(Paths::studentsFile(classPath), "\"Ann Lee\"\r\n");
+    writeFile(Paths::masterGradesFile(classPath), "\"Quiz 1\",10\r\n");
+    writeFile(Paths::gradeFile(classPath, QStringLiteral("Ann Lee")), "\"Quiz 1\",\"8\"\r\n");
+    writeFile(Paths::reportFile(classPath), "\" \",\" \",\" \"\r\n");
+    selectClass(QStringLiteral("Math 7"));
+    selectStudent(QStringLiteral("Ann Lee"));
+}
+
+QStringList TestEnv::everyWindowName() {
+    QStringList names = WindowRegistry::registeredNames();
+    names.removeAll(QStringLiteral("web"));
+    return names;
+}
+
 TvWindow* TestEnv::showWindow(const QString& name) {
     TvWindow* window = nullptr;
     runGuarded([&] { window = WindowRegistry::instance().show(name); });

@@ -36,6 +36,12 @@ public:
     // Makes drive a: (a removable drive that is inserted).
     void insertFloppy() const;
 
+    // Math 7 with Ann Lee, one master grade, her grade and a report, chosen as class and
+    // student: enough for every window to show something.
+    void makeSmallClassChosen() const;
+    // Every window of the program by name but the web page's (it starts a browser engine).
+    static QStringList everyWindowName();
+
     // Sets the shared values as choosing this class (and student) does.
     static void selectClass(const QString& className);
     static void selectStudent(const QString& student);
