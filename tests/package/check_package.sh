@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes the Debian package as the README says, unpacks it into a scratch folder and checks what
 # a teacher's desktop relies on: dependencies found by dpkg-shlibdeps, a valid menu entry and
-# AppStream description, the icon and man page they name, and an installed program that starts
-# and shows its main window.
+# AppStream description, the icon and man page they name, the browser module, and an installed
+# program that starts and shows its main window.
 set -euo pipefail
 source_dir="$1"
 build_dir="$2"
@@ -45,6 +45,15 @@ icons_of_entry() {
             grep -q "PNG image data, $side x $side," || return 1
     done
 }
+# The browser is a module the program loads when the web page window is first opened: it must
+# sit where the installed program looks, offer its entry point and bring its own dependency,
+# while the program itself does not link the browser engine.
+web_module() {
+    local module="$scratch/usr/lib/tallivox/libtallivox_webview.so"
+    nm -D --defined-only "$module" | grep -q ' tallivoxCreateWebView$' &&
+        dpkg-deb -f "$deb" Depends | grep -q 'libqt6webenginewidgets6' &&
+        ! readelf -d "$scratch/usr/bin/tallivox" | grep -q 'WebEngine'
+}
 man_page() { zcat "$scratch/usr/share/man/man1/tallivox.1.gz" | grep -q '^\.TH TALLIVOX 1'; }
 
 check "Depends come from dpkg-shlibdeps" depends_on_qt
@@ -53,6 +62,7 @@ check "appstreamcli validate" appstreamcli validate --no-net "$metainfo"
 check "the menu entry starts the installed program" program_of_entry
 check "the icon the menu entry names, SVG and every PNG size" icons_of_entry
 check "man page" man_page
+check "the web page module beside the program, and only there" web_module
 check "the installed program starts and shows its main window" \
     bash "$source_dir/tests/smoke/smoke.sh" "$scratch/usr/bin/tallivox"
 echo "package: $passed passed, $failed failed"
