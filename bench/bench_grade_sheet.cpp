@@ -30,7 +30,7 @@ GradeSheetWindow* showSheet(const GeneratedClass& made) {
     shared().CurrentClass = made.className;
     shared().ClassPath = made.classPath;
     auto* sheet = static_cast<GradeSheetWindow*>(WindowRegistry::instance().show(sheetName));
-    sheet->grades->viewport()->repaint();
+    benchmark::DoNotOptimize(sheet->grades->grab());
     return sheet;
 }
 
@@ -48,7 +48,7 @@ void gradeSheet(benchmark::State& state, int students, int grades) {
     }
 }
 
-// One page down and across the open sheet, painted.
+// One page down and across the open sheet, drawn into a picture as the screen would show it.
 void sheetScroll(benchmark::State& state, int students, int grades) {
     GradeSheetWindow* sheet = showSheet(Bench::classOf(students, grades, false));
     QScrollBar* down = sheet->grades->verticalScrollBar();
@@ -57,7 +57,7 @@ void sheetScroll(benchmark::State& state, int students, int grades) {
     for (auto _ : state) {
         down->setValue((step * down->pageStep()) % (down->maximum() + 1));
         across->setValue((step * across->pageStep()) % (across->maximum() + 1));
-        sheet->grades->viewport()->repaint();
+        benchmark::DoNotOptimize(sheet->grades->grab());
         ++step;
     }
     WindowRegistry::instance().unload(sheetName);

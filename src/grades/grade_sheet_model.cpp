@@ -24,8 +24,6 @@ QString numberText(double number) {
 namespace {
 // Adds up a description's grades as the totals do: halves to even after every addition.
 std::optional<double> sumOf(const QList<const GradeBook::GradeRecord*>& records) {
-    if (records.size() == 1)
-        return records.first()->number;
     RunningTotal total(RunningTotal::Width::Bits32);
     try {
         for (const GradeBook::GradeRecord* record : records) {
@@ -41,10 +39,6 @@ std::optional<double> sumOf(const QList<const GradeBook::GradeRecord*>& records)
 
 QString shownGrades(const QList<const GradeBook::GradeRecord*>& records,
                     std::optional<double> sum) {
-    if (records.isEmpty())
-        return {};
-    if (records.size() == 1)
-        return records.first()->grade.toText().trimmed();
     if (sum)
         return numberText(*sum);
     QStringList texts;
@@ -84,11 +78,12 @@ void GradeSheetModel::load(const QString& classPath) {
     m_students.clear();
     m_students.reserve(names.size());
     m_hasOther = false;
+    const Names::FileSharing sharing(names);
     for (const QString& name : names) {
         Student student;
         student.name = name;
         // Two students whose files would be one file: neither is read nor written here.
-        student.sharedFile = Names::sharedFileProblem(name, names);
+        student.sharedFile = sharing.problem(name);
         readStudent(student);
         m_hasOther = m_hasOther || student.cells.last().records > 0;
         m_students.append(std::move(student));
@@ -102,19 +97,36 @@ void GradeSheetModel::readStudent(Student& student) const {
     student.grades = {};
     if (student.problem.isEmpty())
         student.grades = GradeBook::readStudentGrades(Paths::gradeFile(m_classPath, student.name));
-    QList<QList<const GradeBook::GradeRecord*>> byColumn(gradeColumns() + 1);
-    for (const GradeBook::GradeRecord& record : student.grades.records) {
-        const int at = m_columnOf.value(record.description, -1);
-        byColumn[at < 0 ? gradeColumns() : at].append(&record);
+    // Most cells hold one record: those keep where it is and show it when asked. Only a
+    // description with several records gathers them, to add them up.
+    const QList<GradeBook::GradeRecord>& records = student.grades.records;
+    student.cells = QList<Cell>(gradeColumns() + 1);
+    QList<int> columnOfRecord(records.size());
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const int at = m_columnOf.value(records[i].description, gradeColumns());
+        columnOfRecord[i] = at;
+        Cell& cell = student.cells[at];
+        if (cell.records++ == 0) {
+            cell.firstRecord = int(i);
+            cell.value = records[i].number;
+        }
     }
-    student.cells.clear();
-    for (const auto& records : byColumn) {
-        Cell cell;
-        cell.records = int(records.size());
-        cell.value = records.isEmpty() ? std::nullopt : sumOf(records);
-        cell.shown = shownGrades(records, cell.value);
-        student.cells.append(cell);
+    QHash<int, QList<const GradeBook::GradeRecord*>> several;
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        if (student.cells[columnOfRecord[i]].records > 1)
+            several[columnOfRecord[i]].append(&records[i]);
     }
+    for (auto it = several.cbegin(); it != several.cend(); ++it) {
+        Cell& cell = student.cells[it.key()];
+        cell.value = sumOf(it.value());
+        cell.shown = shownGrades(it.value(), cell.value);
+    }
+}
+
+QString GradeSheetModel::shownCell(const Student& student, const Cell& cell) const {
+    if (cell.records != 1)
+        return cell.shown;
+    return student.grades.records[cell.firstRecord].grade.toText().trimmed();
 }
 
 void GradeSheetModel::reloadStudent(int row) {
@@ -221,9 +233,9 @@ QString GradeSheetModel::text(int row, int column) const {
     case ColumnKind::Name:
         return student.name;
     case ColumnKind::Grade:
-        return student.cells[column - 1].shown;
+        return shownCell(student, student.cells[column - 1]);
     case ColumnKind::Other:
-        return student.cells.last().shown;
+        return shownCell(student, student.cells.last());
     case ColumnKind::Total: {
         const auto total = number(row, column);
         return total ? numberText(*total) : ClassReport::notKnownMark();

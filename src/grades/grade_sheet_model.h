@@ -72,9 +72,12 @@ signals:
 private:
     struct Cell {
         int records = 0;
+        // Where the first of them stands in the student's records.
+        int firstRecord = -1;
         // The grade of a single record as stored, or the sum of several; empty when one of
         // them is no number.
         std::optional<double> value;
+        // What the cell shows when it holds several records.
         QString shown;
     };
     struct Student {
@@ -89,6 +92,7 @@ private:
     };
 
     void readStudent(Student& student) const;
+    QString shownCell(const Student& student, const Cell& cell) const;
     int gradeColumns() const { return int(m_descriptions.size()); }
     int firstOtherColumn() const { return 1 + gradeColumns(); }
     bool hasOther() const { return m_hasOther; }

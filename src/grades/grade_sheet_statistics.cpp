@@ -12,7 +12,6 @@ ColumnStatistics ColumnStatistics::of(QList<double> values) {
     statistics.count = int(values.size());
     if (values.isEmpty())
         return statistics;
-    std::sort(values.begin(), values.end());
     double sum = 0;
     for (double value : values)
         sum += value;
@@ -20,13 +19,18 @@ ColumnStatistics ColumnStatistics::of(QList<double> values) {
     double squares = 0;
     for (double value : values)
         squares += (value - mean) * (value - mean);
-    const qsizetype middle = values.size() / 2;
+    const auto [lowest, highest] = std::minmax_element(values.cbegin(), values.cend());
     statistics.mean = mean;
-    statistics.median =
-        values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
-    statistics.lowest = values.first();
-    statistics.highest = values.last();
+    statistics.lowest = *lowest;
+    statistics.highest = *highest;
     statistics.deviation = std::sqrt(squares / double(values.size()));
+    // The median without sorting the whole column: the middle value put in its place, and for
+    // an even count the largest value below it.
+    const auto middle = values.begin() + values.size() / 2;
+    std::nth_element(values.begin(), middle, values.end());
+    statistics.median = values.size() % 2 == 1
+                            ? *middle
+                            : (*std::max_element(values.begin(), middle) + *middle) / 2.0;
     return statistics;
 }
 

@@ -105,8 +105,8 @@ QString problemWithStudentName(const QString& name, const QStringList& existing)
     return {};
 }
 
-QString sharedFileProblem(const QString& name, const QStringList& roster) {
-    const QString other = studentSharingFiles(name, roster);
+namespace {
+QString sharingSentence(const QString& name, const QString& other) {
     if (other.isEmpty())
         return {};
     const bool isGradeFile = name.compare(other + QStringLiteral("ab"), Qt::CaseInsensitive) == 0;
@@ -117,5 +117,14 @@ QString sharedFileProblem(const QString& name, const QStringList& roster) {
                           "or write the files of either until one of them is renamed in the "
                           "student list.")
         .arg(absent, graded);
+}
+} // namespace
+
+QString FileSharing::problem(const QString& name) const {
+    return sharingSentence(name, studentSharingFiles(name));
+}
+
+QString sharedFileProblem(const QString& name, const QStringList& roster) {
+    return sharingSentence(name, studentSharingFiles(name, roster));
 }
 } // namespace Names

@@ -28,6 +28,8 @@ class FileSharing {
 public:
     explicit FileSharing(const QStringList& roster);
     QString studentSharingFiles(const QString& name) const;
+    // As sharedFileProblem() below, for a student of this roster.
+    QString problem(const QString& name) const;
 
 private:
     QStringList m_roster;
