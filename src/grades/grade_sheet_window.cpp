@@ -192,7 +192,12 @@ void GradeSheetWindow::loadStep() {
                    .arg(error.detail()),
                MsgButtons::Ok, MsgIcon::Critical);
         unload();
+        return;
     }
+    // Ready for the first student's first grade to be typed.
+    grades->setFocus();
+    if (model->rowCount() > 0 && model->columnCount() > 1)
+        grades->setCurrentIndex(sorted->index(0, 1));
 }
 
 void GradeSheetWindow::reload() {

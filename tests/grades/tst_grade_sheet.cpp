@@ -604,6 +604,9 @@ void GradeSheetTest::rosterOpensTheSheet() {
     QVERIFY(sheet);
     QVERIFY(sheet->isVisible());
     QCOMPARE(sheet->model->rowCount(), 7);
+    // Typing starts at the first student's first assignment.
+    QCOMPARE(sheet->focusWidget(), static_cast<QWidget*>(sheet->grades));
+    QCOMPARE(sheet->grades->currentIndex(), sheet->sorted->index(0, 1));
     // Unlike the windows of fixed controls, the sheet grows with its window.
     QVERIFY(sheet->windowFlags() & Qt::WindowMaximizeButtonHint);
     const int gradesWidth = sheet->grades->width();
