@@ -302,10 +302,13 @@ void GradeSheetWindow::chooseCsvFileAndExport() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString suggested = QDir(folder).filePath(
         GradeSheetCsv::defaultFileName(loadedClass(), Services::clock().now().date()));
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Export to CSV"), suggested, QStringLiteral("CSV files (*.csv)"));
-    if (!path.isEmpty())
-        exportCsvTo(path);
+    QFileDialog dialog(this, QStringLiteral("Export to CSV"), suggested,
+                       QStringLiteral("CSV files (*.csv)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without ".csv" still makes a file a spreadsheet opens.
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        exportCsvTo(dialog.selectedFiles().constFirst());
 }
 
 void GradeSheetWindow::printSheet() {

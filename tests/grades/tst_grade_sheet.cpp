@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -127,6 +128,7 @@ private slots:
     void histogramBands();
     void csvBytes();
     void csvReadsBackAsTheSheet();
+    void exportedNameEndsInCsv();
     void printsLandscapePagesWithChart();
     void rosterOpensTheSheet();
 };
@@ -519,6 +521,23 @@ void GradeSheetTest::csvReadsBackAsTheSheet() {
         addRow([sheet, measure](int column) { return sheet->statistics->text(measure, column); });
     expected.append(QString());
     QCOMPARE(read, expected);
+}
+
+void GradeSheetTest::exportedNameEndsInCsv() {
+    TestEnv env;
+    makeClassOfEveryKind(env);
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    const QString typed = env.root() + QStringLiteral("/math grades");
+    QTimer::singleShot(0, sheet, [&typed] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            dialog->selectFile(typed);
+            static_cast<QDialog*>(dialog)->accept();
+        }
+    });
+    sheet->chooseCsvFileAndExport();
+    QVERIFY(QFileInfo::exists(typed + QStringLiteral(".csv")));
+    QVERIFY(!QFileInfo::exists(typed));
 }
 
 void GradeSheetTest::printsLandscapePagesWithChart() {
