@@ -12,7 +12,8 @@ root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 
 wait_for_window() { # title
-    for _ in $(seq 1 100); do
+    # Up to a minute: a sanitizer build on a busy machine starts slowly.
+    for _ in $(seq 1 300); do
         if xwininfo -root -tree 2>/dev/null | grep -q "\"$1\""; then
             return 0
         fi
