@@ -1,9 +1,11 @@
 #include "application.h"
 
 #include "data_folder.h"
+#include "drives.h"
 #include "fonts.h"
 #include "guard.h"
 #include "services.h"
+#include "window_registry.h"
 
 namespace {
 // The browser of the web page window is loaded later, when that window is first made; it needs
@@ -41,4 +43,14 @@ bool claimDataFolder() {
     }
     DataFolder::tidy();
     return true;
+}
+
+bool startProgram(DesktopServices& services) {
+    Services::install(&services.dialogs, &services.printer, &services.clock);
+    Drives::prepare();
+    if (!claimDataFolder())
+        return false;
+    WindowRegistry& windows = WindowRegistry::instance();
+    runGuarded([&] { windows.show(QStringLiteral("Form1")); });
+    return !windows.ended() && !windows.loadedNames().isEmpty();
 }
