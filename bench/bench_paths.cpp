@@ -9,6 +9,7 @@
 #include "window.h"
 #include "window_registry.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCollator>
 #include <QFileInfo>
@@ -19,6 +20,7 @@
 #include <benchmark/benchmark.h>
 #include <fstream>
 #include <malloc.h>
+#include <memory>
 #include <string>
 
 namespace {
@@ -32,6 +34,27 @@ QString sizeName(int students, int grades, bool absenceFiles) {
 void runEvents() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+}
+
+// The rows of the list of that name in a window, or -1 when there is no window or no list: a
+// benchmark of a window that did not fill its list measures nothing and says so.
+int listRows(const TvWindow* window, const char* list) {
+    const auto* view = window ? window->findChild<QAbstractItemView*>(QLatin1String(list)) : nullptr;
+    return view && view->model() ? view->model()->rowCount() : -1;
+}
+
+// Ends the benchmark with an error unless the list of the window shown holds `expected` rows.
+bool filled(benchmark::State& state, const TvWindow* window, const char* list, int expected) {
+    const int rows = listRows(window, list);
+    if (rows == expected)
+        return true;
+    state.SkipWithError(QStringLiteral("%1 holds %2 rows, not %3")
+                            .arg(QLatin1String(list))
+                            .arg(rows)
+                            .arg(expected)
+                            .toUtf8()
+                            .constData());
+    return false;
 }
 
 double mebibytes(std::int64_t bytes) {
@@ -91,10 +114,14 @@ void reportWindow(benchmark::State& state, int students, int grades) {
     shared().CurrentClass = made.className;
     shared().ClassPath = made.classPath;
     WindowRegistry& windows = WindowRegistry::instance();
+    // A student's grades, then the six summary rows.
+    const int expectedRows = students * (grades + 6);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(windows.show(QStringLiteral("report")));
+        const TvWindow* window = windows.show(QStringLiteral("report"));
         runEvents();
         state.PauseTiming();
+        if (!filled(state, window, "list1", expectedRows))
+            break;
         windows.unload(QStringLiteral("report"));
         runEvents();
         malloc_trim(0);
@@ -121,9 +148,12 @@ void studentWindow(benchmark::State& state, int grades) {
     shared().StudentFile = Paths::gradeFile(made.classPath, made.students.first());
     WindowRegistry& windows = WindowRegistry::instance();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(windows.show(QStringLiteral("Students")));
+        const TvWindow* window = windows.show(QStringLiteral("Students"));
         runEvents();
         state.PauseTiming();
+        // The grades of the student and the master grades.
+        if (!filled(state, window, "List1", grades) || !filled(state, window, "List3", grades))
+            break;
         windows.unload(QStringLiteral("Students"));
         runEvents();
         state.ResumeTiming();
@@ -148,9 +178,11 @@ void rosterFill(benchmark::State& state, int students) {
     shared().ClassPath = made.classPath;
     WindowRegistry& windows = WindowRegistry::instance();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(windows.show(QStringLiteral("Form2")));
+        const TvWindow* window = windows.show(QStringLiteral("Form2"));
         runEvents();
         state.PauseTiming();
+        if (!filled(state, window, "List1", students))
+            break;
         windows.unload(QStringLiteral("Form2"));
         runEvents();
         state.ResumeTiming();
@@ -176,14 +208,16 @@ void bareSortedList(benchmark::State& state, int students) {
         }
         std::sort(names.begin(), names.end(),
                   [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
-        QWidget window;
-        auto* list = new QListWidget(&window);
+        auto window = std::make_unique<QWidget>();
+        auto* list = new QListWidget(window.get());
         list->addItems(names);
-        window.resize(400, 400);
-        window.show();
+        window->resize(400, 400);
+        window->show();
         runEvents();
+        // Taken down outside the timing, as the roster is.
         state.PauseTiming();
-        window.hide();
+        window.reset();
+        runEvents();
         state.ResumeTiming();
     }
 }

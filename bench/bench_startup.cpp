@@ -1,16 +1,16 @@
 // Start-up to the main window: Tallivox against a bare Qt main window, each started as its own
 // process. The time runs from the start of the process to the moment its window is painted;
-// the memory is the process's peak resident size.
+// the memory is the probe's own peak resident size up to that moment, which it reports itself.
 #include "bench_support.h"
 
 #include <QCoreApplication>
 #include <QString>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <spawn.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,7 +23,8 @@ long long monotonicNanoseconds() {
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-// Starts the probe, reads the time it prints when its window is painted, waits for its end.
+// Starts the probe, reads the time and the peak memory it prints when its window is painted,
+// waits for its end.
 bool runProbe(const std::string& program, double* seconds, long* peakKiB) {
     int out[2];
     if (pipe(out) != 0)
@@ -46,12 +47,14 @@ bool runProbe(const std::string& program, double* seconds, long* peakKiB) {
     if (spawned != 0)
         return false;
     int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || printed.empty())
+    waitpid(child, &status, 0);
+    long long painted = 0;
+    long long kib = 0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        std::sscanf(printed.c_str(), "%lld %lld", &painted, &kib) != 2 || kib <= 0)
         return false;
-    *seconds = double(std::stoll(printed) - started) / 1e9;
-    *peakKiB = usage.ru_maxrss;
+    *seconds = double(painted - started) / 1e9;
+    *peakKiB = long(kib);
     return true;
 }
 

@@ -1,11 +1,11 @@
-// The floor of start-up: a bare Qt main window with a menu, shown and painted. Prints the
-// monotonic clock in nanoseconds at that moment, for the benchmark that started it.
+// The floor of start-up: a bare Qt main window with a menu, shown and painted. Tells the
+// benchmark that started it when that was and its peak memory (probe_report.h).
+#include "probe_report.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <cstdio>
-#include <ctime>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -16,8 +16,6 @@ int main(int argc, char** argv) {
     window.resize(640, 480);
     window.show();
     QCoreApplication::processEvents();
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    std::printf("%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    reportWindowPainted();
     return 0;
 }
