@@ -39,7 +39,8 @@ void runEvents() {
 // The rows of the list of that name in a window, or -1 when there is no window or no list: a
 // benchmark of a window that did not fill its list measures nothing and says so.
 int listRows(const TvWindow* window, const char* list) {
-    const auto* view = window ? window->findChild<QAbstractItemView*>(QLatin1String(list)) : nullptr;
+    const auto* view =
+        window ? window->findChild<QAbstractItemView*>(QLatin1String(list)) : nullptr;
     return view && view->model() ? view->model()->rowCount() : -1;
 }
 

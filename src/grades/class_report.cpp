@@ -140,26 +140,23 @@ QString percentageText(std::optional<qint16> total, std::optional<qint16> totalP
     return quotient ? Formats::percent(*quotient) : notKnownMark();
 }
 
-QList<QList<Value>> studentRecords(const StudentPart& student,
-                                   std::optional<qint16> totalPossible) {
+void writeStudentRecords(RecordFiles::Writer& report, const StudentPart& student,
+                         std::optional<qint16> totalPossible) {
     const QString twoSpaces = QStringLiteral("  ");
-    QList<QList<Value>> records;
-    records.reserve(student.grades.size() + 6);
+    const QString gradeLabel = QStringLiteral("Grade:  ");
     for (const StudentPart::Grade& grade : student.grades)
-        records.append(texts(student.name + twoSpaces, grade.description + twoSpaces,
-                             QStringLiteral("Grade:  ") + grade.grade));
-    records.append(texts(blank, blank, blank));
-    records.append(
-        texts(QStringLiteral("Total Possible: ") + numberOrMark(totalPossible) + twoSpaces,
-              QStringLiteral("Total Student Grade: ") + numberOrMark(student.total),
-              twoSpaces + percentageText(student.total, totalPossible)));
-    records.append(texts(blank, blank, blank));
-    records.append(
+        report.writeTexts(
+            {{student.name, twoSpaces}, {grade.description, twoSpaces}, {gradeLabel, grade.grade}});
+    report.write(texts(blank, blank, blank));
+    report.write(texts(QStringLiteral("Total Possible: ") + numberOrMark(totalPossible) + twoSpaces,
+                       QStringLiteral("Total Student Grade: ") + numberOrMark(student.total),
+                       twoSpaces + percentageText(student.total, totalPossible)));
+    report.write(texts(blank, blank, blank));
+    report.write(
         {Value::text(QStringLiteral("Absences:")), Value::text(blank),
          student.absences ? Value::number(*student.absences) : Value::text(notKnownMark())});
-    records.append(texts(QString(69, QLatin1Char('_')), blank, blank));
-    records.append(texts(blank, blank, blank));
-    return records;
+    report.write(texts(QString(69, QLatin1Char('_')), blank, blank));
+    report.write(texts(blank, blank, blank));
 }
 
 QString problemsMessage(const QList<StudentPart>& students, std::optional<qint16> totalPossible) {
@@ -222,8 +219,7 @@ bool build(const QString& classPath) {
         const Names::FileSharing sharing(names);
         for (const QString& name : names) {
             StudentPart student = readStudentUnlessShared(classPath, name, sharing);
-            for (const QList<Value>& record : studentRecords(student, totalPossible))
-                report.write(record);
+            writeStudentRecords(report, student, totalPossible);
             student.grades = {};
             students.append(std::move(student));
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "record_files.h"
 #include "value.h"
 
 #include <QList>
@@ -49,8 +50,9 @@ StudentPart readStudent(const QString& classPath, const QString& name);
 // missing or the total possible is 0.
 QString percentageText(std::optional<qint16> total, std::optional<qint16> totalPossible);
 
-// One student's records of print.txt: a record per grade, then the six summary records.
-QList<QList<Value>> studentRecords(const StudentPart& student, std::optional<qint16> totalPossible);
+// Writes one student's records of print.txt: a record per grade, then the six summary records.
+void writeStudentRecords(RecordFiles::Writer& report, const StudentPart& student,
+                         std::optional<qint16> totalPossible);
 
 // The one message that tells the teacher what could not be worked out; "" when all is well.
 QString problemsMessage(const QList<StudentPart>& students, std::optional<qint16> totalPossible);

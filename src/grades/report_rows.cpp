@@ -1,5 +1,12 @@
 #include "report_rows.h"
 
+#include "large_pages.h"
+
+void ReportRows::Builder::reserve(qsizetype characters) {
+    m_text.reserve(characters);
+    LargePages::prefer(m_text.data(), m_text.capacity() * qsizetype(sizeof(QChar)));
+}
+
 void ReportRows::setRows(Builder&& rows) {
     beginResetModel();
     m_rows = std::move(rows);

@@ -17,6 +17,8 @@ public:
     public:
         QString& text() { return m_text; }
         void endRow() { m_ends.append(m_text.size()); }
+        // Room for this many characters, so that the text is not moved as it grows.
+        void reserve(qsizetype characters);
 
     private:
         friend class ReportRows;

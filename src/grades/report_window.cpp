@@ -46,6 +46,9 @@ void report::loadStep() {
     ReportRows::Builder read;
     try {
         RecordReader reader(Paths::reportFile(loadedClassPath()));
+        // The rows hold the values of the file with a blank between them, about as much as the
+        // file without its quotes and separators: room made once, not as the text grows.
+        read.reserve(reader.textSize());
         while (!reader.atEnd()) {
             const qsizetype rowStart = read.text().size();
             try {

@@ -31,6 +31,11 @@ QHash<QString, Listing>& listings() {
     static QHash<QString, Listing> cache;
     return cache;
 }
+// Logical folder to host folder, for folders already mapped and checked.
+QHash<QString, QString>& checkedFolders() {
+    static QHash<QString, QString> folders;
+    return folders;
+}
 
 QStringList entriesOf(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
@@ -170,11 +175,25 @@ ListingScope::ListingScope() {
 
 ListingScope::~ListingScope() {
     if (--g_listingScopes == 0)
-        listings().clear();
+        folderChanged();
+}
+
+QString checkedFolder(const QString& logicalFolder) {
+    return g_listingScopes == 0 ? QString() : checkedFolders().value(logicalFolder);
+}
+
+void rememberCheckedFolder(const QString& logicalFolder, const QString& hostFolder) {
+    if (g_listingScopes > 0)
+        checkedFolders().insert(logicalFolder, hostFolder);
+}
+
+QString entryMatchingCase(const QString& hostFolder, const QString& name) {
+    return entryMatching(hostFolder, name);
 }
 
 void folderChanged() {
     listings().clear();
+    checkedFolders().clear();
 }
 
 void prepare() {

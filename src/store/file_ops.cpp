@@ -48,6 +48,54 @@ void refuseLinksBelow(const QString& driveFolder, const QString& host, const QSt
     }
 }
 
+// A logical path split at its last backslash into its folder ("c:\x\") and a file name that
+// stays inside that folder; empty where the path does not end in such a name.
+struct FileInFolder {
+    QString folder;
+    QString name;
+};
+std::optional<FileInFolder> splitAtFolder(const QString& logicalPath) {
+    const qsizetype backslash = logicalPath.lastIndexOf(QLatin1Char('\\'));
+    if (backslash < 0)
+        return std::nullopt;
+    const QString name = logicalPath.mid(backslash + 1);
+    // Hidden names, ".." and names holding a slash take the long way, which knows them.
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')) || name.contains(QLatin1Char('/')))
+        return std::nullopt;
+    return FileInFolder{logicalPath.left(backslash + 1), name};
+}
+
+// Keeps the folder of a file just found by the long way, which mapped and checked its whole
+// path, for the short way below (only while a listing scope is open).
+void rememberFolderOf(const QString& logicalPath, const QString& host) {
+    const std::optional<FileInFolder> file = splitAtFolder(logicalPath);
+    if (file && host.endsWith(QLatin1Char('/') + file->name))
+        Drives::rememberCheckedFolder(file->folder, host.chopped(file->name.size() + 1));
+}
+
+// The short way to a file of a folder checked before in the same listing scope: one open, the
+// folder's path neither mapped nor looked at again. It knows only the plain cases, a file read
+// or a file missing without one whose name differs only in case; for anything else (a link, a
+// folder, another spelling) it gives Unknown and the long way decides.
+enum class ShortWay { Read, Missing, Unknown };
+ShortWay readInCheckedFolder(const QString& logicalPath, QByteArray* bytes) {
+    const std::optional<FileInFolder> file = splitAtFolder(logicalPath);
+    if (!file)
+        return ShortWay::Unknown;
+    const QString folder = Drives::checkedFolder(file->folder);
+    if (folder.isEmpty())
+        return ShortWay::Unknown;
+    const QString host = folder + QLatin1Char('/') + file->name;
+    if (std::optional<QByteArray> read = HostFiles::readIfPlainFile(host, logicalPath)) {
+        *bytes = std::move(*read);
+        return ShortWay::Read;
+    }
+    if (HostFiles::kindOf(host) == Kind::Missing &&
+        Drives::entryMatchingCase(folder, file->name).isEmpty())
+        return ShortWay::Missing;
+    return ShortWay::Unknown;
+}
+
 bool isReadOnly(const QString& host) {
     struct stat info {};
     return lstat(QFile::encodeName(host).constData(), &info) == 0 && S_ISREG(info.st_mode) &&
@@ -63,23 +111,39 @@ QString hostPath(const QString& logicalPath) {
 }
 
 QByteArray readFile(const QString& logicalPath) {
+    QByteArray bytes;
+    if (readInCheckedFolder(logicalPath, &bytes) == ShortWay::Read)
+        return bytes;
     // The path is resolved and checked once; only a file that cannot be read is looked at more
     // closely, to tell which failure it is.
     const QString host = hostPath(logicalPath);
     try {
-        return HostFiles::readFile(host, logicalPath);
+        bytes = HostFiles::readFile(host, logicalPath);
     } catch (const StoreError&) {
         checkReadableHost(logicalPath, host);
         throw;
     }
+    rememberFolderOf(logicalPath, host);
+    return bytes;
 }
 
 std::optional<QByteArray> readFileIfPresent(const QString& logicalPath) {
+    QByteArray bytes;
+    switch (readInCheckedFolder(logicalPath, &bytes)) {
+    case ShortWay::Read:
+        return bytes;
+    case ShortWay::Missing:
+        return std::nullopt;
+    case ShortWay::Unknown:
+        break;
+    }
     const QString host = Drives::hostPathOrEmpty(logicalPath);
     if (!isPresentHost(host))
         return std::nullopt;
     refuseLinksBelow(driveFolderOf(logicalPath), host, logicalPath);
-    return HostFiles::readFile(host, logicalPath);
+    bytes = HostFiles::readFile(host, logicalPath);
+    rememberFolderOf(logicalPath, host);
+    return bytes;
 }
 
 bool exists(const QString& logicalPath) {

@@ -70,14 +70,14 @@ MasterGrades readMasterGrades(const QString& classPath) {
             }
             if (known32) {
                 try {
-                    total32.add(Value::number(*number));
+                    total32.add(*number);
                 } catch (const StoreError&) {
                     known32 = false;
                 }
             }
             if (known) {
                 try {
-                    total.add(Value::number(*number));
+                    total.add(*number);
                 } catch (const StoreError&) {
                     master.problem = QStringLiteral("the points possible ") +
                                      rangeProblem(total.value() + *number);
@@ -148,7 +148,7 @@ StudentGrades readStudentGrades(const QString& gradeFile) {
             if (!totalKnown)
                 continue;
             try {
-                total.add(Value::number(*number));
+                total.add(*number);
             } catch (const StoreError& error) {
                 student.problems.append(QStringLiteral("the grades ") +
                                         rangeProblem(total.value() + *number));
@@ -175,7 +175,7 @@ std::optional<qint16> totalOf(const QList<GradeRecord>& records) {
         for (const GradeRecord& record : records) {
             if (!record.number)
                 return std::nullopt;
-            total.add(Value::number(*record.number));
+            total.add(*record.number);
         }
     } catch (const StoreError&) {
         return std::nullopt;

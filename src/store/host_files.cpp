@@ -1,6 +1,7 @@
 #include "host_files.h"
 
 #include "drives.h"
+#include "large_pages.h"
 #include "store_error.h"
 
 #include <QFile>
@@ -67,6 +68,34 @@ bool listFolder(const QString& host, QStringList& names) {
     closedir(dir);
     return true;
 }
+
+// Reads the whole of a file opened for reading, straight into the bytes it gives, and closes
+// it.
+QByteArray readOpened(int fd, const struct stat& info, const QString& shown) {
+    QByteArray bytes;
+    // One byte more than its size, so that the end is seen without growing; a file that grows
+    // while it is read is read to its end all the same.
+    bytes.resize(qsizetype(info.st_size) + 1);
+    LargePages::prefer(bytes.data(), bytes.size());
+    qsizetype filled = 0;
+    for (;;) {
+        if (filled == bytes.size())
+            bytes.resize(bytes.size() + 64 * 1024);
+        const ssize_t got = read(fd, bytes.data() + filled, std::size_t(bytes.size() - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            close(fd);
+            failAccess(QStringLiteral("read"), shown);
+        }
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    close(fd);
+    bytes.resize(filled);
+    return bytes;
+}
 } // namespace
 
 namespace HostFiles {
@@ -124,28 +153,29 @@ QByteArray readFile(const QString& host, const QString& shown) {
             fail(FileNotFound, QStringLiteral("File not found: %1").arg(shown));
         failAccess(QStringLiteral("read"), shown);
     }
-    QByteArray bytes;
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(fd);
         fail(PathFileAccess, QStringLiteral("%1 is not a file").arg(shown));
     }
-    bytes.reserve(qsizetype(info.st_size));
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            close(fd);
-            failAccess(QStringLiteral("read"), shown);
-        }
-        if (got == 0)
-            break;
-        bytes.append(buffer, got);
+    return readOpened(fd, info, shown);
+}
+
+std::optional<QByteArray> readIfPlainFile(const QString& host, const QString& shown) {
+    const int fd = open(native(host).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return std::nullopt;
     }
-    close(fd);
-    return bytes;
+    // Counted as readFile() counts, once the file is known to be one it would read.
+    if (refused(Operation::Read)) {
+        close(fd);
+        failAccess(QStringLiteral("read"), shown);
+    }
+    return readOpened(fd, info, shown);
 }
 
 void makeFolder(const QString& host, const QString& shown) {

@@ -113,7 +113,11 @@ qint16 toWhole16(const Value& value) {
 } // namespace Numbers
 
 void RunningTotal::add(const Value& value) {
-    const double sum = Numbers::roundHalfEven(m_total + Numbers::readAsNumber(value));
+    add(Numbers::readAsNumber(value));
+}
+
+void RunningTotal::add(double number) {
+    const double sum = Numbers::roundHalfEven(m_total + number);
     const double low = m_width == Width::Bits16 ? std::numeric_limits<qint16>::min()
                                                 : std::numeric_limits<qint32>::min();
     const double high = m_width == Width::Bits16 ? std::numeric_limits<qint16>::max()

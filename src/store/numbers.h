@@ -29,6 +29,8 @@ public:
     // Throws TypeMismatch when the value does not read as a number, Overflow when the rounded
     // sum leaves the range; the total is then unchanged.
     void add(const Value& value);
+    // Throws Overflow as above.
+    void add(double number);
     qint32 value() const { return m_total; }
     QString text() const { return QString::number(m_total); }
 

@@ -38,6 +38,39 @@ void checkStorable(const QList<Value>& record) {
     }
 }
 
+// Appends text in the encoding of the record files: plain ASCII byte for byte, anything else
+// as the text codec encodes it.
+void appendEncoded(QByteArray& out, QStringView text) {
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char* to = out.data() + start;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            out.truncate(start);
+            out += TextCodec::encode(text.toString());
+            return;
+        }
+        *to++ = char(c.unicode());
+    }
+}
+
+// Appends one record in the encoding, with its CR LF, as encodeRecord() gives it.
+void appendRecord(QByteArray& out, const QList<Value>& record) {
+    for (qsizetype i = 0; i < record.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        const Value& value = record[i];
+        if (value.isText()) {
+            out += '"';
+            appendEncoded(out, value.toText());
+            out += '"';
+        } else {
+            appendEncoded(out, value.encoded());
+        }
+    }
+    out += "\r\n";
+}
+
 QByteArray readExisting(const QString& logicalPath, const QString& host) {
     if (HostFiles::kindOf(host) == HostFiles::Kind::Missing)
         return {};
@@ -67,13 +100,9 @@ QString unstorableTextMessage(const QString& what) {
 }
 
 QByteArray encodeRecord(const QList<Value>& record) {
-    QString line;
-    for (qsizetype i = 0; i < record.size(); ++i) {
-        if (i > 0)
-            line += QLatin1Char(',');
-        line += record[i].encoded();
-    }
-    return TextCodec::encode(line) + QByteArrayLiteral("\r\n");
+    QByteArray bytes;
+    appendRecord(bytes, record);
+    return bytes;
 }
 
 void append(const QString& logicalPath, const QList<Value>& record) {
@@ -123,7 +152,35 @@ void Writer::write(const QList<Value>& record) {
     if (!m_file)
         throw StoreError(PathFileAccess, QStringLiteral("Cannot write %1").arg(m_logicalPath));
     checkStorable(record);
-    m_pending += encodeRecord(record);
+    appendRecord(m_pending, record);
+    flushWhenFull();
+}
+
+void Writer::writeTexts(std::initializer_list<std::initializer_list<QStringView>> texts) {
+    if (!m_file)
+        throw StoreError(PathFileAccess, QStringLiteral("Cannot write %1").arg(m_logicalPath));
+    const qsizetype start = m_pending.size();
+    bool first = true;
+    for (const auto& pieces : texts) {
+        if (!first)
+            m_pending += ',';
+        first = false;
+        m_pending += '"';
+        for (const QStringView piece : pieces) {
+            if (piece.contains(QLatin1Char('"')) || piece.contains(QLatin1Char('\r')) ||
+                piece.contains(QLatin1Char('\n'))) {
+                m_pending.truncate(start);
+                throw StoreError(InvalidValue, unstorableTextMessage(QStringLiteral("The text")));
+            }
+            appendEncoded(m_pending, piece);
+        }
+        m_pending += '"';
+    }
+    m_pending += "\r\n";
+    flushWhenFull();
+}
+
+void Writer::flushWhenFull() {
     // Written in pieces of a useful size.
     if (m_pending.size() >= 256 * 1024)
         flush();

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringView>
+#include <initializer_list>
 #include <memory>
 
 namespace HostFiles {
@@ -45,10 +47,14 @@ public:
 
     // Throws InvalidValue for a text that cannot be stored, PathFileAccess when writing fails.
     void write(const QList<Value>& record);
+    // A record of texts, each given as the pieces it is joined from: the same bytes as write()
+    // of the joined texts, without making them. For records written by the million.
+    void writeTexts(std::initializer_list<std::initializer_list<QStringView>> texts);
     // Throws PathFileAccess when the file cannot be completed; the old file then stays.
     void commit();
 
 private:
+    void flushWhenFull();
     void flush();
 
     QString m_logicalPath;

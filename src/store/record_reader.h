@@ -24,6 +24,9 @@ public:
 
     // True when no value is left; blanks, empty lines and a final Ctrl-Z are no values.
     bool atEnd() const;
+    // The characters of the decoded file: what the values read from it hold cannot be more,
+    // for a caller that gathers them to make room at once.
+    qsizetype textSize() const { return m_text.size(); }
     // The next value in the form the file holds it. Throws InputPastEnd when none is left.
     Value readGeneral();
     // The next value as a text variable takes it.

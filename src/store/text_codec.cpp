@@ -1,5 +1,7 @@
 #include "text_codec.h"
 
+#include "large_pages.h"
+
 #include <QStringDecoder>
 
 namespace {
@@ -63,9 +65,13 @@ QString decodeFile(QByteArrayView bytes) {
     // or that starts with a mark of its own, needs the line by line decoding.
     if (!bytes.startsWith(byteOrderMark) && !bytes.contains(QByteArrayView("\n\xEF\xBB\xBF"))) {
         QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        QString text = utf8.decode(bytes);
-        if (!utf8.hasError())
+        QString text(utf8.requiredSpace(bytes.size()), Qt::Uninitialized);
+        LargePages::prefer(text.data(), text.size() * qsizetype(sizeof(QChar)));
+        const QChar* end = utf8.appendToBuffer(text.data(), bytes);
+        if (!utf8.hasError()) {
+            text.truncate(end - text.constData());
             return text;
+        }
     }
     return decodeLineByLine(bytes);
 }

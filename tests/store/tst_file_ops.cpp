@@ -16,6 +16,8 @@ private slots:
 
     void existenceTest_data();
     void existenceTest();
+    void readsAlikeInAListingScope_data();
+    void readsAlikeInAListingScope();
     void makeFolder_data();
     void makeFolder();
     void removeFolder_data();
@@ -76,6 +78,47 @@ void FileOpsTest::existenceTest() {
     QFETCH(QString, path);
     QFETCH(bool, found);
     QCOMPARE(FileOps::exists(path), found);
+}
+
+void FileOpsTest::readsAlikeInAListingScope_data() {
+    QTest::addColumn<QString>("path");
+    QTest::newRow("ordinary file") << math + QStringLiteral("students.txt");
+    QTest::newRow("other spelling") << math + QStringLiteral("ANN LEE.TXT");
+    QTest::newRow("missing file") << math + QStringLiteral("print.txt");
+    QTest::newRow("hidden file") << math + QStringLiteral(".hidden.txt");
+    QTest::newRow("folder named like a file") << math + QStringLiteral("sub.txt");
+    QTest::newRow("link to a file") << math + QStringLiteral("link.txt");
+    QTest::newRow("dangling link") << math + QStringLiteral("gone.txt");
+    QTest::newRow("back into the folder") << math + QStringLiteral("..\\Math 7\\students.txt");
+}
+
+void FileOpsTest::readsAlikeInAListingScope() {
+    // Once a file of a folder was read in a listing scope, the folder is not looked at again
+    // for the next files: every answer must still be the one given without a scope.
+    QFETCH(QString, path);
+    const QString folder = env->host(math);
+    QVERIFY(
+        QFile::link(folder + QStringLiteral("students.txt"), folder + QStringLiteral("link.txt")));
+    QVERIFY(QFile::link(folder + QStringLiteral("none.txt"), folder + QStringLiteral("gone.txt")));
+    const auto outcome = [&] {
+        QString told;
+        const int ifPresent = failureNumberOf([&] {
+            const std::optional<QByteArray> bytes = FileOps::readFileIfPresent(path);
+            told = bytes ? QString::fromUtf8(*bytes) : QStringLiteral("absent");
+        });
+        QByteArray read;
+        const int whole = failureNumberOf([&] { read = FileOps::readFile(path); });
+        return QStringLiteral("%1 %2 / %3 %4")
+            .arg(told)
+            .arg(ifPresent)
+            .arg(QString::fromUtf8(read))
+            .arg(whole);
+    };
+    const QString withoutScope = outcome();
+    const Drives::ListingScope scope;
+    FileOps::readFile(math + QStringLiteral("Ann Lee.txt"));
+    QCOMPARE(outcome(), withoutScope);
+    QCOMPARE(outcome(), withoutScope);
 }
 
 void FileOpsTest::makeFolder_data() {
