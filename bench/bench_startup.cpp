@@ -62,6 +62,9 @@ void startup(benchmark::State& state, const char* probe) {
     const std::string program =
         (QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(probe))
             .toStdString();
+    // An ordinary start, with a class list to show: on an empty data folder the program would
+    // ask for the first class instead.
+    Bench::classOf(40, 60, true);
     long peakKiB = 0;
     for (auto _ : state) {
         double seconds = 0;
