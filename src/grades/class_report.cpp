@@ -89,6 +89,7 @@ StudentPart readStudent(const QString& classPath, const QString& name) {
     // A student whose grades window was never opened has no grade file: no grade rows.
     const GradeBook::StudentGrades grades =
         GradeBook::readStudentGrades(Paths::gradeFile(classPath, name));
+    part.grades.reserve(grades.records.size());
     for (const GradeBook::GradeRecord& record : grades.records)
         part.grades.append({record.description, record.grade.toText()});
     part.total = grades.total;

@@ -39,19 +39,28 @@ void checkStorable(const QList<Value>& record) {
 }
 
 // Appends text in the encoding of the record files: plain ASCII byte for byte, anything else
-// as the text codec encodes it.
-void appendEncoded(QByteArray& out, QStringView text) {
+// as the text codec encodes it. Asked to refuse them, it appends no text that cannot be stored
+// (see isStorableText()) and gives false for it.
+enum class Unstorable { Refuse, Keep };
+bool appendEncoded(QByteArray& out, QStringView text, Unstorable unstorable = Unstorable::Keep) {
     const qsizetype start = out.size();
     out.resize(start + text.size());
     char* to = out.data() + start;
+    bool ascii = true;
     for (const QChar c : text) {
-        if (c.unicode() >= 0x80) {
+        if (unstorable == Unstorable::Refuse &&
+            (c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))) {
             out.truncate(start);
-            out += TextCodec::encode(text.toString());
-            return;
+            return false;
         }
+        ascii = ascii && c.unicode() < 0x80;
         *to++ = char(c.unicode());
     }
+    if (!ascii) {
+        out.truncate(start);
+        out += TextCodec::encode(text.toString());
+    }
+    return true;
 }
 
 // Appends one record in the encoding, with its CR LF, as encodeRecord() gives it.
@@ -167,12 +176,10 @@ void Writer::writeTexts(std::initializer_list<std::initializer_list<QStringView>
         first = false;
         m_pending += '"';
         for (const QStringView piece : pieces) {
-            if (piece.contains(QLatin1Char('"')) || piece.contains(QLatin1Char('\r')) ||
-                piece.contains(QLatin1Char('\n'))) {
+            if (!appendEncoded(m_pending, piece, Unstorable::Refuse)) {
                 m_pending.truncate(start);
                 throw StoreError(InvalidValue, unstorableTextMessage(QStringLiteral("The text")));
             }
-            appendEncoded(m_pending, piece);
         }
         m_pending += '"';
     }
