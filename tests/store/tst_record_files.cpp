@@ -322,6 +322,13 @@ void RecordFilesTest::writerReplacesOnlyOnCommit() {
                                          Value::text(QStringLiteral(" ")), Value::number(i)};
             writer.write(record);
             expected += RecordFiles::encodeRecord(record);
+            // A record of texts given in pieces is the record of the joined texts.
+            const QString name = QStringLiteral("Zoë %1").arg(i);
+            writer.writeTexts(
+                {{name, QStringLiteral("  ")}, {}, {QStringLiteral("Grade:  "), name}});
+            expected += RecordFiles::encodeRecord({Value::text(name + QStringLiteral("  ")),
+                                                   Value::text(QString()),
+                                                   Value::text(QStringLiteral("Grade:  ") + name)});
         }
         QCOMPARE(env->readFile(file), old);
         writer.commit();
@@ -337,6 +344,12 @@ void RecordFilesTest::writerReplacesOnlyOnCommit() {
     QCOMPARE(failureNumberOf([&] {
                  RecordFiles::Writer writer(file);
                  writer.write({Value::text(QStringLiteral("say \"hi\""))});
+                 writer.commit();
+             }),
+             int(InvalidValue));
+    QCOMPARE(failureNumberOf([&] {
+                 RecordFiles::Writer writer(file);
+                 writer.writeTexts({{QStringLiteral("two")}, {QStringLiteral("lines\n")}});
                  writer.commit();
              }),
              int(InvalidValue));
