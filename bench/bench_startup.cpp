@@ -2,9 +2,11 @@
 // process. The time runs from the start of the process to the moment its window is painted;
 // the memory is the probe's own peak resident size up to that moment, which it reports itself.
 #include "bench_support.h"
+#include "drives.h"
 
 #include <QCoreApplication>
 #include <QString>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
@@ -62,9 +64,19 @@ void startup(benchmark::State& state, const char* probe) {
     const std::string program =
         (QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(probe))
             .toStdString();
-    // An ordinary start, with a class list to show: on an empty data folder the program would
-    // ask for the first class instead.
-    Bench::classOf(40, 60, true);
+    // The probes start on a data folder of their own, as a teacher's holds it: one class. On an
+    // empty one the program would ask for the first class instead, and the classes of the other
+    // benchmarks (hundreds of thousands of files) would be walked through by the tidying at
+    // start.
+    static QTemporaryDir root;
+    const QByteArray benchRoot = qgetenv("TALLIVOX_DRIVES");
+    qputenv("TALLIVOX_DRIVES", root.path().toLocal8Bit());
+    static const bool made = [] {
+        Drives::prepare();
+        generateClass(QStringLiteral("Math 7"), ClassShape{});
+        return true;
+    }();
+    Q_UNUSED(made);
     long peakKiB = 0;
     for (auto _ : state) {
         double seconds = 0;
@@ -76,6 +88,7 @@ void startup(benchmark::State& state, const char* probe) {
         state.SetIterationTime(seconds);
         peakKiB = std::max(peakKiB, kib);
     }
+    qputenv("TALLIVOX_DRIVES", benchRoot);
     state.counters["peak_MiB"] = double(peakKiB) / 1024.0;
 }
 } // namespace
