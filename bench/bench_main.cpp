@@ -35,14 +35,6 @@ public:
     QString input(const QString&, const std::optional<QString>&) override { return {}; }
 };
 
-class NoPrinter : public Printer {
-public:
-    void printLine(const QString&, int) override {}
-    void endJob() override {}
-    void printImage(const QImage&) override {}
-    void printPages(bool, const PageDrawer&) override {}
-};
-
 class WallClock : public Clock {
 public:
     QDateTime now() const override { return QDateTime::currentDateTime(); }
@@ -186,7 +178,7 @@ int main(int argc, char** argv) {
     qputenv("TALLIVOX_DRIVES", root.path().toLocal8Bit());
     Drives::prepare();
     AnsweringDialogs dialogs;
-    NoPrinter printer;
+    NullPrinter printer;
     WallClock clock;
     Services::install(&dialogs, &printer, &clock);
 

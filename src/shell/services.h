@@ -50,6 +50,15 @@ public:
     virtual void printPages(bool landscape, const PageDrawer& draw) = 0;
 };
 
+// Prints nothing: for tools that draw or time the windows without a printer.
+class NullPrinter : public Printer {
+public:
+    void printLine(const QString&, int) override {}
+    void endJob() override {}
+    void printImage(const QImage&) override {}
+    void printPages(bool, const PageDrawer&) override {}
+};
+
 class Clock {
 public:
     virtual ~Clock() = default;

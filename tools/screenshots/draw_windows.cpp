@@ -47,14 +47,6 @@ public:
     }
 };
 
-class NoPrinter : public Printer {
-public:
-    void printLine(const QString&, int) override {}
-    void endJob() override {}
-    void printImage(const QImage&) override {}
-    void printPages(bool, const PageDrawer&) override {}
-};
-
 class FixedClock : public Clock {
 public:
     QDateTime now() const override { return QDateTime(QDate(2026, 10, 5), QTime(9, 30)); }
@@ -155,7 +147,7 @@ int main(int argc, char** argv) {
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
     SilentDialogs dialogs;
-    NoPrinter printer;
+    NullPrinter printer;
     FixedClock clock;
     Services::install(&dialogs, &printer, &clock);
     seedGradeBook();
