@@ -8,7 +8,6 @@
 #include "services.h"
 #include "window_registry.h"
 
-#include <QCoreApplication>
 #include <QScrollBar>
 #include <QTableView>
 #include <benchmark/benchmark.h>
@@ -19,11 +18,6 @@ const QString sheetName = QStringLiteral("GradeSheetWindow");
 // Sheet sizes are those of the plain class read, so that each finds its floor there.
 QString sizeName(int students, int grades) {
     return QStringLiteral("%1x%2/noab").arg(students).arg(grades);
-}
-
-void runEvents() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
 }
 
 GradeSheetWindow* showSheet(const GeneratedClass& made) {
@@ -40,10 +34,10 @@ void gradeSheet(benchmark::State& state, int students, int grades) {
     const GeneratedClass& made = Bench::classOf(students, grades, false);
     for (auto _ : state) {
         benchmark::DoNotOptimize(showSheet(made));
-        runEvents();
+        Bench::runEvents();
         state.PauseTiming();
         WindowRegistry::instance().unload(sheetName);
-        runEvents();
+        Bench::runEvents();
         state.ResumeTiming();
     }
 }
@@ -61,7 +55,7 @@ void sheetScroll(benchmark::State& state, int students, int grades) {
         ++step;
     }
     WindowRegistry::instance().unload(sheetName);
-    runEvents();
+    Bench::runEvents();
 }
 
 // One typed grade replacing a stored one: the student's file rewritten, the row and the
@@ -72,7 +66,7 @@ void sheetEdit(benchmark::State& state, int students, int grades) {
     for (auto _ : state)
         benchmark::DoNotOptimize(sheet->enterGrade(7, 5, QString::number(10 + (i++ % 50))));
     WindowRegistry::instance().unload(sheetName);
-    runEvents();
+    Bench::runEvents();
 }
 
 // The floor of an edit: one grade file of the same class read and written back once.

@@ -31,11 +31,6 @@ QString sizeName(int students, int grades, bool absenceFiles) {
         .arg(absenceFiles ? QStringLiteral("ab") : QStringLiteral("noab"));
 }
 
-void runEvents() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
 // The rows of the list of that name in a window, or -1 when there is no window or no list: a
 // benchmark of a window that did not fill its list measures nothing and says so.
 int listRows(const TvWindow* window, const char* list) {
@@ -114,20 +109,11 @@ void reportWindow(benchmark::State& state, int students, int grades) {
         ClassReport::build(made.classPath);
     shared().CurrentClass = made.className;
     shared().ClassPath = made.classPath;
-    WindowRegistry& windows = WindowRegistry::instance();
     // A student's grades, then the six summary rows.
     const int expectedRows = students * (grades + 6);
-    for (auto _ : state) {
-        const TvWindow* window = windows.show(QStringLiteral("report"));
-        runEvents();
-        state.PauseTiming();
-        if (!filled(state, window, "list1", expectedRows))
-            break;
-        windows.unload(QStringLiteral("report"));
-        runEvents();
-        malloc_trim(0);
-        state.ResumeTiming();
-    }
+    Bench::timeWindowShows(state, QStringLiteral("report"), [&](const TvWindow* window) {
+        return filled(state, window, "list1", expectedRows);
+    });
 }
 
 void plainReportRead(benchmark::State& state, int students, int grades) {
@@ -147,18 +133,10 @@ void studentWindow(benchmark::State& state, int grades) {
     shared().ClassPath = made.classPath;
     shared().CurrentStudent = made.students.first();
     shared().StudentFile = Paths::gradeFile(made.classPath, made.students.first());
-    WindowRegistry& windows = WindowRegistry::instance();
-    for (auto _ : state) {
-        const TvWindow* window = windows.show(QStringLiteral("Students"));
-        runEvents();
-        state.PauseTiming();
-        // The grades of the student and the master grades.
-        if (!filled(state, window, "List1", grades) || !filled(state, window, "List3", grades))
-            break;
-        windows.unload(QStringLiteral("Students"));
-        runEvents();
-        state.ResumeTiming();
-    }
+    // The grades of the student and the master grades.
+    Bench::timeWindowShows(state, QStringLiteral("Students"), [&](const TvWindow* window) {
+        return filled(state, window, "List1", grades) && filled(state, window, "List3", grades);
+    });
 }
 
 void plainStudentRead(benchmark::State& state, int grades) {
@@ -177,17 +155,9 @@ void rosterFill(benchmark::State& state, int students) {
     const GeneratedClass& made = Bench::classOf(students, 0, false);
     shared().CurrentClass = made.className;
     shared().ClassPath = made.classPath;
-    WindowRegistry& windows = WindowRegistry::instance();
-    for (auto _ : state) {
-        const TvWindow* window = windows.show(QStringLiteral("Form2"));
-        runEvents();
-        state.PauseTiming();
-        if (!filled(state, window, "List1", students))
-            break;
-        windows.unload(QStringLiteral("Form2"));
-        runEvents();
-        state.ResumeTiming();
-    }
+    Bench::timeWindowShows(state, QStringLiteral("Form2"), [&](const TvWindow* window) {
+        return filled(state, window, "List1", students);
+    });
 }
 
 // The same names read plainly, sorted as the roster sorts them and put into a list in a bare
@@ -214,11 +184,11 @@ void bareSortedList(benchmark::State& state, int students) {
         list->addItems(names);
         window->resize(400, 400);
         window->show();
-        runEvents();
+        Bench::runEvents();
         // Taken down outside the timing, as the roster is.
         state.PauseTiming();
         window.reset();
-        runEvents();
+        Bench::runEvents();
         state.ResumeTiming();
     }
 }

@@ -1,10 +1,13 @@
 #include "bench_support.h"
 
 #include "drives.h"
+#include "window_registry.h"
 
+#include <QCoreApplication>
 #include <QMap>
 #include <fcntl.h>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 #include <tuple>
 #include <unistd.h>
@@ -24,6 +27,27 @@ std::int64_t statusField(const char* field) {
     return 0;
 }
 } // namespace
+
+void runEvents() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+void timeWindowShows(benchmark::State& state, const QString& name,
+                     const std::function<bool(const TvWindow*)>& shownWhole) {
+    WindowRegistry& windows = WindowRegistry::instance();
+    for (auto _ : state) {
+        const TvWindow* window = windows.show(name);
+        runEvents();
+        state.PauseTiming();
+        if (!shownWhole(window))
+            break;
+        windows.unload(name);
+        runEvents();
+        malloc_trim(0);
+        state.ResumeTiming();
+    }
+}
 
 bool smokeOnly() {
     return g_smoke;

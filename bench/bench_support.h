@@ -4,7 +4,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <benchmark/benchmark.h>
 #include <cstdint>
+#include <functional>
+
+class TvWindow;
 
 // What the benchmarks share: the generated classes, a plain reader of their bytes and the
 // memory figures of this process.
@@ -26,6 +30,14 @@ std::int64_t plainReadFile(const QByteArray& hostPath);
 // The floor of a class read: students.txt, then each student's grade and absence file, the
 // names taken from students.txt by a scan for quotes. Gives the bytes read.
 std::int64_t plainReadClass(const GeneratedClass& made);
+
+// Runs what is waiting in the event loop, the deletion of unloaded windows included.
+void runEvents();
+// Times showing the window of this name until its events have run. Outside the timing each
+// shown window is checked by `shownWhole` (the benchmark stops when it gives false), unloaded
+// and its memory given back.
+void timeWindowShows(benchmark::State& state, const QString& name,
+                     const std::function<bool(const TvWindow*)>& shownWhole);
 
 // Resident memory of this process now and at its peak since the last resetPeakMemory(), in
 // bytes (Linux /proc/self/status).

@@ -95,7 +95,6 @@ private:
     QString shownCell(const Student& student, const Cell& cell) const;
     int gradeColumns() const { return int(m_descriptions.size()); }
     int firstOtherColumn() const { return 1 + gradeColumns(); }
-    bool hasOther() const { return m_hasOther; }
 
     QString m_classPath;
     GradeBook::MasterGrades m_master;
