@@ -5,10 +5,18 @@
 #include "record_files.h"
 
 #include <QDate>
+#include <QFile>
 #include <QList>
 #include <functional>
 
 namespace {
+// Makes the file empty first, so that writing it finds it by its exact name: a name the folder
+// does not hold yet is looked for in its listing, and listing a folder of thousands of files
+// once per file would make the generator, not the program, the slow part of a run.
+void makeEmpty(const QString& hostFolder, const QString& classPath, const QString& file) {
+    QFile(hostFolder + file.mid(classPath.size())).open(QIODevice::WriteOnly);
+}
+
 QList<QList<Value>> rows(int count, const std::function<QList<Value>(int)>& row) {
     QList<QList<Value>> records;
     records.reserve(count);
@@ -42,8 +50,10 @@ GeneratedClass generateClass(const QString& className, const ClassShape& shape) 
                           }));
 
     const QDate firstDay(2005, 9, 1);
+    const QString hostFolder = Drives::hostPath(made.classPath);
     for (int s = 0; s < shape.students; ++s) {
         const QString& student = made.students[s];
+        makeEmpty(hostFolder, made.classPath, Paths::gradeFile(made.classPath, student));
         RecordFiles::writeAll(
             Paths::gradeFile(made.classPath, student), rows(shape.gradesPerStudent, [&](int g) {
                 // Grades with halves now and then, as teachers type them.
@@ -53,6 +63,7 @@ GeneratedClass generateClass(const QString& className, const ClassShape& shape) 
             }));
         if (shape.absencesPerStudent == 0)
             continue;
+        makeEmpty(hostFolder, made.classPath, Paths::absenceFile(made.classPath, student));
         RecordFiles::writeAll(
             Paths::absenceFile(made.classPath, student), rows(shape.absencesPerStudent, [&](int a) {
                 return QList<Value>{Value::date(firstDay.addDays((s * 5 + a * 11) % 180))};

@@ -11,6 +11,7 @@
 #include "record_reader.h"
 #include "services.h"
 #include "store_error.h"
+#include "text_pool.h"
 #include "window.h"
 #include "window_registry.h"
 
@@ -77,7 +78,7 @@ QStringList readStudents(const QString& classPath) {
     return names;
 }
 
-StudentPart readStudent(const QString& classPath, const QString& name) {
+StudentPart readStudent(const QString& classPath, const QString& name, TextPool& texts) {
     StudentPart part;
     part.name = name;
     if (!staysInClassFolder(name)) {
@@ -87,11 +88,12 @@ StudentPart readStudent(const QString& classPath, const QString& name) {
     }
 
     // A student whose grades window was never opened has no grade file: no grade rows.
-    const GradeBook::StudentGrades grades =
-        GradeBook::readStudentGrades(Paths::gradeFile(classPath, name));
-    part.grades.reserve(grades.records.size());
-    for (const GradeBook::GradeRecord& record : grades.records)
-        part.grades.append({record.description, record.grade.toText()});
+    const GradeBook::StudentGrades grades = GradeBook::readStudentGrades(
+        Paths::gradeFile(classPath, name),
+        [&part](QString&& description, Value&& grade, std::optional<double>) {
+            part.grades.append({std::move(description), std::move(grade).toText()});
+        },
+        &texts);
     part.total = grades.total;
     part.problems = grades.problems;
 
@@ -117,7 +119,7 @@ namespace {
 // A name too long for a file name is not read; nor are two students whose files would be one
 // file, or one student's absences would count another's grades.
 StudentPart readStudentUnlessShared(const QString& classPath, const QString& name,
-                                    const Names::FileSharing& sharing) {
+                                    const Names::FileSharing& sharing, TextPool& texts) {
     StudentPart part;
     if (Names::isTooLong(name)) {
         part.name = Names::cutShort(name);
@@ -127,7 +129,7 @@ StudentPart readStudentUnlessShared(const QString& classPath, const QString& nam
     }
     const QString other = sharing.studentSharingFiles(name);
     if (other.isEmpty())
-        return readStudent(classPath, name);
+        return readStudent(classPath, name, texts);
     part.name = name;
     part.problems.append(QStringLiteral("the files of this student would be one with those of "
                                         "\"%1\", so neither was read; rename one of them")
@@ -218,8 +220,10 @@ bool build(const QString& classPath) {
         const Drives::ListingScope sameFolderListing;
         RecordFiles::Writer report(Paths::reportFile(classPath));
         const Names::FileSharing sharing(names);
+        // The grades refer to the pool's texts, so they are dropped once written.
+        TextPool texts;
         for (const QString& name : names) {
-            StudentPart student = readStudentUnlessShared(classPath, name, sharing);
+            StudentPart student = readStudentUnlessShared(classPath, name, sharing, texts);
             writeStudentRecords(report, student, totalPossible);
             student.grades = {};
             students.append(std::move(student));

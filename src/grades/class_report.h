@@ -12,6 +12,8 @@
 // total possible, the percentage and the number of absences. It is read from the class's record
 // files and written to print.txt as it is built, one student at a time, through one atomic
 // replace, so a failure never leaves half a report behind.
+class TextPool;
+
 namespace ClassReport {
 
 // Shown in the report where a total or a percentage cannot be worked out.
@@ -44,7 +46,8 @@ struct StudentPart {
     // What went wrong, each ready to follow "name: ".
     QStringList problems;
 };
-StudentPart readStudent(const QString& classPath, const QString& name);
+// The pool is shared by every student of the class read.
+StudentPart readStudent(const QString& classPath, const QString& name, TextPool& texts);
 
 // The percentage text of total against total possible; the not-known mark when either is
 // missing or the total possible is 0.

@@ -110,13 +110,24 @@ std::optional<qint32> totalOfPoints(const QStringList& points, RunningTotal::Wid
 }
 
 StudentGrades readStudentGrades(const QString& gradeFile) {
+    QList<GradeRecord> records;
+    StudentGrades student = readStudentGrades(
+        gradeFile, [&records](QString&& description, Value&& grade, std::optional<double> number) {
+            records.append({std::move(description), std::move(grade), number});
+        });
+    student.records = std::move(records);
+    return student;
+}
+
+StudentGrades readStudentGrades(const QString& gradeFile, const GradeTaker& take, TextPool* texts) {
     StudentGrades student;
     RunningTotal total;
     bool totalKnown = true;
-    const auto stop = [&student](const StoreError& failure) {
+    qsizetype rowsRead = 0;
+    const auto stop = [&student, &rowsRead](const StoreError& failure) {
         if (!student.firstFailure) {
             student.firstFailure = failure;
-            student.rowsBeforeStop = student.records.size();
+            student.rowsBeforeStop = rowsRead;
         }
     };
     try {
@@ -126,8 +137,10 @@ StudentGrades readStudentGrades(const QString& gradeFile) {
             return student;
         }
         RecordReader& reader = *file;
+        if (texts)
+            reader.shareTextsThrough(*texts);
         while (!reader.atEnd()) {
-            const QString description = reader.readText();
+            QString description = reader.readText();
             if (reader.atEnd()) {
                 student.problems.append(
                     QStringLiteral("the grade for \"%1\" is missing at the end of the grade file")
@@ -135,26 +148,25 @@ StudentGrades readStudentGrades(const QString& gradeFile) {
                 stop(StoreError(InputPastEnd, QStringLiteral("Input past end of file")));
                 break;
             }
-            const Value grade = reader.readGeneral();
-            student.records.append({description, grade, numberOf(grade)});
-            const std::optional<double> number = student.records.last().number;
+            Value grade = reader.readGeneral();
+            const std::optional<double> number = numberOf(grade);
+            ++rowsRead;
             if (!number) {
                 student.problems.append(
                     notANumber(QStringLiteral("grade"), grade.toText(), description));
                 stop(StoreError(TypeMismatch, QStringLiteral("Type mismatch")));
                 totalKnown = false;
-                continue;
+            } else if (totalKnown) {
+                try {
+                    total.add(*number);
+                } catch (const StoreError& error) {
+                    student.problems.append(QStringLiteral("the grades ") +
+                                            rangeProblem(total.value() + *number));
+                    stop(error);
+                    totalKnown = false;
+                }
             }
-            if (!totalKnown)
-                continue;
-            try {
-                total.add(*number);
-            } catch (const StoreError& error) {
-                student.problems.append(QStringLiteral("the grades ") +
-                                        rangeProblem(total.value() + *number));
-                stop(error);
-                totalKnown = false;
-            }
+            take(std::move(description), std::move(grade), number);
         }
     } catch (const StoreError& error) {
         student.problems.append(
@@ -163,7 +175,7 @@ StudentGrades readStudentGrades(const QString& gradeFile) {
         totalKnown = false;
     }
     if (!student.firstFailure)
-        student.rowsBeforeStop = student.records.size();
+        student.rowsBeforeStop = rowsRead;
     if (totalKnown)
         student.total = qint16(total.value());
     return student;

@@ -5,7 +5,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace {
@@ -19,14 +22,14 @@ bool isDigit(QChar c) {
 // Blanks around, a leading sign, digits with an optional decimal point and fraction. No
 // exponent, no group separators: the record files hold plain decimals only. Gives the number
 // without its blanks; empty when the text is no such decimal.
-QStringView decimalIn(QStringView text) {
+template <typename View> View decimalIn(View text) {
     qsizetype start = 0;
     qsizetype end = text.size();
     while (start < end && isBlank(text[start]))
         ++start;
     while (end > start && isBlank(text[end - 1]))
         --end;
-    const QStringView number = text.sliced(start, end - start);
+    const View number = text.sliced(start, end - start);
     qsizetype i = 0;
     if (i < number.size() && (number[i] == QLatin1Char('+') || number[i] == QLatin1Char('-')))
         ++i;
@@ -38,20 +41,53 @@ QStringView decimalIn(QStringView text) {
         while (i < number.size() && isDigit(number[i]))
             ++i, ++digits;
     }
-    return digits > 0 && i == number.size() ? number : QStringView();
+    return digits > 0 && i == number.size() ? number : View();
 }
 
 bool looksLikeDecimal(QStringView text) {
     return !decimalIn(text).isEmpty();
 }
-} // namespace
 
-namespace Numbers {
-double parseNumber(QStringView text, bool* ok) {
-    const QStringView decimal = decimalIn(text);
+// A decimal whose digits make a whole number a double holds exactly, with no more places than
+// a power of ten a double holds exactly, is that number divided by that power: one correctly
+// rounded division, the same double the library's conversion gives. Empty for any other.
+template <typename View> std::optional<double> exactQuotient(View decimal) {
+    static constexpr double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr std::uint64_t exactLimit = std::uint64_t(1) << 53;
+    std::uint64_t digits = 0;
+    qsizetype places = -1;
+    bool negative = false;
+    for (qsizetype i = 0; i < decimal.size(); ++i) {
+        const QChar c = decimal[i];
+        if (c == QLatin1Char('-') || c == QLatin1Char('+')) {
+            negative = c == QLatin1Char('-');
+        } else if (c == QLatin1Char('.')) {
+            places = 0;
+        } else {
+            digits = digits * 10 + (c.unicode() - '0');
+            if (digits > exactLimit)
+                return std::nullopt;
+            if (places >= 0)
+                ++places;
+        }
+    }
+    if (places >= qsizetype(std::size(powersOfTen)))
+        return std::nullopt;
+    const double number = places > 0 ? double(digits) / powersOfTen[places] : double(digits);
+    return negative ? -number : number;
+}
+
+template <typename View> double parseDecimal(View text, bool* ok) {
+    const View decimal = decimalIn(text);
     *ok = false;
     if (decimal.isEmpty())
         return 0;
+    if (const std::optional<double> quick = exactQuotient(decimal)) {
+        *ok = true;
+        return *quick;
+    }
     // Plain ASCII by now: converted by the C++ library, correctly rounded, without a locale.
     char buffer[64];
     std::string longer;
@@ -61,7 +97,8 @@ double parseNumber(QStringView text, bool* ok) {
         digits = longer.data();
     }
     qsizetype length = 0;
-    for (const QChar c : decimal) {
+    for (qsizetype i = 0; i < decimal.size(); ++i) {
+        const QChar c = decimal[i];
         if (c != QLatin1Char('+'))
             digits[length++] = char(c.unicode());
     }
@@ -71,6 +108,16 @@ double parseNumber(QStringView text, bool* ok) {
         return 0;
     *ok = true;
     return number;
+}
+} // namespace
+
+namespace Numbers {
+double parseNumber(QStringView text, bool* ok) {
+    return parseDecimal(text, ok);
+}
+
+double parseNumber(QLatin1StringView text, bool* ok) {
+    return parseDecimal(text, ok);
 }
 
 double readAsNumber(const QString& text) {

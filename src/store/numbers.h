@@ -8,6 +8,7 @@ namespace Numbers {
 // Reads a decimal number: blanks around it, a leading sign and a decimal point with a
 // fraction are allowed. Sets *ok to false for anything else, the empty text included.
 double parseNumber(QStringView text, bool* ok);
+double parseNumber(QLatin1StringView text, bool* ok);
 // A value read as a number: a number unchanged, a text parsed; throws TypeMismatch.
 double readAsNumber(const Value& value);
 double readAsNumber(const QString& text);

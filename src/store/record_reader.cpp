@@ -4,20 +4,105 @@
 #include "numbers.h"
 #include "store_error.h"
 #include "text_codec.h"
+#include "text_pool.h"
 
 #include <QRegularExpression>
 
 namespace {
-bool isBlank(QChar c) {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+// The scanning below runs over the bytes of an ASCII file or the characters of a decoded one.
+char16_t unit(char c) {
+    return static_cast<unsigned char>(c);
 }
-bool isLineEnd(QChar c) {
-    return c == QLatin1Char('\r') || c == QLatin1Char('\n');
+char16_t unit(QChar c) {
+    return c.unicode();
+}
+bool isBlank(char16_t c) {
+    return c == u' ' || c == u'\t';
+}
+bool isLineEnd(char16_t c) {
+    return c == u'\r' || c == u'\n';
 }
 // What lies between values and is no value: blanks, line ends, and the Ctrl-Z that ends a
 // file written on Windows.
-bool isFiller(QChar c) {
-    return isBlank(c) || isLineEnd(c) || c == QChar(0x1A);
+bool isFiller(char16_t c) {
+    return isBlank(c) || isLineEnd(c) || c == 0x1A;
+}
+// What an unquoted value loses at either end: white space, as a trimmed string loses it.
+bool isSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool isSpace(QChar c) {
+    return c.isSpace();
+}
+
+bool isAscii(QByteArrayView bytes) {
+    unsigned char seen = 0;
+    for (const char c : bytes)
+        seen |= static_cast<unsigned char>(c);
+    return seen < 0x80;
+}
+
+template <typename Char> qsizetype skipFiller(const Char* text, qsizetype pos, qsizetype end) {
+    while (pos < end && isFiller(unit(text[pos])))
+        ++pos;
+    return pos;
+}
+
+// Anything between a closing quote and the separator is dropped; the separator is a comma or
+// one line end (CR LF, LF or CR).
+template <typename Char> qsizetype skipSeparator(const Char* text, qsizetype pos, qsizetype end) {
+    while (pos < end && unit(text[pos]) != u',' && !isLineEnd(unit(text[pos])))
+        ++pos;
+    if (pos >= end)
+        return pos;
+    if (unit(text[pos]) == u'\r' && pos + 1 < end && unit(text[pos + 1]) == u'\n')
+        return pos + 2;
+    return pos + 1;
+}
+
+struct Span {
+    qsizetype start = 0;
+    qsizetype size = 0;
+};
+
+// The value that starts at `pos` (no filler there): its form, where its text lies, and where
+// the next value starts.
+template <typename Char, typename Form>
+Span scanValue(const Char* text, qsizetype& pos, qsizetype end, Form& form) {
+    const char16_t first = unit(text[pos]);
+    Span span;
+    if (first == u'"') {
+        // A quoted text runs to the next quote, across line ends: a text that a Windows
+        // program wrote with a line break in it keeps the records after it in step.
+        form = Form::Quoted;
+        span.start = ++pos;
+        while (pos < end && unit(text[pos]) != first)
+            ++pos;
+        span.size = pos - span.start;
+        if (pos < end)
+            ++pos;
+    } else if (first == u'#') {
+        form = Form::Hash;
+        span.start = ++pos;
+        while (pos < end && unit(text[pos]) != first && !isLineEnd(unit(text[pos])))
+            ++pos;
+        span.size = pos - span.start;
+        if (pos < end && unit(text[pos]) == first)
+            ++pos;
+    } else {
+        form = Form::Bare;
+        qsizetype start = pos;
+        while (pos < end && unit(text[pos]) != u',' && !isLineEnd(unit(text[pos])))
+            ++pos;
+        qsizetype stop = pos;
+        while (start < stop && isSpace(text[start]))
+            ++start;
+        while (stop > start && isSpace(text[stop - 1]))
+            --stop;
+        span = {start, stop - start};
+    }
+    pos = skipSeparator(text, pos, end);
+    return span;
 }
 
 Value parseDate(const QString& inner) {
@@ -42,7 +127,7 @@ Value parseDate(const QString& inner) {
 } // namespace
 
 RecordReader::RecordReader(const QString& logicalPath) {
-    m_text = TextCodec::decodeFile(FileOps::readFile(logicalPath));
+    setFileBytes(FileOps::readFile(logicalPath));
 }
 
 std::optional<RecordReader> RecordReader::openIfPresent(const QString& logicalPath) {
@@ -54,101 +139,78 @@ std::optional<RecordReader> RecordReader::openIfPresent(const QString& logicalPa
 
 RecordReader RecordReader::fromBytes(const QByteArray& bytes) {
     RecordReader reader;
-    reader.m_text = TextCodec::decodeFile(bytes);
+    reader.setFileBytes(bytes);
     return reader;
 }
 
-bool RecordReader::atLineEnd() const {
-    return m_pos < m_text.size() && isLineEnd(m_text.at(m_pos));
-}
-
-void RecordReader::skipBlanksAndLineEnds() {
-    const QChar* text = m_text.constData();
-    const qsizetype size = m_text.size();
-    while (m_pos < size && isFiller(text[m_pos]))
-        ++m_pos;
+void RecordReader::setFileBytes(const QByteArray& bytes) {
+    // The file's own byte order mark and its final Ctrl-Z are dropped, as decoding drops them.
+    QByteArrayView text(bytes);
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text = text.sliced(3);
+    if (text.endsWith('\x1A'))
+        text.chop(1);
+    if (isAscii(text)) {
+        m_ascii = true;
+        m_bytes = bytes;
+        m_pos = text.data() - bytes.constData();
+        m_end = m_pos + text.size();
+    } else {
+        m_text = TextCodec::decodeFile(bytes);
+        m_end = m_text.size();
+    }
 }
 
 bool RecordReader::atEnd() const {
-    const QChar* text = m_text.constData();
-    for (qsizetype i = m_pos; i < m_text.size(); ++i) {
-        if (!isFiller(text[i]))
-            return false;
-    }
-    return true;
-}
-
-void RecordReader::skipSeparatorAfterValue() {
-    // Anything between a closing quote and the separator is dropped; the separator is a comma
-    // or one line end (CR LF, LF or CR).
-    const QChar* text = m_text.constData();
-    const qsizetype size = m_text.size();
-    while (m_pos < size && text[m_pos] != QLatin1Char(',') && !isLineEnd(text[m_pos]))
-        ++m_pos;
-    if (m_pos >= size)
-        return;
-    if (text[m_pos] == QLatin1Char(',')) {
-        ++m_pos;
-        return;
-    }
-    if (text[m_pos] == QLatin1Char('\r')) {
-        ++m_pos;
-        if (m_pos < size && text[m_pos] == QLatin1Char('\n'))
-            ++m_pos;
-        return;
-    }
-    ++m_pos;
+    if (m_ascii)
+        return skipFiller(m_bytes.constData(), m_pos, m_end) == m_end;
+    return skipFiller(m_text.constData(), m_pos, m_end) == m_end;
 }
 
 RecordReader::Token RecordReader::nextToken() {
-    skipBlanksAndLineEnds();
-    const QChar* text = m_text.constData();
-    const qsizetype size = m_text.size();
-    if (m_pos >= size)
-        throw StoreError(InputPastEnd, QStringLiteral("Input past end of file"));
-    const QChar first = text[m_pos];
     Token token;
-    if (first == QLatin1Char('"')) {
-        // A quoted text runs to the next quote, across line ends: a text that a Windows
-        // program wrote with a line break in it keeps the records after it in step.
-        token.form = Token::Form::Quoted;
-        const qsizetype start = ++m_pos;
-        while (m_pos < size && text[m_pos] != first)
-            ++m_pos;
-        token.text = QStringView(m_text).sliced(start, m_pos - start);
-        if (m_pos < size)
-            ++m_pos;
-    } else if (first == QLatin1Char('#')) {
-        token.form = Token::Form::Hash;
-        const qsizetype start = ++m_pos;
-        while (m_pos < size && text[m_pos] != first && !isLineEnd(text[m_pos]))
-            ++m_pos;
-        token.text = QStringView(m_text).sliced(start, m_pos - start);
-        if (m_pos < size && text[m_pos] == first)
-            ++m_pos;
-    } else {
-        token.form = Token::Form::Bare;
-        qsizetype start = m_pos;
-        while (m_pos < size && text[m_pos] != QLatin1Char(',') && !isLineEnd(text[m_pos]))
-            ++m_pos;
-        token.text = QStringView(m_text).sliced(start, m_pos - start).trimmed();
-    }
-    skipSeparatorAfterValue();
+    const auto scan = [&](const auto* text) {
+        m_pos = skipFiller(text, m_pos, m_end);
+        if (m_pos >= m_end)
+            throw StoreError(InputPastEnd, QStringLiteral("Input past end of file"));
+        const Span span = scanValue(text, m_pos, m_end, token.form);
+        token.start = span.start;
+        token.size = span.size;
+    };
+    if (m_ascii)
+        scan(m_bytes.constData());
+    else
+        scan(m_text.constData());
     return token;
+}
+
+QString RecordReader::textOf(const Token& token) {
+    if (!m_ascii)
+        return QStringView(m_text).sliced(token.start, token.size).toString();
+    const QLatin1StringView text(m_bytes.constData() + token.start, token.size);
+    return m_pool ? m_pool->take(text) : QString(text);
 }
 
 Value RecordReader::toGeneral(const Token& token) {
     switch (token.form) {
     case Token::Form::Quoted:
-        return Value::text(token.text.toString());
+        return Value::text(textOf(token));
     case Token::Form::Hash:
-        return parseDate(token.text.toString());
+        return parseDate(textOf(token));
     case Token::Form::Bare:
         break;
     }
     bool ok = false;
-    const double number = Numbers::parseNumber(token.text, &ok);
-    return ok ? Value::number(number) : Value::text(token.text.toString());
+    const double number =
+        m_ascii ? Numbers::parseNumber(
+                      QLatin1StringView(m_bytes.constData() + token.start, token.size), &ok)
+                : Numbers::parseNumber(QStringView(m_text).sliced(token.start, token.size), &ok);
+    return ok ? Value::number(number) : Value::text(textOf(token));
+}
+
+QString RecordReader::textValueOf(const Token& token) {
+    // A text variable takes an unquoted value as it stands ("007" stays "007").
+    return token.form == Token::Form::Hash ? parseDate(textOf(token)).toText() : textOf(token);
 }
 
 Value RecordReader::readGeneral() {
@@ -156,18 +218,17 @@ Value RecordReader::readGeneral() {
 }
 
 QString RecordReader::readText() {
-    // A text variable takes an unquoted value as it stands ("007" stays "007").
-    const Token token = nextToken();
-    return token.form == Token::Form::Hash ? parseDate(token.text.toString()).toText()
-                                           : token.text.toString();
+    return textValueOf(nextToken());
 }
 
 void RecordReader::appendText(QString& out) {
     const Token token = nextToken();
     if (token.form == Token::Form::Hash)
-        out += parseDate(token.text.toString()).toText();
+        out += parseDate(textOf(token)).toText();
+    else if (m_ascii)
+        out += QLatin1StringView(m_bytes.constData() + token.start, token.size);
     else
-        out += token.text;
+        out += QStringView(m_text).sliced(token.start, token.size);
 }
 
 void RecordReader::skip() {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <optional>
 
+class TextPool;
+
 // The kind of variable a read step puts a value into.
 enum class ValueKind { Text, Whole16, Date, General };
 
@@ -22,11 +24,14 @@ public:
     // Reads from bytes already in memory (the bytes of a record file).
     static RecordReader fromBytes(const QByteArray& bytes);
 
+    // Texts read from now on are taken from the pool, shared with every equal text it holds.
+    void shareTextsThrough(TextPool& pool) { m_pool = &pool; }
+
     // True when no value is left; blanks, empty lines and a final Ctrl-Z are no values.
     bool atEnd() const;
     // The characters of the decoded file: what the values read from it hold cannot be more,
     // for a caller that gathers them to make room at once.
-    qsizetype textSize() const { return m_text.size(); }
+    qsizetype textSize() const { return m_ascii ? m_bytes.size() : m_text.size(); }
     // The next value in the form the file holds it. Throws InputPastEnd when none is left.
     Value readGeneral();
     // The next value as a text variable takes it.
@@ -49,21 +54,30 @@ public:
     static QList<QList<Value>> readAll(const QString& logicalPath, const QList<ValueKind>& kinds);
 
 private:
-    // One value as it stands in the file, before it is put into a variable.
+    // One value as it stands in the file, before it is put into a variable: where its text lies.
     struct Token {
         enum class Form { Quoted, Hash, Bare };
         Form form = Form::Bare;
-        // Valid until the next read.
-        QStringView text;
+        qsizetype start = 0;
+        qsizetype size = 0;
     };
 
     RecordReader() = default;
+    void setFileBytes(const QByteArray& bytes);
     Token nextToken();
-    static Value toGeneral(const Token& token);
-    void skipSeparatorAfterValue();
-    void skipBlanksAndLineEnds();
-    bool atLineEnd() const;
+    Value toGeneral(const Token& token);
+    // The token's text as it stands, shared through the pool where there is one.
+    QString textOf(const Token& token);
+    // The token's text as a text variable takes it.
+    QString textValueOf(const Token& token);
 
+    // The file's text: its bytes from m_start to m_end where every one of them is ASCII, which
+    // nearly every record file is and which need no decoding then; otherwise its decoded
+    // characters.
+    QByteArray m_bytes;
     QString m_text;
+    bool m_ascii = false;
     qsizetype m_pos = 0;
+    qsizetype m_end = 0;
+    TextPool* m_pool = nullptr;
 };

@@ -4,10 +4,10 @@
 
 #include <QLocale>
 
-Value Value::text(const QString& text) {
+Value Value::text(QString text) {
     Value v;
     v.m_kind = Kind::Text;
-    v.m_text = text;
+    v.m_text = std::move(text);
     return v;
 }
 
@@ -40,7 +40,11 @@ static QString numberDigits(double number) {
     return QString::number(number, 'f', QLocale::FloatingPointShortest);
 }
 
-QString Value::toText() const {
+QString Value::toText() && {
+    return m_kind == Kind::Text ? std::move(m_text) : std::as_const(*this).toText();
+}
+
+QString Value::toText() const& {
     switch (m_kind) {
     case Kind::Text:
         return m_text;

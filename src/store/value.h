@@ -9,7 +9,7 @@ public:
     enum class Kind { Text, Number, Date };
 
     Value() = default;
-    static Value text(const QString& text);
+    static Value text(QString text);
     static Value number(double number);
     static Value date(const QDate& date);
     static Value dateTime(const QDateTime& dateTime);
@@ -22,7 +22,9 @@ public:
 
     // The value as a text variable reads it: a text unchanged, a number as its digits, a
     // date in the short date form (with the long time when it carries one).
-    QString toText() const;
+    QString toText() const&;
+    // The same for a value that is done with: its text is handed on, not copied.
+    QString toText() &&;
     double number() const { return m_number; }
     QDate date() const { return m_dateTime.date(); }
     QDateTime dateTime() const { return m_dateTime; }

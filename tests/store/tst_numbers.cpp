@@ -4,6 +4,9 @@
 #include "test_env.h"
 
 #include <QtTest>
+#include <bit>
+#include <clocale>
+#include <cstdlib>
 
 // Running totals round after every addition and check the width's range; typed texts become
 // whole numbers the same way.
@@ -16,6 +19,8 @@ private slots:
     void totalOfFile();
     void textToWholeNumber_data();
     void textToWholeNumber();
+    void decimalsReadExactly_data();
+    void decimalsReadExactly();
 };
 
 using Width = RunningTotal::Width;
@@ -135,6 +140,37 @@ void NumbersTest::textToWholeNumber() {
     qint16 result = 0;
     QCOMPARE(failureNumberOf([&] { result = Numbers::toWhole16(text); }), failure);
     QCOMPARE(int(result), whole);
+}
+
+void NumbersTest::decimalsReadExactly_data() {
+    QTest::addColumn<QString>("text");
+    // Short decimals take a quicker way than long ones; both must give the double that the
+    // C library's correctly rounded conversion gives, to the last bit.
+    for (const char* text :
+         {"0.1", "0.3", "2.675", "85.5", "-0", "-0.0", "007", "+4.35", "123456789.123456",
+          "9007199254740992", "9007199254740993", "0.0000000000000000000001",
+          "0.00000000000000000000001", "1.7976931348623157", "100.00000000000000000001",
+          "99999999999999999999999"})
+        QTest::newRow(text) << QString::fromLatin1(text);
+}
+
+void NumbersTest::decimalsReadExactly() {
+    QFETCH(QString, text);
+    std::setlocale(LC_NUMERIC, "C");
+    const double expected = std::strtod(text.toLatin1().constData(), nullptr);
+    for (const double read : {[&] {
+                                  bool ok = false;
+                                  const double number = Numbers::parseNumber(text, &ok);
+                                  return ok ? number : qQNaN();
+                              }(),
+                              [&] {
+                                  bool ok = false;
+                                  const QByteArray latin1 = text.toLatin1();
+                                  const double number =
+                                      Numbers::parseNumber(QLatin1StringView(latin1), &ok);
+                                  return ok ? number : qQNaN();
+                              }()})
+        QCOMPARE(std::bit_cast<quint64>(read), std::bit_cast<quint64>(expected));
 }
 
 QTEST_MAIN(NumbersTest)

@@ -3,6 +3,7 @@
 #include "record_reader.h"
 #include "store_checks.h"
 #include "test_env.h"
+#include "text_pool.h"
 
 #include <QtTest>
 
@@ -18,6 +19,7 @@ private slots:
     void emptyFileGivesNoRecords_data();
     void emptyFileGivesNoRecords();
     void readPastEndFails();
+    void pooledTextsAreShared();
     void readsRecordsAcrossLineEnds();
     void recordOfNoValuesRefused();
     void calendarRecordGivesThreeRows();
@@ -92,15 +94,30 @@ void RecordReaderTest::readsValuesInFileForm_data() {
     QTest::newRow("anything after a closing quote dropped")
         << QByteArray("\"a\"xyz,\"b\"\r\n")
         << QStringList{QStringLiteral("\"a\""), QStringLiteral("\"b\"")};
+    QTest::newRow("white space of every kind around a bare value")
+        << QByteArray("\v12\f,\t x \r\n")
+        << QStringList{QStringLiteral("12"), QStringLiteral("\"x\"")};
+    QTest::newRow("mark and Ctrl-Z of a file written on Windows")
+        << QByteArray("\xEF\xBB\xBF\"a\",1\r\n\x1A")
+        << QStringList{QStringLiteral("\"a\""), QStringLiteral("1")};
     QTest::newRow("unclosed quote runs to the end")
         << QByteArray("\"a\",\"open\r\nrest")
         << QStringList{QStringLiteral("\"a\""), QStringLiteral("\"open\r\nrest\"")};
+}
+
+// A file of plain ASCII is read as it stands, any other is decoded first: a first record that
+// is not ASCII sends the same bytes the other way, which must read them the same.
+const QByteArray notAsciiRecord("\"caf\xC3\xA9\"\r\n");
+QString notAsciiText() {
+    return QString::fromUtf8("caf\xC3\xA9");
 }
 
 void RecordReaderTest::readsValuesInFileForm() {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, values);
     QCOMPARE(generalValues(bytes), values);
+    QCOMPARE(generalValues(notAsciiRecord + bytes),
+             QStringList{QLatin1Char('"') + notAsciiText() + QLatin1Char('"')} + values);
 }
 
 void RecordReaderTest::readsValuesAsTexts_data() {
@@ -120,6 +137,7 @@ void RecordReaderTest::readsValuesAsTexts() {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, values);
     QCOMPARE(texts(bytes), values);
+    QCOMPARE(texts(notAsciiRecord + bytes), QStringList{notAsciiText()} + values);
 }
 
 void RecordReaderTest::emptyFileGivesNoRecords_data() {
@@ -151,6 +169,30 @@ void RecordReaderTest::readPastEndFails() {
                  shortRecord.readRecord({ValueKind::Text, ValueKind::Whole16});
              }),
              int(InputPastEnd));
+}
+
+void RecordReaderTest::pooledTextsAreShared() {
+    // Thousands of texts, each twice: the pool grows many times over while the strings it gave
+    // before are still in use, and a small pool is full long before the end.
+    QByteArray bytes;
+    QStringList expected;
+    for (int i = 0; i < 3000; ++i) {
+        const QByteArray text = "Assignment " + QByteArray::number(i);
+        bytes += '"' + text + "\"," + text + "\r\n";
+        expected << QString::fromLatin1(text) << QString::fromLatin1(text);
+    }
+    for (const qsizetype limit : {qsizetype(1) << 16, qsizetype(10)}) {
+        TextPool pool(limit);
+        RecordReader reader = RecordReader::fromBytes(bytes);
+        reader.shareTextsThrough(pool);
+        QStringList read;
+        while (!reader.atEnd())
+            read << reader.readText();
+        QCOMPARE(read, expected);
+        // The same text read again is the same string, not a copy; past the limit it is a copy.
+        QCOMPARE(read[0].constData() == read[1].constData(), true);
+        QCOMPARE(read[5000].constData() == read[5001].constData(), limit > 5000);
+    }
 }
 
 void RecordReaderTest::readsRecordsAcrossLineEnds() {

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// Keeps one copy of each text it is given, so that the records of a class that hold the same
+// description or the same grade share one string instead of each holding a copy of its own:
+// a class of thousands of students repeats a few hundred texts millions of times. The strings
+// it gives refer to the copies it keeps, without a count of their users, so that handing them
+// around costs nothing: they must not outlive the pool. It keeps at most `limit` texts; beyond
+// that each new text is given as a string of its own. It takes plain ASCII texts, as nearly
+// every record file holds; a reader of other files makes its strings itself.
+class TextPool {
+public:
+    explicit TextPool(qsizetype limit = 1 << 16);
+
+    // A string equal to `text`, referring to the copy kept from before or to one kept from now on.
+    QString take(QLatin1StringView text);
+
+private:
+    struct Slot {
+        quint64 hash = 0;
+        // Null in a free slot.
+        QString text;
+    };
+    void grow();
+
+    // Open addressing with linear probing; a power of two in size, never more than half full.
+    QList<Slot> m_slots;
+    qsizetype m_used = 0;
+    qsizetype m_limit;
+};
