@@ -3,11 +3,12 @@
 #include "backup_drive.h"
 #include "store_error.h"
 
-#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QStandardPaths>
+#include <sys/stat.h>
 
 namespace {
 // Splits "c:\x\y" into the drive letter and the rest; empty letter for a relative path.
@@ -18,10 +19,25 @@ QChar driveLetter(const QString& logicalPath) {
     return {};
 }
 
+// When a folder last changed, as the system keeps it, to the nanosecond; all zero for a folder
+// that cannot be looked at. Read without a date and time zone, as it is for every file looked
+// up in a listing.
+struct FolderStamp {
+    qint64 seconds = 0;
+    qint64 nanoseconds = 0;
+    bool operator==(const FolderStamp&) const = default;
+};
+FolderStamp stampOf(const QString& folder) {
+    struct stat info {};
+    if (stat(QFile::encodeName(folder).constData(), &info) != 0)
+        return {};
+    return {qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec)};
+}
+
 // Listings of folders kept while a ListingScope is open. A listing is dropped when its folder's
 // modification time changes and whenever this program writes into a folder.
 struct Listing {
-    QDateTime modified;
+    FolderStamp modified;
     // Each entry under its case-folded name; of names that differ only in case, the first in
     // listing order.
     QHash<QString, QString> byFoldedName;
@@ -52,7 +68,7 @@ QString entryMatching(const QString& folder, const QString& part) {
         }
         return {};
     }
-    const QDateTime modified = QFileInfo(folder).lastModified();
+    const FolderStamp modified = stampOf(folder);
     auto cached = listings().find(folder);
     if (cached == listings().end() || cached->modified != modified) {
         Listing listing{modified, {}};

@@ -165,9 +165,51 @@ void Writer::write(const QList<Value>& record) {
     flushWhenFull();
 }
 
+// Puts the record of texts into `out` when every character is plain ASCII that a text can hold,
+// as nearly every one is: sized once and copied character by character. False, with `out` as
+// it was, for any other record.
+bool appendPlainTexts(QByteArray& out,
+                      std::initializer_list<std::initializer_list<QStringView>> texts) {
+    qsizetype size = 2;
+    for (const auto& pieces : texts) {
+        size += 3;
+        for (const QStringView piece : pieces)
+            size += piece.size();
+    }
+    const qsizetype start = out.size();
+    out.resize(start + size);
+    char* to = out.data() + start;
+    bool first = true;
+    for (const auto& pieces : texts) {
+        if (!first)
+            *to++ = ',';
+        first = false;
+        *to++ = '"';
+        for (const QStringView piece : pieces) {
+            for (const QChar c : piece) {
+                const char16_t unit = c.unicode();
+                if (unit >= 0x80 || unit == u'"' || unit == u'\r' || unit == u'\n') {
+                    out.truncate(start);
+                    return false;
+                }
+                *to++ = char(unit);
+            }
+        }
+        *to++ = '"';
+    }
+    *to++ = '\r';
+    *to++ = '\n';
+    out.truncate(to - out.constData());
+    return true;
+}
+
 void Writer::writeTexts(std::initializer_list<std::initializer_list<QStringView>> texts) {
     if (!m_file)
         throw StoreError(PathFileAccess, QStringLiteral("Cannot write %1").arg(m_logicalPath));
+    if (appendPlainTexts(m_pending, texts)) {
+        flushWhenFull();
+        return;
+    }
     const qsizetype start = m_pending.size();
     bool first = true;
     for (const auto& pieces : texts) {

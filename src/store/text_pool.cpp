@@ -1,5 +1,6 @@
 #include "text_pool.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -47,12 +48,29 @@ quint64 hashOf(QLatin1StringView text) {
     return hash * 0x94d049bb133111ebULL;
 }
 
+// Four Latin-1 bytes as the four UTF-16 units of a string in memory.
+std::uint64_t widen4(const char* bytes) {
+    std::uint64_t units = load32(bytes);
+    units = (units | units << 16) & 0x0000FFFF0000FFFFULL;
+    return (units | units << 8) & 0x00FF00FF00FF00FFULL;
+}
+
+// Four characters at a time, the last four overlapping the ones before.
 bool sameText(const QString& kept, QLatin1StringView text) {
-    if (kept.size() != text.size())
+    const qsizetype size = text.size();
+    if (kept.size() != size)
         return false;
-    const QChar* units = kept.constData();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (units[i].unicode() != static_cast<unsigned char>(text[i].toLatin1()))
+    const char* bytes = text.data();
+    if (std::endian::native == std::endian::little && size >= 4) {
+        const char* units = reinterpret_cast<const char*>(kept.constData());
+        for (qsizetype at = 0; at + 4 <= size; at += 4) {
+            if (load64(units + 2 * at) != widen4(bytes + at))
+                return false;
+        }
+        return load64(units + 2 * (size - 4)) == widen4(bytes + size - 4);
+    }
+    for (qsizetype at = 0; at < size; ++at) {
+        if (kept[at].unicode() != static_cast<unsigned char>(bytes[at]))
             return false;
     }
     return true;

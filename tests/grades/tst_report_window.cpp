@@ -51,6 +51,7 @@ private slots:
     void exitUnloads_data();
     void exitUnloads();
     void newBuildReloadsOpenWindow();
+    void showsReportOfEveryEncoding();
     void printedPdfReadsBack();
     void printedPagesHaveMarginsNumbersAndWholeStudents();
 };
@@ -176,6 +177,23 @@ void ReportWindowTest::newBuildReloadsOpenWindow() {
     QCOMPARE(rows(second->list1).first(), QStringLiteral("Ann Lee   Test 1   Grade:  19"));
     QCOMPARE(rows(second->list1).size(), 14);
     QVERIFY(!WindowRegistry::instance().ended());
+}
+
+void ReportWindowTest::showsReportOfEveryEncoding() {
+    // A report file copied in from Windows: a UTF-8 line, a Windows-1252 line and a date.
+    TestEnv env;
+    makeClass(env);
+    env.writeFile(classFile(QStringLiteral("print.txt")),
+                  "\"Zo\xC3\xAB  \",\"Test 1  \",\"Grade:  17\"\r\n"
+                  "\"Ren\xE9"
+                  "e  \",#2005-06-24#,\"Grade:  15\"\r\n");
+    QVERIFY(env.showWindow(QStringLiteral("report")));
+    const auto* window = WindowRegistry::instance().find<report>(QStringLiteral("report"));
+    QVERIFY(window);
+    QCOMPARE(rows(window->list1),
+             (QStringList{QString::fromUtf8("Zo\xC3\xAB   Test 1   Grade:  17"),
+                          QString::fromUtf8("Ren\xC3\xA9"
+                                            "e   6/24/2005 Grade:  15")}));
 }
 
 void ReportWindowTest::printedPdfReadsBack() {

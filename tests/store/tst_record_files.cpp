@@ -322,7 +322,13 @@ void RecordFilesTest::writerReplacesOnlyOnCommit() {
                                          Value::text(QStringLiteral(" ")), Value::number(i)};
             writer.write(record);
             expected += RecordFiles::encodeRecord(record);
-            // A record of texts given in pieces is the record of the joined texts.
+            // A record of texts given in pieces is the record of the joined texts, whether
+            // they are plain ASCII or not.
+            const QString plain = QStringLiteral("Ann %1").arg(i);
+            writer.writeTexts({{plain, QStringLiteral("  ")}, {QStringLiteral("Grade:  "), plain}});
+            expected +=
+                RecordFiles::encodeRecord({Value::text(plain + QStringLiteral("  ")),
+                                           Value::text(QStringLiteral("Grade:  ") + plain)});
             const QString name = QStringLiteral("Zoë %1").arg(i);
             writer.writeTexts(
                 {{name, QStringLiteral("  ")}, {}, {QStringLiteral("Grade:  "), name}});
