@@ -50,61 +50,63 @@ bool looksLikeDecimal(QStringView text) {
 
 // A decimal whose digits make a whole number a double holds exactly, with no more places than
 // a power of ten a double holds exactly, is that number divided by that power: one correctly
-// rounded division, the same double the library's conversion gives. Empty for any other.
-template <typename View> std::optional<double> exactQuotient(View decimal) {
+// rounded division, the same double the library's conversion gives. Such decimals, nearly every
+// grade and point, are read in one pass; any other goes to the library.
+template <typename View> double parseDecimal(View text, bool* ok) {
     static constexpr double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     constexpr std::uint64_t exactLimit = std::uint64_t(1) << 53;
-    std::uint64_t digits = 0;
-    qsizetype places = -1;
-    bool negative = false;
-    for (qsizetype i = 0; i < decimal.size(); ++i) {
-        const QChar c = decimal[i];
-        if (c == QLatin1Char('-') || c == QLatin1Char('+')) {
-            negative = c == QLatin1Char('-');
-        } else if (c == QLatin1Char('.')) {
-            places = 0;
-        } else {
-            digits = digits * 10 + (c.unicode() - '0');
-            if (digits > exactLimit)
-                return std::nullopt;
-            if (places >= 0)
-                ++places;
-        }
-    }
-    if (places >= qsizetype(std::size(powersOfTen)))
-        return std::nullopt;
-    const double number = places > 0 ? double(digits) / powersOfTen[places] : double(digits);
-    return negative ? -number : number;
-}
-
-template <typename View> double parseDecimal(View text, bool* ok) {
-    const View decimal = decimalIn(text);
     *ok = false;
-    if (decimal.isEmpty())
-        return 0;
-    if (const std::optional<double> quick = exactQuotient(decimal)) {
-        *ok = true;
-        return *quick;
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    while (i < size && isBlank(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < size && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+        negative = text[i++] == QLatin1Char('-');
+    std::uint64_t whole = 0;
+    qsizetype digits = 0;
+    qsizetype places = 0;
+    bool exact = true;
+    const auto take = [&](QChar c) {
+        whole = whole * 10 + std::uint64_t(c.unicode() - '0');
+        exact = exact && whole <= exactLimit;
+        ++digits;
+    };
+    for (; i < size && isDigit(text[i]); ++i)
+        take(text[i]);
+    if (i < size && text[i] == QLatin1Char('.')) {
+        for (++i; i < size && isDigit(text[i]); ++i, ++places)
+            take(text[i]);
     }
+    while (i < size && isBlank(text[i]))
+        ++i;
+    if (digits == 0 || i != size)
+        return 0;
+    if (exact && places < qsizetype(std::size(powersOfTen))) {
+        *ok = true;
+        const double number = places > 0 ? double(whole) / powersOfTen[places] : double(whole);
+        return negative ? -number : number;
+    }
+    const View decimal = decimalIn(text);
     // Plain ASCII by now: converted by the C++ library, correctly rounded, without a locale.
     char buffer[64];
     std::string longer;
-    char* digits = buffer;
+    char* ascii = buffer;
     if (decimal.size() >= qsizetype(sizeof buffer)) {
         longer.resize(decimal.size());
-        digits = longer.data();
+        ascii = longer.data();
     }
     qsizetype length = 0;
-    for (qsizetype i = 0; i < decimal.size(); ++i) {
-        const QChar c = decimal[i];
+    for (qsizetype at = 0; at < decimal.size(); ++at) {
+        const QChar c = decimal[at];
         if (c != QLatin1Char('+'))
-            digits[length++] = char(c.unicode());
+            ascii[length++] = char(c.unicode());
     }
     double number = 0;
-    const auto [end, error] = std::from_chars(digits, digits + length, number);
-    if (error != std::errc() || end != digits + length || !std::isfinite(number))
+    const auto [end, error] = std::from_chars(ascii, ascii + length, number);
+    if (error != std::errc() || end != ascii + length || !std::isfinite(number))
         return 0;
     *ok = true;
     return number;

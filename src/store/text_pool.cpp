@@ -83,32 +83,39 @@ QString TextPool::take(QLatin1StringView text) {
     if (text.isEmpty())
         return QString(text);
     const quint64 hash = hashOf(text);
-    Slot* table = m_slots.data();
+    const auto tag = quint32(hash >> 32);
+    const Slot* table = m_slots.constData();
+    const QString* texts = m_texts.constData();
     const qsizetype mask = m_slots.size() - 1;
     qsizetype index = qsizetype(hash) & mask;
-    for (; !table[index].text.isNull(); index = (index + 1) & mask) {
-        if (table[index].hash == hash && sameText(table[index].text, text))
-            return QString::fromRawData(table[index].text.constData(), text.size());
+    for (; table[index].entry != 0; index = (index + 1) & mask) {
+        if (table[index].tag != tag)
+            continue;
+        const QString& kept = texts[table[index].entry - 1];
+        if (sameText(kept, text))
+            return QString::fromRawData(kept.constData(), kept.size());
     }
-    if (m_used >= m_limit)
+    if (m_texts.size() >= m_limit)
         return QString(text);
-    table[index] = {hash, QString(text)};
-    const QString kept = QString::fromRawData(table[index].text.constData(), text.size());
-    if (++m_used * 2 > m_slots.size())
+    m_texts.append(QString(text));
+    m_hashes.append(hash);
+    m_slots[index] = {tag, quint32(m_texts.size())};
+    // A kept text's characters stay where they are as the list of texts grows.
+    const QString& kept = m_texts.last();
+    if (m_texts.size() * 2 > m_slots.size())
         grow();
-    return kept;
+    return QString::fromRawData(kept.constData(), kept.size());
 }
 
 void TextPool::grow() {
-    QList<Slot> old = std::exchange(m_slots, QList<Slot>(m_slots.size() * 2));
+    m_slots = QList<Slot>(m_slots.size() * 2);
     Slot* table = m_slots.data();
     const qsizetype mask = m_slots.size() - 1;
-    for (Slot& slot : old) {
-        if (slot.text.isNull())
-            continue;
-        qsizetype index = qsizetype(slot.hash) & mask;
-        while (!table[index].text.isNull())
+    for (qsizetype entry = 0; entry < m_hashes.size(); ++entry) {
+        const quint64 hash = m_hashes[entry];
+        qsizetype index = qsizetype(hash) & mask;
+        while (table[index].entry != 0)
             index = (index + 1) & mask;
-        table[index] = std::move(slot);
+        table[index] = {quint32(hash >> 32), quint32(entry + 1)};
     }
 }

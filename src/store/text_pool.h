@@ -18,15 +18,17 @@ public:
     QString take(QLatin1StringView text);
 
 private:
+    // A place in the table: the high half of the text's hash, and which kept text it is (its
+    // index plus one; 0 in a free place). Small, so that the table stays in the fastest cache.
     struct Slot {
-        quint64 hash = 0;
-        // Null in a free slot.
-        QString text;
+        quint32 tag = 0;
+        quint32 entry = 0;
     };
     void grow();
 
     // Open addressing with linear probing; a power of two in size, never more than half full.
     QList<Slot> m_slots;
-    qsizetype m_used = 0;
+    QList<QString> m_texts;
+    QList<quint64> m_hashes;
     qsizetype m_limit;
 };
