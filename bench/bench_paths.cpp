@@ -6,7 +6,6 @@
 #include "class_report.h"
 #include "drives.h"
 #include "services.h"
-#include "text_pool.h"
 #include "window.h"
 #include "window_registry.h"
 
@@ -63,10 +62,9 @@ void classRead(benchmark::State& state, int students, int grades, bool absenceFi
     const GeneratedClass& made = Bench::classOf(students, grades, absenceFiles);
     for (auto _ : state) {
         const Drives::ListingScope oneListing;
-        TextPool texts;
         qint64 rows = 0;
         for (const QString& name : ClassReport::readStudents(made.classPath))
-            rows += ClassReport::readStudent(made.classPath, name, texts).grades.size();
+            rows += ClassReport::readStudent(made.classPath, name).grades.size();
         benchmark::DoNotOptimize(rows);
     }
 }

@@ -11,7 +11,6 @@
 #include "record_reader.h"
 #include "services.h"
 #include "store_error.h"
-#include "text_pool.h"
 #include "window.h"
 #include "window_registry.h"
 
@@ -78,7 +77,7 @@ QStringList readStudents(const QString& classPath) {
     return names;
 }
 
-StudentPart readStudent(const QString& classPath, const QString& name, TextPool& texts) {
+StudentPart readStudent(const QString& classPath, const QString& name) {
     StudentPart part;
     part.name = name;
     if (!staysInClassFolder(name)) {
@@ -93,7 +92,7 @@ StudentPart readStudent(const QString& classPath, const QString& name, TextPool&
         [&part](QString&& description, Value&& grade, std::optional<double>) {
             part.grades.append({std::move(description), std::move(grade).toText()});
         },
-        &texts);
+        &part.gradeFileText);
     part.total = grades.total;
     part.problems = grades.problems;
 
@@ -119,7 +118,7 @@ namespace {
 // A name too long for a file name is not read; nor are two students whose files would be one
 // file, or one student's absences would count another's grades.
 StudentPart readStudentUnlessShared(const QString& classPath, const QString& name,
-                                    const Names::FileSharing& sharing, TextPool& texts) {
+                                    const Names::FileSharing& sharing) {
     StudentPart part;
     if (Names::isTooLong(name)) {
         part.name = Names::cutShort(name);
@@ -129,7 +128,7 @@ StudentPart readStudentUnlessShared(const QString& classPath, const QString& nam
     }
     const QString other = sharing.studentSharingFiles(name);
     if (other.isEmpty())
-        return readStudent(classPath, name, texts);
+        return readStudent(classPath, name);
     part.name = name;
     part.problems.append(QStringLiteral("the files of this student would be one with those of "
                                         "\"%1\", so neither was read; rename one of them")
@@ -220,12 +219,11 @@ bool build(const QString& classPath) {
         const Drives::ListingScope sameFolderListing;
         RecordFiles::Writer report(Paths::reportFile(classPath));
         const Names::FileSharing sharing(names);
-        // The grades refer to the pool's texts, so they are dropped once written.
-        TextPool texts;
         for (const QString& name : names) {
-            StudentPart student = readStudentUnlessShared(classPath, name, sharing, texts);
+            StudentPart student = readStudentUnlessShared(classPath, name, sharing);
             writeStudentRecords(report, student, totalPossible);
             student.grades = {};
+            student.gradeFileText.clear();
             students.append(std::move(student));
         }
         report.commit();

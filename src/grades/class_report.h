@@ -12,7 +12,6 @@
 // total possible, the percentage and the number of absences. It is read from the class's record
 // files and written to print.txt as it is built, one student at a time, through one atomic
 // replace, so a failure never leaves half a report behind.
-class TextPool;
 
 namespace ClassReport {
 
@@ -38,6 +37,9 @@ struct StudentPart {
         QString grade;
     };
     QString name;
+    // The text of the student's grade file, which the texts of the grades are parts of: kept
+    // as long as they are.
+    QString gradeFileText;
     QList<Grade> grades;
     // Empty when a grade is not a number or the grades leave the 16-bit range.
     std::optional<qint16> total;
@@ -46,8 +48,7 @@ struct StudentPart {
     // What went wrong, each ready to follow "name: ".
     QStringList problems;
 };
-// The pool is shared by every student of the class read.
-StudentPart readStudent(const QString& classPath, const QString& name, TextPool& texts);
+StudentPart readStudent(const QString& classPath, const QString& name);
 
 // The percentage text of total against total possible; the not-known mark when either is
 // missing or the total possible is 0.

@@ -119,7 +119,8 @@ StudentGrades readStudentGrades(const QString& gradeFile) {
     return student;
 }
 
-StudentGrades readStudentGrades(const QString& gradeFile, const GradeTaker& take, TextPool* texts) {
+StudentGrades readStudentGrades(const QString& gradeFile, const GradeTaker& take,
+                                QString* fileText) {
     StudentGrades student;
     RunningTotal total;
     bool totalKnown = true;
@@ -137,8 +138,8 @@ StudentGrades readStudentGrades(const QString& gradeFile, const GradeTaker& take
             return student;
         }
         RecordReader& reader = *file;
-        if (texts)
-            reader.shareTextsThrough(*texts);
+        if (fileText)
+            *fileText = reader.shareTexts();
         while (!reader.atEnd()) {
             QString description = reader.readText();
             if (reader.atEnd()) {

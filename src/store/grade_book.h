@@ -13,7 +13,6 @@
 // The one place where grades, totals and percentages are worked out. The student grades window,
 // the class report and the grade sheet all read a class through it, so that no two of them can
 // disagree about a student's total or percentage.
-class TextPool;
 
 namespace GradeBook {
 
@@ -64,12 +63,13 @@ struct StudentGrades {
 // A missing grade file has no records and a total of 0.
 StudentGrades readStudentGrades(const QString& gradeFile);
 // The same reading for a caller that makes its own rows: each record is handed to `take` as it
-// is read, and `records` stays empty. A caller reading many students passes one pool for all,
-// so that their equal descriptions and grades share one string.
+// is read, and `records` stays empty. Given `fileText`, the texts handed on are not copies of
+// their own but parts of the file's text, which is put there and must be kept while they are
+// used: reading thousands of students, that is one string a file instead of two a record.
 using GradeTaker =
     std::function<void(QString&& description, Value&& grade, std::optional<double> number)>;
 StudentGrades readStudentGrades(const QString& gradeFile, const GradeTaker& take,
-                                TextPool* texts = nullptr);
+                                QString* fileText = nullptr);
 // The running total of these grades in file order, or empty when it cannot be made.
 std::optional<qint16> totalOf(const QList<GradeRecord>& records);
 // A record of this description and grade, its number read.

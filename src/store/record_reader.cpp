@@ -4,7 +4,6 @@
 #include "numbers.h"
 #include "store_error.h"
 #include "text_codec.h"
-#include "text_pool.h"
 
 #include <QRegularExpression>
 
@@ -184,11 +183,25 @@ RecordReader::Token RecordReader::nextToken() {
     return token;
 }
 
+QString RecordReader::shareTexts() {
+    if (m_ascii) {
+        // Widened once, which costs less than a string of its own for each value.
+        m_text = QString::fromLatin1(m_bytes.constData() + m_pos, m_end - m_pos);
+        m_bytes = {};
+        m_ascii = false;
+        m_pos = 0;
+        m_end = m_text.size();
+    }
+    m_shared = true;
+    return m_text;
+}
+
 QString RecordReader::textOf(const Token& token) {
-    if (!m_ascii)
-        return QStringView(m_text).sliced(token.start, token.size).toString();
-    const QLatin1StringView text(m_bytes.constData() + token.start, token.size);
-    return m_pool ? m_pool->take(text) : QString(text);
+    if (m_ascii)
+        return QLatin1StringView(m_bytes.constData() + token.start, token.size);
+    if (m_shared)
+        return QString::fromRawData(m_text.constData() + token.start, token.size);
+    return QStringView(m_text).sliced(token.start, token.size).toString();
 }
 
 Value RecordReader::toGeneral(const Token& token) {

@@ -6,8 +6,6 @@
 #include <QString>
 #include <optional>
 
-class TextPool;
-
 // The kind of variable a read step puts a value into.
 enum class ValueKind { Text, Whole16, Date, General };
 
@@ -24,8 +22,9 @@ public:
     // Reads from bytes already in memory (the bytes of a record file).
     static RecordReader fromBytes(const QByteArray& bytes);
 
-    // Texts read from now on are taken from the pool, shared with every equal text it holds.
-    void shareTextsThrough(TextPool& pool) { m_pool = &pool; }
+    // Texts read from now on are not copies of their own: they refer to the reader's text of
+    // the whole file, which is given here. It must be kept as long as they are used.
+    QString shareTexts();
 
     // True when no value is left; blanks, empty lines and a final Ctrl-Z are no values.
     bool atEnd() const;
@@ -66,7 +65,7 @@ private:
     void setFileBytes(const QByteArray& bytes);
     Token nextToken();
     Value toGeneral(const Token& token);
-    // The token's text as it stands, shared through the pool where there is one.
+    // The token's text as it stands; a part of the file's text once texts are shared.
     QString textOf(const Token& token);
     // The token's text as a text variable takes it.
     QString textValueOf(const Token& token);
@@ -79,5 +78,5 @@ private:
     bool m_ascii = false;
     qsizetype m_pos = 0;
     qsizetype m_end = 0;
-    TextPool* m_pool = nullptr;
+    bool m_shared = false;
 };

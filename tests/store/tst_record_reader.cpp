@@ -3,7 +3,6 @@
 #include "record_reader.h"
 #include "store_checks.h"
 #include "test_env.h"
-#include "text_pool.h"
 
 #include <QtTest>
 
@@ -19,7 +18,7 @@ private slots:
     void emptyFileGivesNoRecords_data();
     void emptyFileGivesNoRecords();
     void readPastEndFails();
-    void pooledTextsAreShared();
+    void sharedTextsArePartsOfTheFile();
     void readsRecordsAcrossLineEnds();
     void recordOfNoValuesRefused();
     void calendarRecordGivesThreeRows();
@@ -171,27 +170,30 @@ void RecordReaderTest::readPastEndFails() {
              int(InputPastEnd));
 }
 
-void RecordReaderTest::pooledTextsAreShared() {
-    // Thousands of texts, each twice: the pool grows many times over while the strings it gave
-    // before are still in use, and a small pool is full long before the end.
-    QByteArray bytes;
-    QStringList expected;
-    for (int i = 0; i < 3000; ++i) {
-        const QByteArray text = "Assignment " + QByteArray::number(i);
-        bytes += '"' + text + "\"," + text + "\r\n";
-        expected << QString::fromLatin1(text) << QString::fromLatin1(text);
-    }
-    for (const qsizetype limit : {qsizetype(1) << 16, qsizetype(10)}) {
-        TextPool pool(limit);
-        RecordReader reader = RecordReader::fromBytes(bytes);
-        reader.shareTextsThrough(pool);
+void RecordReaderTest::sharedTextsArePartsOfTheFile() {
+    // Read after shareTexts(), texts are the file's own characters, not copies; what is no part
+    // of it (a date turned into text) is a string of its own. The reader is gone before the
+    // texts are looked at: the kept text is what keeps them.
+    TestEnv env; // en_US
+    for (const QByteArray& first : {QByteArray("\"Quiz\""), QByteArray("\"caf\xC3\xA9\"")}) {
+        const QByteArray bytes = first + ",\" 85 \", 007 ,#2005-06-24#,\"\"\r\n";
+        QString fileText;
         QStringList read;
-        while (!reader.atEnd())
-            read << reader.readText();
-        QCOMPARE(read, expected);
-        // The same text read again is the same string, not a copy; past the limit it is a copy.
-        QCOMPARE(read[0].constData() == read[1].constData(), true);
-        QCOMPARE(read[5000].constData() == read[5001].constData(), limit > 5000);
+        {
+            RecordReader reader = RecordReader::fromBytes(bytes);
+            fileText = reader.shareTexts();
+            while (!reader.atEnd())
+                read << reader.readText();
+        }
+        const QString firstText = QString::fromUtf8(first.sliced(1, first.size() - 2));
+        QCOMPARE(read, (QStringList{firstText, QStringLiteral(" 85 "), QStringLiteral("007"),
+                                    QStringLiteral("6/24/2005"), QString()}));
+        const auto inFile = [&](const QString& text) {
+            return text.constData() >= fileText.constData() &&
+                   text.constData() + text.size() <= fileText.constData() + fileText.size();
+        };
+        QVERIFY(inFile(read[0]) && inFile(read[1]) && inFile(read[2]));
+        QVERIFY(!inFile(read[3]));
     }
 }
 
