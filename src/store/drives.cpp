@@ -1,6 +1,7 @@
 #include "drives.h"
 
 #include "backup_drive.h"
+#include "host_files.h"
 #include "store_error.h"
 
 #include <QDir>
@@ -38,8 +39,8 @@ FolderStamp stampOf(const QString& folder) {
 // modification time changes and whenever this program writes into a folder.
 struct Listing {
     FolderStamp modified;
-    // Each entry under its case-folded name; of names that differ only in case, the first in
-    // listing order.
+    // Each entry under its case-folded name; of names that differ only in case, the one that
+    // comes first.
     QHash<QString, QString> byFoldedName;
 };
 int g_listingScopes = 0;
@@ -53,20 +54,31 @@ QHash<QString, QString>& checkedFolders() {
     return folders;
 }
 
+// The names in a folder as the system lists them: a folder of thousands of students' files is
+// listed in a moment this way, many times faster than as file infos. None when it cannot be
+// listed.
 QStringList entriesOf(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                  QDir::NoDotAndDotDot);
+    QStringList names;
+    HostFiles::listNames(folder, names);
+    return names;
+}
+
+// Of names that differ only in case, the one that comes first in plain order is taken, so that
+// the choice does not depend on the order the system lists them in.
+bool comesFirst(const QString& name, const QString& other) {
+    return name < other;
 }
 
 // The entry of the folder whose name differs from `part` only in case; empty when none.
 QString entryMatching(const QString& folder, const QString& part) {
     if (g_listingScopes == 0) {
-        const QStringList entries = entriesOf(folder);
-        for (const QString& entry : entries) {
-            if (entry.compare(part, Qt::CaseInsensitive) == 0)
-                return entry;
+        QString found;
+        for (const QString& entry : entriesOf(folder)) {
+            if (entry.compare(part, Qt::CaseInsensitive) == 0 &&
+                (found.isNull() || comesFirst(entry, found)))
+                found = entry;
         }
-        return {};
+        return found;
     }
     const FolderStamp modified = stampOf(folder);
     auto cached = listings().find(folder);
@@ -74,9 +86,9 @@ QString entryMatching(const QString& folder, const QString& part) {
         Listing listing{modified, {}};
         const QStringList entries = entriesOf(folder);
         for (const QString& entry : entries) {
-            const QString folded = entry.toCaseFolded();
-            if (!listing.byFoldedName.contains(folded))
-                listing.byFoldedName.insert(folded, entry);
+            QString& kept = listing.byFoldedName[entry.toCaseFolded()];
+            if (kept.isNull() || comesFirst(entry, kept))
+                kept = entry;
         }
         cached = listings().insert(folder, std::move(listing));
     }

@@ -61,9 +61,8 @@ bool listFolder(const QString& host, QStringList& names) {
     if (!dir)
         return false;
     while (const dirent* entry = readdir(dir)) {
-        const QString name = QFile::decodeName(entry->d_name);
-        if (name != QStringLiteral(".") && name != QStringLiteral(".."))
-            names.append(name);
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.append(QFile::decodeName(entry->d_name));
     }
     closedir(dir);
     return true;
@@ -206,6 +205,10 @@ void rename(const QString& from, const QString& to, const QString& shown) {
 bool renameBack(const QString& from, const QString& to) {
     Drives::folderChanged();
     return ::rename(native(from).constData(), native(to).constData()) == 0;
+}
+
+bool listNames(const QString& host, QStringList& names) {
+    return listFolder(host, names);
 }
 
 QStringList entries(const QString& host, const QString& shown) {

@@ -52,6 +52,9 @@ void rename(const QString& from, const QString& to, const QString& shown);
 bool renameBack(const QString& from, const QString& to);
 // Names in a folder, "." and ".." left out.
 QStringList entries(const QString& host, const QString& shown);
+// The same, uncounted by the seam and without a failure: false when the folder cannot be listed.
+// For the look-ups that find a name's spelling, which never fail.
+bool listNames(const QString& host, QStringList& names);
 // Removes a folder with everything below it; links are removed, never followed. Returns false
 // when something stayed.
 bool removeTree(const QString& host);

@@ -138,7 +138,7 @@ double readAsNumber(const Value& value) {
         return value.number();
     if (value.isDate())
         throw StoreError(TypeMismatch, QStringLiteral("Type mismatch: a date"));
-    return readAsNumber(value.toText());
+    return readAsNumber(value.textRef());
 }
 
 double roundHalfEven(double number) {

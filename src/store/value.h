@@ -25,6 +25,8 @@ public:
     QString toText() const&;
     // The same for a value that is done with: its text is handed on, not copied.
     QString toText() &&;
+    // The text of a text value, without a copy; empty for a number or a date.
+    const QString& textRef() const { return m_text; }
     double number() const { return m_number; }
     QDate date() const { return m_dateTime.date(); }
     QDateTime dateTime() const { return m_dateTime; }

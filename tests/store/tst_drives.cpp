@@ -62,6 +62,11 @@ void DrivesTest::namesMatchTheCaseOnDisk_data() {
         << QStringLiteral("/c/program files/tvdata/Math 7/Bob.txt");
     QTest::newRow("folder with its slash") << QStringLiteral("c:\\program files\\tvdata\\MATH 7\\")
                                            << QStringLiteral("/c/program files/tvdata/Math 7/");
+    // Two files that Windows would take for one: the first in plain order, whatever order the
+    // system lists them in.
+    QTest::newRow("of two spellings the first")
+        << QStringLiteral("c:\\program files\\tvdata\\Math 7\\cy.txt")
+        << QStringLiteral("/c/program files/tvdata/Math 7/CY.txt");
 }
 
 void DrivesTest::namesMatchTheCaseOnDisk() {
@@ -70,6 +75,9 @@ void DrivesTest::namesMatchTheCaseOnDisk() {
     TestEnv env;
     env.writeFile(QStringLiteral("c:\\program files\\tvdata\\Math 7\\students.txt"), "");
     env.writeFile(QStringLiteral("c:\\program files\\tvdata\\Math 7\\Ann Lee.txt"), "");
+    for (const char* name : {"Cy.txt", "CY.txt", "cY.txt"})
+        QFile(env.root() + QStringLiteral("/c/program files/tvdata/Math 7/") + QLatin1String(name))
+            .open(QIODevice::WriteOnly);
     QCOMPARE(Drives::hostPath(logical), env.root() + below);
     // Kept listings give the same names, the first time and again.
     const Drives::ListingScope scope;
