@@ -186,14 +186,19 @@ bool appendPlainTexts(QByteArray& out,
         first = false;
         *to++ = '"';
         for (const QStringView piece : pieces) {
-            for (const QChar c : piece) {
-                const char16_t unit = c.unicode();
-                if (unit >= 0x80 || unit == u'"' || unit == u'\r' || unit == u'\n') {
-                    out.truncate(start);
-                    return false;
-                }
-                *to++ = char(unit);
+            // Copied whole and checked after, without a branch a character.
+            const char16_t* from = piece.utf16();
+            bool refused = false;
+            for (qsizetype i = 0; i < piece.size(); ++i) {
+                const char16_t unit = from[i];
+                to[i] = char(unit);
+                refused |= (unit >= 0x80) | (unit == u'"') | (unit == u'\r') | (unit == u'\n');
             }
+            if (refused) {
+                out.truncate(start);
+                return false;
+            }
+            to += piece.size();
         }
         *to++ = '"';
     }
