@@ -12,7 +12,6 @@
 // total possible, the percentage and the number of absences. It is read from the class's record
 // files and written to print.txt as it is built, one student at a time, through one atomic
 // replace, so a failure never leaves half a report behind.
-
 namespace ClassReport {
 
 // Shown in the report where a total or a percentage cannot be worked out.

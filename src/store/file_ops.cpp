@@ -86,12 +86,12 @@ ShortWay readInCheckedFolder(const QString& logicalPath, QByteArray* bytes) {
     if (folder.isEmpty())
         return ShortWay::Unknown;
     const QString host = folder + QLatin1Char('/') + file->name;
-    if (std::optional<QByteArray> read = HostFiles::readIfPlainFile(host, logicalPath)) {
+    bool nothing = false;
+    if (std::optional<QByteArray> read = HostFiles::readIfPlainFile(host, logicalPath, &nothing)) {
         *bytes = std::move(*read);
         return ShortWay::Read;
     }
-    if (HostFiles::kindOf(host) == Kind::Missing &&
-        Drives::entryMatchingCase(folder, file->name).isEmpty())
+    if (nothing && Drives::entryMatchingCase(folder, file->name).isEmpty())
         return ShortWay::Missing;
     return ShortWay::Unknown;
 }

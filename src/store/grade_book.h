@@ -13,7 +13,6 @@
 // The one place where grades, totals and percentages are worked out. The student grades window,
 // the class report and the grade sheet all read a class through it, so that no two of them can
 // disagree about a student's total or percentage.
-
 namespace GradeBook {
 
 // One record of the master grade file.

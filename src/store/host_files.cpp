@@ -160,10 +160,15 @@ QByteArray readFile(const QString& host, const QString& shown) {
     return readOpened(fd, info, shown);
 }
 
-std::optional<QByteArray> readIfPlainFile(const QString& host, const QString& shown) {
+std::optional<QByteArray> readIfPlainFile(const QString& host, const QString& shown,
+                                          bool* nothing) {
     const int fd = open(native(host).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        // Not followed, a link gives another failure than "no such file".
+        if (nothing)
+            *nothing = errno == ENOENT;
         return std::nullopt;
+    }
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(fd);

@@ -41,8 +41,10 @@ bool isScratchName(const QString& fileName);
 // The whole file. Throws StoreError: FileNotFound, PermissionDenied for a link, PathFileAccess.
 QByteArray readFile(const QString& host, const QString& shown);
 // The whole file when an ordinary file stands at the path itself (no link); empty for anything
-// else, which readFile() would then tell apart. Throws PathFileAccess when reading fails.
-std::optional<QByteArray> readIfPlainFile(const QString& host, const QString& shown);
+// else, which readFile() would then tell apart, with *nothing set when nothing at all stands
+// there. Throws PathFileAccess when reading fails.
+std::optional<QByteArray> readIfPlainFile(const QString& host, const QString& shown,
+                                          bool* nothing = nullptr);
 // Throw StoreError(PathFileAccess) when the system refuses.
 void makeFolder(const QString& host, const QString& shown);
 void removeFolder(const QString& host, const QString& shown);

@@ -70,8 +70,8 @@ private:
     // The token's text as a text variable takes it.
     QString textValueOf(const Token& token);
 
-    // The file's text: its bytes from m_start to m_end where every one of them is ASCII, which
-    // nearly every record file is and which need no decoding then; otherwise its decoded
+    // The file's text, read from m_pos to m_end: its bytes where every one of them is ASCII,
+    // as nearly every record file is, which need no decoding then; otherwise its decoded
     // characters.
     QByteArray m_bytes;
     QString m_text;

@@ -21,14 +21,16 @@ Value Value::number(double number) {
 Value Value::date(const QDate& date) {
     Value v;
     v.m_kind = Kind::Date;
-    v.m_dateTime = QDateTime(date, QTime(0, 0));
+    v.m_date = date;
+    v.m_time = QTime(0, 0);
     return v;
 }
 
 Value Value::dateTime(const QDateTime& dateTime) {
     Value v;
     v.m_kind = Kind::Date;
-    v.m_dateTime = dateTime;
+    v.m_date = dateTime.date();
+    v.m_time = dateTime.time();
     v.m_hasTime = true;
     return v;
 }
@@ -51,7 +53,7 @@ QString Value::toText() const& {
     case Kind::Number:
         return numberDigits(m_number);
     case Kind::Date:
-        return m_hasTime ? Formats::generalDateTime(m_dateTime) : Formats::shortDate(date());
+        return m_hasTime ? Formats::generalDateTime(dateTime()) : Formats::shortDate(date());
     }
     return m_text;
 }
@@ -63,9 +65,9 @@ QString Value::encoded() const {
     case Kind::Number:
         return numberDigits(m_number);
     case Kind::Date: {
-        QString inner = m_dateTime.date().toString(QStringLiteral("yyyy-MM-dd"));
+        QString inner = m_date.toString(QStringLiteral("yyyy-MM-dd"));
         if (m_hasTime)
-            inner += QLatin1Char(' ') + m_dateTime.time().toString(QStringLiteral("HH:mm:ss"));
+            inner += QLatin1Char(' ') + m_time.toString(QStringLiteral("HH:mm:ss"));
         return QLatin1Char('#') + inner + QLatin1Char('#');
     }
     }
@@ -74,5 +76,5 @@ QString Value::encoded() const {
 
 bool Value::operator==(const Value& other) const {
     return m_kind == other.m_kind && m_text == other.m_text && m_number == other.m_number &&
-           m_dateTime == other.m_dateTime && m_hasTime == other.m_hasTime;
+           m_date == other.m_date && m_time == other.m_time && m_hasTime == other.m_hasTime;
 }

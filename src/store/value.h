@@ -28,8 +28,8 @@ public:
     // The text of a text value, without a copy; empty for a number or a date.
     const QString& textRef() const { return m_text; }
     double number() const { return m_number; }
-    QDate date() const { return m_dateTime.date(); }
-    QDateTime dateTime() const { return m_dateTime; }
+    QDate date() const { return m_date; }
+    QDateTime dateTime() const { return QDateTime(m_date, m_time); }
 
     // The value in the record encoding, without separators.
     QString encoded() const;
@@ -40,6 +40,9 @@ private:
     Kind m_kind = Kind::Text;
     QString m_text;
     double m_number = 0;
-    QDateTime m_dateTime;
+    // A date and a time of day rather than a date-time, which is costly to make and to drop:
+    // values are made by the million, and few of them are dates.
+    QDate m_date;
+    QTime m_time;
     bool m_hasTime = false;
 };
