@@ -2,9 +2,9 @@
 
 #include "large_pages.h"
 
-void ReportRows::Builder::reserve(qsizetype characters) {
-    m_text.reserve(characters);
-    LargePages::prefer(m_text.data(), m_text.capacity() * qsizetype(sizeof(QChar)));
+void ReportRows::Builder::reserve(qsizetype bytes) {
+    m_text.reserve(bytes);
+    LargePages::prefer(m_text.data(), m_text.capacity());
 }
 
 void ReportRows::setRows(Builder&& rows) {
@@ -16,7 +16,8 @@ void ReportRows::setRows(Builder&& rows) {
 
 QString ReportRows::row(int index) const {
     const qsizetype start = index == 0 ? 0 : m_rows.m_ends.at(index - 1);
-    return m_rows.m_text.sliced(start, m_rows.m_ends.at(index) - start);
+    return QString::fromUtf8(
+        QByteArrayView(m_rows.m_text).sliced(start, m_rows.m_ends.at(index) - start));
 }
 
 int ReportRows::rowCount(const QModelIndex& parent) const {

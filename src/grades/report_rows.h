@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
 // The rows of the report window: one text holding every row and where each row ends, so that a
-// report of millions of rows costs two numbers a row beside its text, not an object a row.
+// report of millions of rows costs two numbers a row beside its text, not an object a row. The
+// text is kept in UTF-8, a byte a character for the plain text a report nearly always is; a row
+// becomes a string only when it is shown or printed.
 class ReportRows : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -15,14 +18,14 @@ public:
     // with endRow().
     class Builder {
     public:
-        QString& text() { return m_text; }
+        QByteArray& text() { return m_text; }
         void endRow() { m_ends.append(m_text.size()); }
-        // Room for this many characters, so that the text is not moved as it grows.
-        void reserve(qsizetype characters);
+        // Room for this many bytes, so that the text is not moved as it grows.
+        void reserve(qsizetype bytes);
 
     private:
         friend class ReportRows;
-        QString m_text;
+        QByteArray m_text;
         QList<qsizetype> m_ends;
     };
     // Shows the gathered rows in place of the present ones.

@@ -52,11 +52,11 @@ void report::loadStep() {
         while (!reader.atEnd()) {
             const qsizetype rowStart = read.text().size();
             try {
-                reader.appendText(read.text());
-                read.text() += QLatin1Char(' ');
-                reader.appendText(read.text());
-                read.text() += QLatin1Char(' ');
-                reader.appendText(read.text());
+                reader.appendUtf8(read.text());
+                read.text() += ' ';
+                reader.appendUtf8(read.text());
+                read.text() += ' ';
+                reader.appendUtf8(read.text());
             } catch (const StoreError&) {
                 // A record cut short is no row.
                 read.text().truncate(rowStart);

@@ -234,14 +234,14 @@ QString RecordReader::readText() {
     return textValueOf(nextToken());
 }
 
-void RecordReader::appendText(QString& out) {
+void RecordReader::appendUtf8(QByteArray& out) {
     const Token token = nextToken();
     if (token.form == Token::Form::Hash)
-        out += parseDate(textOf(token)).toText();
+        out += parseDate(textOf(token)).toText().toUtf8();
     else if (m_ascii)
-        out += QLatin1StringView(m_bytes.constData() + token.start, token.size);
+        out += QByteArrayView(m_bytes.constData() + token.start, token.size);
     else
-        out += QStringView(m_text).sliced(token.start, token.size);
+        out += QStringView(m_text).sliced(token.start, token.size).toUtf8();
 }
 
 void RecordReader::skip() {

@@ -28,15 +28,15 @@ public:
 
     // True when no value is left; blanks, empty lines and a final Ctrl-Z are no values.
     bool atEnd() const;
-    // The characters of the decoded file: what the values read from it hold cannot be more,
-    // for a caller that gathers them to make room at once.
+    // About the bytes the values read from it hold in UTF-8 (no fewer for a UTF-8 file), for a
+    // caller that gathers them to make room at once.
     qsizetype textSize() const { return m_ascii ? m_bytes.size() : m_text.size(); }
     // The next value in the form the file holds it. Throws InputPastEnd when none is left.
     Value readGeneral();
     // The next value as a text variable takes it.
     QString readText();
-    // Appends the next value as a text variable takes it, without a copy of its own.
-    void appendText(QString& out);
+    // Appends the next value as a text variable takes it, in UTF-8, without a copy of its own.
+    void appendUtf8(QByteArray& out);
     // Takes the next value and drops it. Throws InputPastEnd when none is left.
     void skip();
     // The next value as a 16-bit whole number: read as a number, halves to even.
