@@ -165,6 +165,7 @@ void Writer::write(const QList<Value>& record) {
     flushWhenFull();
 }
 
+namespace {
 // Puts the record of texts into `out` when every character is plain ASCII that a text can hold,
 // as nearly every one is: sized once and copied character by character. False, with `out` as
 // it was, for any other record.
@@ -207,6 +208,7 @@ bool appendPlainTexts(QByteArray& out,
     out.truncate(to - out.constData());
     return true;
 }
+} // namespace
 
 void Writer::writeTexts(std::initializer_list<std::initializer_list<QStringView>> texts) {
     if (!m_file)
