@@ -28,8 +28,9 @@ public:
 
     // True when no value is left; blanks, empty lines and a final Ctrl-Z are no values.
     bool atEnd() const;
-    // About the bytes the values read from it hold in UTF-8 (no fewer for a UTF-8 file), for a
-    // caller that gathers them to make room at once.
+    // The size of the file's text, in bytes when they are ASCII and in characters otherwise:
+    // about what the values read from it hold in UTF-8, for a caller that gathers them to make
+    // room at once.
     qsizetype textSize() const { return m_ascii ? m_bytes.size() : m_text.size(); }
     // The next value in the form the file holds it. Throws InputPastEnd when none is left.
     Value readGeneral();
