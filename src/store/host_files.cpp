@@ -56,18 +56,6 @@ QString folderOf(const QString& host) {
 
 int g_tempNumber = 0;
 
-bool listFolder(const QString& host, QStringList& names) {
-    DIR* dir = opendir(native(host).constData());
-    if (!dir)
-        return false;
-    while (const dirent* entry = readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            names.append(QFile::decodeName(entry->d_name));
-    }
-    closedir(dir);
-    return true;
-}
-
 // Reads the whole of a file opened for reading, straight into the bytes it gives, and closes
 // it.
 QByteArray readOpened(int fd, const struct stat& info, const QString& shown) {
@@ -213,12 +201,20 @@ bool renameBack(const QString& from, const QString& to) {
 }
 
 bool listNames(const QString& host, QStringList& names) {
-    return listFolder(host, names);
+    DIR* dir = opendir(native(host).constData());
+    if (!dir)
+        return false;
+    while (const dirent* entry = readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.append(QFile::decodeName(entry->d_name));
+    }
+    closedir(dir);
+    return true;
 }
 
 QStringList entries(const QString& host, const QString& shown) {
     QStringList names;
-    if (refused(Operation::Folder) || !listFolder(host, names))
+    if (refused(Operation::Folder) || !listNames(host, names))
         failAccess(QStringLiteral("list the folder"), shown);
     return names;
 }
@@ -231,7 +227,7 @@ bool removeTree(const QString& host) {
     if (kind != Kind::Folder)
         return unlink(native(host).constData()) == 0;
     QStringList names;
-    bool whole = listFolder(host, names);
+    bool whole = listNames(host, names);
     for (const QString& name : names)
         whole = removeTree(host + QLatin1Char('/') + name) && whole;
     return rmdir(native(host).constData()) == 0 && whole;

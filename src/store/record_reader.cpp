@@ -59,37 +59,31 @@ template <typename Char> qsizetype skipSeparator(const Char* text, qsizetype pos
     return pos + 1;
 }
 
-struct Span {
-    qsizetype start = 0;
-    qsizetype size = 0;
-};
-
-// The value that starts at `pos` (no filler there): its form, where its text lies, and where
-// the next value starts.
-template <typename Char, typename Form>
-Span scanValue(const Char* text, qsizetype& pos, qsizetype end, Form& form) {
+// Reads the value that starts at `pos` (no filler there) into the token: its form and where its
+// text lies; `pos` moves on to where the next value starts.
+template <typename Char, typename Token>
+void scanValue(const Char* text, qsizetype& pos, qsizetype end, Token& token) {
     const char16_t first = unit(text[pos]);
-    Span span;
     if (first == u'"') {
         // A quoted text runs to the next quote, across line ends: a text that a Windows
         // program wrote with a line break in it keeps the records after it in step.
-        form = Form::Quoted;
-        span.start = ++pos;
+        token.form = Token::Form::Quoted;
+        token.start = ++pos;
         while (pos < end && unit(text[pos]) != first)
             ++pos;
-        span.size = pos - span.start;
+        token.size = pos - token.start;
         if (pos < end)
             ++pos;
     } else if (first == u'#') {
-        form = Form::Hash;
-        span.start = ++pos;
+        token.form = Token::Form::Hash;
+        token.start = ++pos;
         while (pos < end && unit(text[pos]) != first && !isLineEnd(unit(text[pos])))
             ++pos;
-        span.size = pos - span.start;
+        token.size = pos - token.start;
         if (pos < end && unit(text[pos]) == first)
             ++pos;
     } else {
-        form = Form::Bare;
+        token.form = Token::Form::Bare;
         qsizetype start = pos;
         while (pos < end && unit(text[pos]) != u',' && !isLineEnd(unit(text[pos])))
             ++pos;
@@ -98,10 +92,10 @@ Span scanValue(const Char* text, qsizetype& pos, qsizetype end, Form& form) {
             ++start;
         while (stop > start && isSpace(text[stop - 1]))
             --stop;
-        span = {start, stop - start};
+        token.start = start;
+        token.size = stop - start;
     }
     pos = skipSeparator(text, pos, end);
-    return span;
 }
 
 Value parseDate(const QString& inner) {
@@ -143,12 +137,7 @@ RecordReader RecordReader::fromBytes(const QByteArray& bytes) {
 }
 
 void RecordReader::setFileBytes(const QByteArray& bytes) {
-    // The file's own byte order mark and its final Ctrl-Z are dropped, as decoding drops them.
-    QByteArrayView text(bytes);
-    if (text.startsWith("\xEF\xBB\xBF"))
-        text = text.sliced(3);
-    if (text.endsWith('\x1A'))
-        text.chop(1);
+    const QByteArrayView text = TextCodec::withoutFileMarks(bytes);
     if (isAscii(text)) {
         m_ascii = true;
         m_bytes = bytes;
@@ -172,9 +161,7 @@ RecordReader::Token RecordReader::nextToken() {
         m_pos = skipFiller(text, m_pos, m_end);
         if (m_pos >= m_end)
             throw StoreError(InputPastEnd, QStringLiteral("Input past end of file"));
-        const Span span = scanValue(text, m_pos, m_end, token.form);
-        token.start = span.start;
-        token.size = span.size;
+        scanValue(text, m_pos, m_end, token);
     };
     if (m_ascii)
         scan(m_bytes.constData());

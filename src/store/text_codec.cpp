@@ -56,11 +56,16 @@ QString decodeLine(QByteArrayView line) {
     return text;
 }
 
-QString decodeFile(QByteArrayView bytes) {
+QByteArrayView withoutFileMarks(QByteArrayView bytes) {
     if (bytes.startsWith(byteOrderMark))
         bytes = bytes.sliced(3);
     if (bytes.endsWith('\x1A'))
         bytes.chop(1);
+    return bytes;
+}
+
+QString decodeFile(QByteArrayView bytes) {
+    bytes = withoutFileMarks(bytes);
     // Nearly every file is UTF-8 throughout and is decoded in one pass. Any line that is not,
     // or that starts with a mark of its own, needs the line by line decoding.
     if (!bytes.startsWith(byteOrderMark) && !bytes.contains(QByteArrayView("\n\xEF\xBB\xBF"))) {

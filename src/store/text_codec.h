@@ -9,8 +9,10 @@
 namespace TextCodec {
 QString decodeLine(QByteArrayView line);
 QString decodeWindows1252(QByteArrayView bytes);
-// Decodes a whole file: drops a UTF-8 byte order mark and a final Ctrl-Z, decodes line by line
-// and keeps the line ends as they were.
+// A whole file's bytes without its UTF-8 byte order mark and a final Ctrl-Z, which are no text.
+QByteArrayView withoutFileMarks(QByteArrayView bytes);
+// Decodes a whole file: drops those marks, decodes line by line and keeps the line ends as they
+// were.
 QString decodeFile(QByteArrayView bytes);
 QByteArray encode(const QString& text);
 } // namespace TextCodec
