@@ -293,6 +293,14 @@ void AtomicWriter::write(const QByteArray& bytes) {
             failWriting();
         done += wrote;
     }
+    m_written += done;
+    // A large file is sent to the disk as it is written, so that the sync before the rename
+    // waits for its last part only. Best effort: that sync reports any failure.
+    constexpr qint64 sendEvery = 8 * 1024 * 1024;
+    if (m_written - m_sentToDisk >= sendEvery) {
+        sync_file_range(m_fd, m_sentToDisk, m_written - m_sentToDisk, SYNC_FILE_RANGE_WRITE);
+        m_sentToDisk = m_written;
+    }
 }
 
 void AtomicWriter::setModificationTime(const QDateTime& time) {

@@ -84,6 +84,9 @@ private:
     QString m_temp;
     QString m_shown;
     int m_fd = -1;
+    // Bytes written, and how many of them the disk has been asked to take already.
+    qint64 m_written = 0;
+    qint64 m_sentToDisk = 0;
 };
 
 } // namespace HostFiles

@@ -8,6 +8,9 @@
 
 #include <QFileInfo>
 #include <cmath>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 void checkFolder(const QString& logicalPath, const QString& host) {
@@ -166,9 +169,41 @@ void Writer::write(const QList<Value>& record) {
 }
 
 namespace {
+// Copies the characters into bytes and tells whether every one is plain ASCII that a quoted text
+// can hold. Eight at a time where the processor allows, without a branch a character.
+bool copyPlain(char* to, const char16_t* from, qsizetype count) {
+    qsizetype i = 0;
+    unsigned refused = 0;
+#ifdef __SSE2__
+    const __m128i notAscii = _mm_set1_epi16(qint16(0xFF80));
+    __m128i badUnits = _mm_setzero_si128();
+    __m128i badBytes = _mm_setzero_si128();
+    for (; i + 8 <= count; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        badUnits = _mm_or_si128(badUnits, _mm_and_si128(units, notAscii));
+        // Exact for ASCII; anything else is refused by badUnits whatever it packs to.
+        const __m128i bytes = _mm_packus_epi16(units, units);
+        badBytes = _mm_or_si128(badBytes, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')));
+        badBytes = _mm_or_si128(badBytes, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')));
+        badBytes = _mm_or_si128(badBytes, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), bytes);
+    }
+    refused = unsigned(_mm_movemask_epi8(
+        _mm_or_si128(badBytes, _mm_cmpeq_epi8(_mm_cmpeq_epi16(badUnits, _mm_setzero_si128()),
+                                              _mm_setzero_si128()))));
+#endif
+    for (; i < count; ++i) {
+        const char16_t unit = from[i];
+        to[i] = char(unit);
+        refused |= unsigned(unit >= 0x80) | unsigned(unit == u'"') | unsigned(unit == u'\r') |
+                   unsigned(unit == u'\n');
+    }
+    return refused == 0;
+}
+
 // Puts the record of texts into `out` when every character is plain ASCII that a text can hold,
-// as nearly every one is: sized once and copied character by character. False, with `out` as
-// it was, for any other record.
+// as nearly every one is: sized once and copied whole, then checked. False, with `out` as it
+// was, for any other record.
 bool appendPlainTexts(QByteArray& out,
                       std::initializer_list<std::initializer_list<QStringView>> texts) {
     qsizetype size = 2;
@@ -180,6 +215,7 @@ bool appendPlainTexts(QByteArray& out,
     const qsizetype start = out.size();
     out.resize(start + size);
     char* to = out.data() + start;
+    bool plain = true;
     bool first = true;
     for (const auto& pieces : texts) {
         if (!first)
@@ -187,21 +223,14 @@ bool appendPlainTexts(QByteArray& out,
         first = false;
         *to++ = '"';
         for (const QStringView piece : pieces) {
-            // Copied whole and checked after, without a branch a character.
-            const char16_t* from = piece.utf16();
-            bool refused = false;
-            for (qsizetype i = 0; i < piece.size(); ++i) {
-                const char16_t unit = from[i];
-                to[i] = char(unit);
-                refused |= (unit >= 0x80) | (unit == u'"') | (unit == u'\r') | (unit == u'\n');
-            }
-            if (refused) {
-                out.truncate(start);
-                return false;
-            }
+            plain &= copyPlain(to, piece.utf16(), piece.size());
             to += piece.size();
         }
         *to++ = '"';
+    }
+    if (!plain) {
+        out.truncate(start);
+        return false;
     }
     *to++ = '\r';
     *to++ = '\n';

@@ -40,6 +40,8 @@ private slots:
     void noScratchFileInWorkingDirectory();
 
     void writerReplacesOnlyOnCommit();
+    void writerTextsTakeEveryCharacterWherever_data();
+    void writerTextsTakeEveryCharacterWherever();
 
 private:
     std::unique_ptr<TestEnv> env;
@@ -361,6 +363,44 @@ void RecordFilesTest::writerReplacesOnlyOnCommit() {
              int(InvalidValue));
     QCOMPARE(env->readFile(file), expected);
     QCOMPARE(entries(env->host(classPath)), (QStringList{QStringLiteral("print.txt")}));
+}
+
+void RecordFilesTest::writerTextsTakeEveryCharacterWherever_data() {
+    QTest::addColumn<QString>("odd");
+    QTest::addColumn<bool>("storable");
+    QTest::newRow("accented") << QStringLiteral("\u00EB") << true;
+    QTest::newRow("above 0x7FFF") << QStringLiteral("\uAC00") << true;
+    QTest::newRow("last of 8 bits") << QStringLiteral("\u00FF") << true;
+    QTest::newRow("first past 8 bits") << QStringLiteral("\u0100") << true;
+    QTest::newRow("quote") << QStringLiteral("\"") << false;
+    QTest::newRow("carriage return") << QStringLiteral("\r") << false;
+    QTest::newRow("line feed") << QStringLiteral("\n") << false;
+}
+
+// A character that is not plain ASCII is written as UTF-8, and one a quoted text cannot hold is
+// refused, at any place in a text: at either end, and where texts are taken many at a time.
+void RecordFilesTest::writerTextsTakeEveryCharacterWherever() {
+    QFETCH(QString, odd);
+    QFETCH(bool, storable);
+    const QString file = Paths::reportFile(classPath);
+    const QString plain = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+    for (const qsizetype at : {0, 1, 7, 8, 9, 15, 16, 25}) {
+        const QString text = QString(plain).replace(at, 1, odd);
+        const int failure = failureNumberOf([&] {
+            RecordFiles::Writer writer(file);
+            writer.writeTexts(
+                {{QStringLiteral("Ann  ")}, {text.first(at + 1), text.sliced(at + 1)}});
+            writer.commit();
+        });
+        if (storable) {
+            QCOMPARE(failure, 0);
+            QCOMPARE(env->readFile(file),
+                     RecordFiles::encodeRecord(
+                         {Value::text(QStringLiteral("Ann  ")), Value::text(text)}));
+        } else {
+            QCOMPARE(failure, int(InvalidValue));
+        }
+    }
 }
 
 QTEST_MAIN(RecordFilesTest)
