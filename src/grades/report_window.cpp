@@ -45,7 +45,9 @@ report::report() : TvWindow(QStringLiteral("report"), Scope::Class) {
 void report::loadStep() {
     ReportRows::Builder read;
     try {
-        RecordReader reader(Paths::reportFile(loadedClassPath()));
+        // A report of thousands of students is read a piece at a time, never held whole beside
+        // its rows.
+        RecordReader reader = RecordReader::inPieces(Paths::reportFile(loadedClassPath()));
         // The rows hold the values of the file with a blank between them, about as much as the
         // file without its quotes and separators: room made once, not as the text grows.
         read.reserve(reader.textSize());

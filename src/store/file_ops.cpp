@@ -127,6 +127,16 @@ QByteArray readFile(const QString& logicalPath) {
     return bytes;
 }
 
+std::unique_ptr<HostFiles::InputFile> openFile(const QString& logicalPath) {
+    const QString host = hostPath(logicalPath);
+    try {
+        return std::make_unique<HostFiles::InputFile>(host, logicalPath);
+    } catch (const StoreError&) {
+        checkReadableHost(logicalPath, host);
+        throw;
+    }
+}
+
 std::optional<QByteArray> readFileIfPresent(const QString& logicalPath) {
     QByteArray bytes;
     switch (readInCheckedFolder(logicalPath, &bytes)) {

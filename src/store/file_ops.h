@@ -2,7 +2,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
 #include <optional>
+
+namespace HostFiles {
+class InputFile;
+}
 
 // File and folder operations on logical paths, with the numbered failures of StoreError.
 namespace FileOps {
@@ -12,6 +17,8 @@ namespace FileOps {
 QString hostPath(const QString& logicalPath);
 // The bytes of a file; the failures of checkReadable() and of hostPath().
 QByteArray readFile(const QString& logicalPath);
+// A file opened to be read in pieces; the failures of readFile().
+std::unique_ptr<HostFiles::InputFile> openFile(const QString& logicalPath);
 // The bytes of a file that the existence test finds; empty when it finds none. Throws as
 // readFile() does when the file is there but cannot be read.
 std::optional<QByteArray> readFileIfPresent(const QString& logicalPath);

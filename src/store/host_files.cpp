@@ -56,6 +56,23 @@ QString folderOf(const QString& host) {
 
 int g_tempNumber = 0;
 
+// Reads what the file has, up to `bytes`, into `to`: fewer only at its end, none past it.
+// Throws PathFileAccess, leaving the file open for its owner to close.
+qsizetype readUpTo(int fd, char* to, qsizetype bytes, const QString& shown) {
+    qsizetype filled = 0;
+    while (filled < bytes) {
+        const ssize_t got = read(fd, to + filled, std::size_t(bytes - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            failAccess(QStringLiteral("read"), shown);
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    return filled;
+}
+
 // Reads the whole of a file opened for reading, straight into the bytes it gives, and closes
 // it.
 QByteArray readOpened(int fd, const struct stat& info, const QString& shown) {
@@ -65,19 +82,18 @@ QByteArray readOpened(int fd, const struct stat& info, const QString& shown) {
     bytes.resize(qsizetype(info.st_size) + 1);
     LargePages::prefer(bytes.data(), bytes.size());
     qsizetype filled = 0;
-    for (;;) {
-        if (filled == bytes.size())
-            bytes.resize(bytes.size() + 64 * 1024);
-        const ssize_t got = read(fd, bytes.data() + filled, std::size_t(bytes.size() - filled));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            close(fd);
-            failAccess(QStringLiteral("read"), shown);
+    try {
+        for (;;) {
+            if (filled == bytes.size())
+                bytes.resize(bytes.size() + 64 * 1024);
+            const qsizetype got = readUpTo(fd, bytes.data() + filled, bytes.size() - filled, shown);
+            filled += got;
+            if (filled < bytes.size())
+                break;
         }
-        if (got == 0)
-            break;
-        filled += got;
+    } catch (const StoreError&) {
+        close(fd);
+        throw;
     }
     close(fd);
     bytes.resize(filled);
@@ -129,7 +145,9 @@ bool isScratchName(const QString& fileName) {
     return fileName.startsWith(scratchPrefix());
 }
 
-QByteArray readFile(const QString& host, const QString& shown) {
+namespace {
+// Opens an ordinary file for reading, with the failures readFile() tells.
+int openForReading(const QString& host, const QString& shown, struct stat& info) {
     const int fd = refused(Operation::Read)
                        ? -1
                        : open(native(host).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -140,12 +158,42 @@ QByteArray readFile(const QString& host, const QString& shown) {
             fail(FileNotFound, QStringLiteral("File not found: %1").arg(shown));
         failAccess(QStringLiteral("read"), shown);
     }
-    struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(fd);
         fail(PathFileAccess, QStringLiteral("%1 is not a file").arg(shown));
     }
+    return fd;
+}
+} // namespace
+
+QByteArray readFile(const QString& host, const QString& shown) {
+    struct stat info {};
+    const int fd = openForReading(host, shown, info);
     return readOpened(fd, info, shown);
+}
+
+InputFile::InputFile(const QString& host, const QString& shown) : m_shown(shown) {
+    struct stat info {};
+    m_fd = openForReading(host, shown, info);
+    m_size = info.st_size;
+}
+
+InputFile::~InputFile() {
+    close(m_fd);
+}
+
+qsizetype InputFile::appendTo(QByteArray& into, qsizetype bytes) {
+    const qsizetype start = into.size();
+    into.resize(start + bytes);
+    qsizetype got = 0;
+    try {
+        got = readUpTo(m_fd, into.data() + start, bytes, m_shown);
+    } catch (const StoreError&) {
+        into.resize(start);
+        throw;
+    }
+    into.resize(start + got);
+    return got;
 }
 
 std::optional<QByteArray> readIfPlainFile(const QString& host, const QString& shown,

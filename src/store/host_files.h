@@ -40,6 +40,27 @@ bool isScratchName(const QString& fileName);
 
 // The whole file. Throws StoreError: FileNotFound, PermissionDenied for a link, PathFileAccess.
 QByteArray readFile(const QString& host, const QString& shown);
+
+// A file read in pieces, for one too large to hold whole; it stays open as long as this lives.
+class InputFile {
+public:
+    // Opens the file, with the failures of readFile().
+    InputFile(const QString& host, const QString& shown);
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    // Its size when it was opened.
+    qint64 size() const { return m_size; }
+    // Reads the next `bytes` onto the end of `into`, fewer only at the file's end; returns how
+    // many. Throws PathFileAccess, with `into` as it was.
+    qsizetype appendTo(QByteArray& into, qsizetype bytes);
+
+private:
+    int m_fd = -1;
+    qint64 m_size = 0;
+    QString m_shown;
+};
 // The whole file when an ordinary file stands at the path itself (no link); empty for anything
 // else, which readFile() would then tell apart, with *nothing set when nothing at all stands
 // there. Throws PathFileAccess when reading fails.

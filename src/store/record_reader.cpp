@@ -1,11 +1,13 @@
 #include "record_reader.h"
 
 #include "file_ops.h"
+#include "host_files.h"
 #include "numbers.h"
 #include "store_error.h"
 #include "text_codec.h"
 
 #include <QRegularExpression>
+#include <utility>
 
 namespace {
 // The scanning below runs over the bytes of an ASCII file or the characters of a decoded one.
@@ -38,6 +40,12 @@ bool isAscii(QByteArrayView bytes) {
     unsigned char seen = 0;
     for (const char c : bytes)
         seen |= static_cast<unsigned char>(c);
+    return seen < 0x80;
+}
+bool isAscii(QStringView text) {
+    char16_t seen = 0;
+    for (const QChar c : text)
+        seen |= c.unicode();
     return seen < 0x80;
 }
 
@@ -119,6 +127,11 @@ Value parseDate(const QString& inner) {
 }
 } // namespace
 
+RecordReader::RecordReader() = default;
+RecordReader::~RecordReader() = default;
+RecordReader::RecordReader(RecordReader&&) noexcept = default;
+RecordReader& RecordReader::operator=(RecordReader&&) noexcept = default;
+
 RecordReader::RecordReader(const QString& logicalPath) {
     setFileBytes(FileOps::readFile(logicalPath));
 }
@@ -136,6 +149,77 @@ RecordReader RecordReader::fromBytes(const QByteArray& bytes) {
     return reader;
 }
 
+RecordReader RecordReader::inPieces(const QString& logicalPath, qsizetype pieceBytes) {
+    RecordReader reader;
+    reader.m_file = FileOps::openFile(logicalPath);
+    reader.m_fileSize = reader.m_file->size();
+    reader.m_pieceBytes = qMax(pieceBytes, qsizetype(1));
+    reader.m_ascii = true;
+    reader.readNextPiece(0);
+    return reader;
+}
+
+bool RecordReader::readNextPiece(qsizetype keepFrom) {
+    if (!m_file)
+        return false;
+    // Whole lines only: decoded one by one where they must be, lines read the same in any
+    // piece, and the file's marks stay at its start and its end.
+    QByteArray piece = std::exchange(m_partLine, {});
+    for (;;) {
+        const qsizetype searchFrom = piece.size();
+        if (m_file->appendTo(piece, m_pieceBytes) < m_pieceBytes) {
+            m_file.reset();
+            break;
+        }
+        // Only what was just read can hold one, so a file without line feeds (old Mac line
+        // ends) is searched once, not once a piece.
+        const qsizetype found = QByteArrayView(piece).sliced(searchFrom).lastIndexOf('\n');
+        if (found >= 0) {
+            const qsizetype lastLineEnd = searchFrom + found;
+            m_partLine = piece.sliced(lastLineEnd + 1);
+            piece.truncate(lastLineEnd + 1);
+            break;
+        }
+    }
+    const QByteArrayView plain = TextCodec::withoutFileMarks(piece);
+    const bool pieceAscii = isAscii(plain);
+    if (!m_ascii && pieceAscii) {
+        // Back to bytes once what is in hand is plain again.
+        const QStringView kept = QStringView(m_text).sliced(keepFrom, m_end - keepFrom);
+        if (isAscii(kept)) {
+            m_bytes = kept.toLatin1();
+            m_text.clear();
+            m_ascii = true;
+            m_end = m_bytes.size();
+            keepFrom = 0;
+        }
+    }
+    if (m_ascii && pieceAscii) {
+        m_bytes.truncate(m_end);
+        m_bytes.remove(0, keepFrom);
+        m_bytes += plain;
+        m_end = m_bytes.size();
+    } else {
+        QString text =
+            m_ascii
+                ? QString::fromLatin1(QByteArrayView(m_bytes).sliced(keepFrom, m_end - keepFrom))
+                : QStringView(m_text).sliced(keepFrom, m_end - keepFrom).toString();
+        text += pieceAscii ? QString::fromLatin1(plain) : TextCodec::decodeFile(piece);
+        m_text = std::move(text);
+        m_bytes = {};
+        m_ascii = false;
+        m_end = m_text.size();
+    }
+    m_pos = 0;
+    return true;
+}
+
+qsizetype RecordReader::textSize() const {
+    if (m_fileSize >= 0)
+        return qsizetype(m_fileSize);
+    return m_ascii ? m_bytes.size() : m_text.size();
+}
+
 void RecordReader::setFileBytes(const QByteArray& bytes) {
     const QByteArrayView text = TextCodec::withoutFileMarks(bytes);
     if (isAscii(text)) {
@@ -149,28 +233,43 @@ void RecordReader::setFileBytes(const QByteArray& bytes) {
     }
 }
 
-bool RecordReader::atEnd() const {
-    if (m_ascii)
-        return skipFiller(m_bytes.constData(), m_pos, m_end) == m_end;
-    return skipFiller(m_text.constData(), m_pos, m_end) == m_end;
+bool RecordReader::atEnd() {
+    for (;;) {
+        m_pos = m_ascii ? skipFiller(m_bytes.constData(), m_pos, m_end)
+                        : skipFiller(m_text.constData(), m_pos, m_end);
+        if (m_pos < m_end)
+            return false;
+        if (!readNextPiece(m_pos))
+            return true;
+    }
 }
 
 RecordReader::Token RecordReader::nextToken() {
     Token token;
+    // False when the piece in hand holds no whole value.
     const auto scan = [&](const auto* text) {
         m_pos = skipFiller(text, m_pos, m_end);
         if (m_pos >= m_end)
-            throw StoreError(InputPastEnd, QStringLiteral("Input past end of file"));
+            return false;
+        const qsizetype start = m_pos;
         scanValue(text, m_pos, m_end, token);
+        // A quoted text still open where the piece ends goes on in the next one.
+        if (m_file && token.form == Token::Form::Quoted && token.start + token.size == m_end) {
+            m_pos = start;
+            return false;
+        }
+        return true;
     };
-    if (m_ascii)
-        scan(m_bytes.constData());
-    else
-        scan(m_text.constData());
+    while (!(m_ascii ? scan(m_bytes.constData()) : scan(m_text.constData()))) {
+        if (!readNextPiece(m_pos) && m_pos >= m_end)
+            throw StoreError(InputPastEnd, QStringLiteral("Input past end of file"));
+    }
     return token;
 }
 
 QString RecordReader::shareTexts() {
+    if (m_fileSize >= 0)
+        return {};
     if (m_ascii) {
         // Widened once, which costs less than a string of its own for each value.
         m_text = QString::fromLatin1(m_bytes.constData() + m_pos, m_end - m_pos);

@@ -4,15 +4,25 @@
 
 #include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
+
+namespace HostFiles {
+class InputFile;
+}
 
 // The kind of variable a read step puts a value into.
 enum class ValueKind { Text, Whole16, Date, General };
 
 // Reads the values of a record file one at a time, regardless of line ends. The file is read
-// whole when the reader is made and closed at once, so no file stays open.
+// whole when the reader is made and closed at once, so no file stays open; only a reader in
+// pieces keeps its file open.
 class RecordReader {
 public:
+    ~RecordReader();
+    RecordReader(RecordReader&&) noexcept;
+    RecordReader& operator=(RecordReader&&) noexcept;
+
     // Opens a logical path for reading; throws StoreError (FileNotFound, PathNotFound,
     // DiskNotReady, PathFileAccess).
     explicit RecordReader(const QString& logicalPath);
@@ -21,17 +31,23 @@ public:
     static std::optional<RecordReader> openIfPresent(const QString& logicalPath);
     // Reads from bytes already in memory (the bytes of a record file).
     static RecordReader fromBytes(const QByteArray& bytes);
+    // Opens a file too large to hold whole (a class report of thousands of students): it is
+    // read a piece of whole lines at a time as its values are taken, and stays open as long as
+    // the reader. Its values are those of the whole file read at once. Throws as the
+    // constructor does, and PathFileAccess when a later piece cannot be read.
+    static RecordReader inPieces(const QString& logicalPath, qsizetype pieceBytes = 256 * 1024);
 
     // Texts read from now on are not copies of their own: they refer to the reader's text of
-    // the whole file, which is given here. It must be kept as long as they are used.
+    // the whole file, which is given here. It must be kept as long as they are used. A reader
+    // in pieces has no such text: it gives copies all the same, and an empty text here.
     QString shareTexts();
 
     // True when no value is left; blanks, empty lines and a final Ctrl-Z are no values.
-    bool atEnd() const;
-    // The size of the file's text, in bytes when they are ASCII and in characters otherwise:
-    // about what the values read from it hold in UTF-8, for a caller that gathers them to make
-    // room at once.
-    qsizetype textSize() const { return m_ascii ? m_bytes.size() : m_text.size(); }
+    bool atEnd();
+    // The size of the file's text, in bytes when they are ASCII and in characters otherwise
+    // (the file's size for a reader in pieces): about what the values read from it hold in
+    // UTF-8, for a caller that gathers them to make room at once.
+    qsizetype textSize() const;
     // The next value in the form the file holds it. Throws InputPastEnd when none is left.
     Value readGeneral();
     // The next value as a text variable takes it.
@@ -62,8 +78,11 @@ private:
         qsizetype size = 0;
     };
 
-    RecordReader() = default;
+    RecordReader();
     void setFileBytes(const QByteArray& bytes);
+    // Reads the next piece of a file read in pieces in after its text from `keepFrom` on, which
+    // is kept; false when the file has no more.
+    bool readNextPiece(qsizetype keepFrom);
     Token nextToken();
     Value toGeneral(const Token& token);
     // The token's text as it stands; a part of the file's text once texts are shared.
@@ -80,4 +99,10 @@ private:
     qsizetype m_pos = 0;
     qsizetype m_end = 0;
     bool m_shared = false;
+
+    // A file read in pieces, while it has more; the bytes read after its last whole line.
+    std::unique_ptr<HostFiles::InputFile> m_file;
+    QByteArray m_partLine;
+    qsizetype m_pieceBytes = 0;
+    qint64 m_fileSize = -1;
 };

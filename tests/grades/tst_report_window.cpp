@@ -52,6 +52,7 @@ private slots:
     void exitUnloads();
     void newBuildReloadsOpenWindow();
     void showsReportOfEveryEncoding();
+    void showsLargeReportWhole();
     void printedPdfReadsBack();
     void printedPagesHaveMarginsNumbersAndWholeStudents();
 };
@@ -194,6 +195,29 @@ void ReportWindowTest::showsReportOfEveryEncoding() {
              (QStringList{QString::fromUtf8("Zo\xC3\xAB   Test 1   Grade:  17"),
                           QString::fromUtf8("Ren\xC3\xA9"
                                             "e   6/24/2005 Grade:  15")}));
+}
+
+void ReportWindowTest::showsLargeReportWhole() {
+    // A report larger than one piece the window reads at a time, with a row from Windows in
+    // the middle of it.
+    TestEnv env;
+    makeClass(env);
+    const int rowCount = 20000;
+    QByteArray bytes;
+    for (int i = 0; i < rowCount; ++i) {
+        bytes += i == rowCount / 2 ? QByteArray("\"Ren\xE9") : QByteArray("\"Ann");
+        bytes += " " + QByteArray::number(i) + "  \",\"Test 1  \",\"Grade:  17\"\r\n";
+    }
+    env.writeFile(classFile(QStringLiteral("print.txt")), bytes);
+    QVERIFY(env.showWindow(QStringLiteral("report")));
+    const auto* window = WindowRegistry::instance().find<report>(QStringLiteral("report"));
+    QVERIFY(window);
+    const QStringList shown = rows(window->list1);
+    QCOMPARE(shown.size(), rowCount);
+    for (const int i : {0, rowCount / 2 - 1, rowCount - 1})
+        QCOMPARE(shown.at(i), QStringLiteral("Ann %1   Test 1   Grade:  17").arg(i));
+    QCOMPARE(shown.at(rowCount / 2),
+             QStringLiteral("Ren\u00E9 %1   Test 1   Grade:  17").arg(rowCount / 2));
 }
 
 void ReportWindowTest::printedPdfReadsBack() {

@@ -34,22 +34,34 @@ private slots:
 };
 
 namespace {
-// Every value of the bytes, read one at a time as a general value, in the record encoding.
-QStringList generalValues(const QByteArray& bytes) {
-    RecordReader reader = RecordReader::fromBytes(bytes);
+// A reader of the bytes: from memory, or, given a drive of a test and a size, from a file read
+// in pieces of that size.
+RecordReader readerOf(const QByteArray& bytes, const TestEnv* env = nullptr,
+                      qsizetype pieceBytes = 0) {
+    if (!env)
+        return RecordReader::fromBytes(bytes);
+    const QString file = QStringLiteral("c:\\program files\\tvdata\\pieces.txt");
+    env->writeFile(file, bytes);
+    return RecordReader::inPieces(file, pieceBytes);
+}
+
+// Every value of the reader, read one at a time as a general value, in the record encoding.
+QStringList generalValues(RecordReader reader) {
     QStringList values;
     while (!reader.atEnd())
         values << reader.readGeneral().encoded();
     return values;
 }
 
-QStringList texts(const QByteArray& bytes) {
-    RecordReader reader = RecordReader::fromBytes(bytes);
+QStringList texts(RecordReader reader) {
     QStringList values;
     while (!reader.atEnd())
         values << reader.readText();
     return values;
 }
+
+// Pieces of a byte, which end with the line they cut into, and larger ones.
+const QList<qsizetype> pieceSizes = {1, 3, 16, 4096};
 } // namespace
 
 void RecordReaderTest::readsValuesInFileForm_data() {
@@ -114,9 +126,17 @@ QString notAsciiText() {
 void RecordReaderTest::readsValuesInFileForm() {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, values);
-    QCOMPARE(generalValues(bytes), values);
-    QCOMPARE(generalValues(notAsciiRecord + bytes),
+    QCOMPARE(generalValues(readerOf(bytes)), values);
+    QCOMPARE(generalValues(readerOf(notAsciiRecord + bytes)),
              QStringList{QLatin1Char('"') + notAsciiText() + QLatin1Char('"')} + values);
+    // Read in pieces, the same values, also where the reader turns from bytes to characters
+    // and back.
+    TestEnv env;
+    for (const QByteArray& file : {bytes, notAsciiRecord + bytes, bytes + notAsciiRecord}) {
+        const QStringList atOnce = generalValues(readerOf(file));
+        for (const qsizetype pieceBytes : pieceSizes)
+            QCOMPARE(generalValues(readerOf(file, &env, pieceBytes)), atOnce);
+    }
 }
 
 void RecordReaderTest::readsValuesAsTexts_data() {
@@ -135,8 +155,11 @@ void RecordReaderTest::readsValuesAsTexts() {
     TestEnv env; // en_US
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, values);
-    QCOMPARE(texts(bytes), values);
-    QCOMPARE(texts(notAsciiRecord + bytes), QStringList{notAsciiText()} + values);
+    QCOMPARE(texts(readerOf(bytes)), values);
+    QCOMPARE(texts(readerOf(notAsciiRecord + bytes)), QStringList{notAsciiText()} + values);
+    for (const qsizetype pieceBytes : pieceSizes)
+        QCOMPARE(texts(readerOf(notAsciiRecord + bytes, &env, pieceBytes)),
+                 QStringList{notAsciiText()} + values);
 }
 
 void RecordReaderTest::emptyFileGivesNoRecords_data() {
@@ -151,16 +174,23 @@ void RecordReaderTest::emptyFileGivesNoRecords() {
     QFETCH(QByteArray, bytes);
     QVERIFY(RecordReader::fromBytes(bytes).atEnd());
     TestEnv env;
+    for (const qsizetype pieceBytes : pieceSizes)
+        QVERIFY(readerOf(bytes, &env, pieceBytes).atEnd());
     env.writeFile(Paths::classesFile(), bytes);
     QVERIFY(RecordReader::readAll(Paths::classesFile(), {ValueKind::Text}).isEmpty());
 }
 
 void RecordReaderTest::readPastEndFails() {
-    RecordReader reader = RecordReader::fromBytes("\"a\",\"b\"\r\n\r\n");
-    QCOMPARE(reader.readText(), QStringLiteral("a"));
-    QCOMPARE(reader.readText(), QStringLiteral("b"));
-    QVERIFY(reader.atEnd());
-    QCOMPARE(failureNumberOf([&] { reader.readText(); }), int(InputPastEnd));
+    TestEnv env;
+    const QByteArray bytes = "\"a\",\"b\"\r\n\r\n";
+    const auto readsToTheEnd = [](RecordReader reader) {
+        QCOMPARE(reader.readText(), QStringLiteral("a"));
+        QCOMPARE(reader.readText(), QStringLiteral("b"));
+        QVERIFY(reader.atEnd());
+        QCOMPARE(failureNumberOf([&] { reader.readText(); }), int(InputPastEnd));
+    };
+    readsToTheEnd(readerOf(bytes));
+    readsToTheEnd(readerOf(bytes, &env, 1));
     // A last record with too few values fails the same way.
     RecordReader shortRecord = RecordReader::fromBytes("\"Quiz 1\",100\r\n\"Quiz 2\"\r\n");
     shortRecord.readRecord({ValueKind::Text, ValueKind::Whole16});
@@ -253,7 +283,11 @@ void RecordReaderTest::readsFileWrittenOnWindows() {
     QCOMPARE(records[1][0].toText(), QStringLiteral("O\u2019Brien"));
     QCOMPARE(records[2][0].toText(), QStringLiteral("Zo\u00EB"));
     // The Ctrl-Z is no value, also with a line end after it.
-    QCOMPARE(texts("\"a\"\r\n\x1A\r\n"), QStringList{QStringLiteral("a")});
+    QCOMPARE(texts(readerOf("\"a\"\r\n\x1A\r\n")), QStringList{QStringLiteral("a")});
+    // Read in pieces, each line is decoded as it is in the whole file.
+    const QStringList whole = texts(readerOf(bytes));
+    for (const qsizetype pieceBytes : pieceSizes)
+        QCOMPARE(texts(readerOf(bytes, &env, pieceBytes)), whole);
 }
 
 void RecordReaderTest::readsWholeNumbers_data() {
@@ -349,6 +383,7 @@ void RecordReaderTest::openFailures() {
     TestEnv env;
     env.makeClasses({QStringLiteral("Math 7")});
     QCOMPARE(failureNumberOf([&] { RecordReader reader(path); }), failure);
+    QCOMPARE(failureNumberOf([&] { RecordReader::inPieces(path); }), failure);
 }
 
 QTEST_MAIN(RecordReaderTest)
