@@ -78,10 +78,6 @@ void fileRewrite(benchmark::State& state, int students, int grades) {
                               RecordReader::readAll(file, {ValueKind::Text, ValueKind::Text}));
 }
 
-template <class F> void add(const QString& name, F&& function) {
-    benchmark::RegisterBenchmark(name.toUtf8().constData(), std::forward<F>(function))
-        ->Unit(benchmark::kMillisecond);
-}
 } // namespace
 
 namespace Bench {

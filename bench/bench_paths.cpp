@@ -193,10 +193,6 @@ void bareSortedList(benchmark::State& state, int students) {
     }
 }
 
-template <class F> void add(const QString& name, F&& function) {
-    benchmark::RegisterBenchmark(name.toUtf8().constData(), std::forward<F>(function))
-        ->Unit(benchmark::kMillisecond);
-}
 } // namespace
 
 namespace Bench {

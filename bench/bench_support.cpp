@@ -11,6 +11,7 @@
 #include <string>
 #include <tuple>
 #include <unistd.h>
+#include <utility>
 
 namespace Bench {
 namespace {
@@ -47,6 +48,13 @@ void timeWindowShows(benchmark::State& state, const QString& name,
         malloc_trim(0);
         state.ResumeTiming();
     }
+}
+
+void add(const QString& name, std::function<void(benchmark::State&)> run) {
+    auto* benchmark = benchmark::RegisterBenchmark(name.toUtf8().constData(), std::move(run));
+    benchmark->Unit(benchmark::kMillisecond);
+    if (!g_smoke)
+        benchmark->MinTime(2.0);
 }
 
 bool smokeOnly() {
