@@ -110,10 +110,13 @@ Listing listFolder(const QString& root, const QString& shownRoot) {
 // The copy keeps the time each file was last changed, as copies on the old platform did.
 void copyFile(const QString& from, const QString& to, const QString& shown,
               const FolderCopy::Progress& progress) {
-    const QByteArray bytes = HostFiles::readFile(from, shown);
+    // A piece at a time: a report of thousands of students is never held whole.
+    HostFiles::InputFile source(from, shown);
     HostFiles::AtomicWriter target(to, shown);
-    for (qsizetype done = 0; done < bytes.size(); done += pieceSize) {
-        target.write(bytes.mid(done, pieceSize));
+    QByteArray piece;
+    while (source.appendTo(piece, pieceSize) > 0) {
+        target.write(piece);
+        piece.resize(0);
         call(progress);
     }
     target.setModificationTime(QFileInfo(from).lastModified());
