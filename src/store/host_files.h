@@ -61,6 +61,7 @@ private:
     qint64 m_size = 0;
     QString m_shown;
 };
+
 // The whole file when an ordinary file stands at the path itself (no link); empty for anything
 // else, which readFile() would then tell apart, with *nothing set when nothing at all stands
 // there. Throws PathFileAccess when reading fails.
