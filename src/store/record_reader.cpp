@@ -68,9 +68,9 @@ template <typename Char> qsizetype skipSeparator(const Char* text, qsizetype pos
 }
 
 // Reads the value that starts at `pos` (no filler there) into the token: its form and where its
-// text lies; `pos` moves on to where the next value starts.
+// text lies. Gives where the next value starts.
 template <typename Char, typename Token>
-void scanValue(const Char* text, qsizetype& pos, qsizetype end, Token& token) {
+qsizetype scanValue(const Char* text, qsizetype pos, qsizetype end, Token& token) {
     const char16_t first = unit(text[pos]);
     if (first == u'"') {
         // A quoted text runs to the next quote, across line ends: a text that a Windows
@@ -103,7 +103,7 @@ void scanValue(const Char* text, qsizetype& pos, qsizetype end, Token& token) {
         token.start = start;
         token.size = stop - start;
     }
-    pos = skipSeparator(text, pos, end);
+    return skipSeparator(text, pos, end);
 }
 
 Value parseDate(const QString& inner) {
@@ -252,7 +252,7 @@ RecordReader::Token RecordReader::nextToken() {
         if (m_pos >= m_end)
             return false;
         const qsizetype start = m_pos;
-        scanValue(text, m_pos, m_end, token);
+        m_pos = scanValue(text, m_pos, m_end, token);
         // A quoted text still open where the piece ends goes on in the next one.
         if (m_file && token.form == Token::Form::Quoted && token.start + token.size == m_end) {
             m_pos = start;
