@@ -106,6 +106,24 @@ qsizetype scanValue(const Char* text, qsizetype pos, qsizetype end, Token& token
     return skipSeparator(text, pos, end);
 }
 
+// Appends the text in UTF-8 without a string of its own in between: narrowed as it is copied,
+// as nearly every value even of a file with accents is plain ASCII, and encoded otherwise.
+void appendAsUtf8(QByteArray& out, QStringView text) {
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char* to = out.data() + start;
+    char16_t seen = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        seen |= unit;
+        to[i] = char(unit);
+    }
+    if (seen >= 0x80) {
+        out.truncate(start);
+        out += text.toUtf8();
+    }
+}
+
 Value parseDate(const QString& inner) {
     static const QRegularExpression pattern(QStringLiteral(
         "^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:\\s+(\\d{1,2}):(\\d{2}):(\\d{2}))?\\s*$"));
@@ -327,7 +345,7 @@ void RecordReader::appendUtf8(QByteArray& out) {
     else if (m_ascii)
         out += QByteArrayView(m_bytes.constData() + token.start, token.size);
     else
-        out += QStringView(m_text).sliced(token.start, token.size).toUtf8();
+        appendAsUtf8(out, QStringView(m_text).sliced(token.start, token.size));
 }
 
 void RecordReader::skip() {
