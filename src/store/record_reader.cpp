@@ -180,8 +180,9 @@ RecordReader RecordReader::inPieces(const QString& logicalPath, qsizetype pieceB
 bool RecordReader::readNextPiece(qsizetype keepFrom) {
     if (!m_file)
         return false;
-    // Whole lines only: decoded one by one where they must be, lines read the same in any
-    // piece, and the file's marks stay at its start and its end.
+    // Whole lines only, so that a piece reads as its lines do in the whole file: a line that is
+    // decoded on its own is never cut, and a byte order mark or a final Ctrl-Z meets a piece's
+    // start or end only where a line starts or the file ends, where they are dropped anyway.
     QByteArray piece = std::exchange(m_partLine, {});
     for (;;) {
         const qsizetype searchFrom = piece.size();
