@@ -13,6 +13,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
@@ -45,7 +46,9 @@ struct Result {
     benchmark::UserCounters counters;
 };
 
-// Keeps every result for the tables printed at the end.
+// Keeps every result for the tables printed at the end: of a path run several times, the fastest
+// run. Whatever else runs on a shared machine only ever adds time, so the fastest run is the one
+// that measures the path itself; paths and their floors are taken the same way.
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -54,14 +57,25 @@ public:
                 continue;
             // "startup/bare/iterations:15/manual_time" is "startup/bare" in the tables.
             static const QRegularExpression settings(
-                QStringLiteral("/(iterations:\\d+|manual_time|min_time:[^/]*)"));
-            const QString name = QString::fromStdString(run.benchmark_name()).remove(settings);
-            results.insert(name,
-                           {run.real_accumulated_time / double(run.iterations), run.counters});
+                QStringLiteral("/(iterations:\\d+|repeats:\\d+|manual_time|min_time:[^/]*)"));
+            const QString name = QString::fromStdString(run.run_name.str()).remove(settings);
+            m_runs[name].append({run.real_accumulated_time / double(run.iterations), run.counters});
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    QMap<QString, Result> results;
+
+    QMap<QString, Result> results() const {
+        QMap<QString, Result> fastest;
+        for (auto it = m_runs.begin(); it != m_runs.end(); ++it)
+            fastest.insert(it.key(), *std::min_element(it->begin(), it->end(),
+                                                       [](const Result& a, const Result& b) {
+                                                           return a.seconds < b.seconds;
+                                                       }));
+        return fastest;
+    }
+
+private:
+    QMap<QString, QList<Result>> m_runs;
 };
 
 QString milliseconds(double seconds) {
@@ -185,8 +199,15 @@ int main(int argc, char** argv) {
     Bench::registerPaths();
     Bench::registerStartup();
     Bench::registerGradeSheet();
-    if (Bench::smokeOnly())
+    if (Bench::smokeOnly()) {
         arguments.push_back(const_cast<char*>("--benchmark_min_time=0"));
+    } else {
+        // The runs of all paths are shuffled, so that a busy stretch of a shared machine falls
+        // on one run of several paths rather than on every run of one. Given first, so that
+        // the command line can turn it off.
+        static char interleaved[] = "--benchmark_enable_random_interleaving=true";
+        arguments.insert(arguments.begin() + 1, interleaved);
+    }
     int count = int(arguments.size());
     benchmark::Initialize(&count, arguments.data());
     if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
@@ -194,6 +215,6 @@ int main(int argc, char** argv) {
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    printTables(reporter.results);
+    printTables(reporter.results());
     return 0;
 }

@@ -54,7 +54,7 @@ void add(const QString& name, std::function<void(benchmark::State&)> run) {
     auto* benchmark = benchmark::RegisterBenchmark(name.toUtf8().constData(), std::move(run));
     benchmark->Unit(benchmark::kMillisecond);
     if (!g_smoke)
-        benchmark->MinTime(2.0);
+        benchmark->MinTime(0.7)->Repetitions(3);
 }
 
 bool smokeOnly() {

@@ -18,9 +18,9 @@ namespace Bench {
 bool smokeOnly();
 void setSmokeOnly(bool smoke);
 
-// Registers a benchmark, timed in milliseconds. Outside a smoke run each one runs for two
-// seconds at least, so that a path of half a second is averaged over several runs like the
-// smaller sizes it is compared with, not timed once.
+// Registers a benchmark, timed in milliseconds. Outside a smoke run each one is run three
+// times, each time for 0.7 seconds at least: a path of half a second is averaged over runs like
+// the smaller sizes it is compared with, not timed once, and the tables take the fastest run.
 void add(const QString& name, std::function<void(benchmark::State&)> run);
 
 // A class of this size, made on first use in the drive root of this run and kept.
