@@ -151,7 +151,7 @@ RecordReader::RecordReader(RecordReader&&) noexcept = default;
 RecordReader& RecordReader::operator=(RecordReader&&) noexcept = default;
 
 RecordReader::RecordReader(const QString& logicalPath) {
-    setFileBytes(FileOps::readFile(logicalPath));
+    takeIn(FileOps::readFile(logicalPath), 0);
 }
 
 std::optional<RecordReader> RecordReader::openIfPresent(const QString& logicalPath) {
@@ -163,7 +163,7 @@ std::optional<RecordReader> RecordReader::openIfPresent(const QString& logicalPa
 
 RecordReader RecordReader::fromBytes(const QByteArray& bytes) {
     RecordReader reader;
-    reader.setFileBytes(bytes);
+    reader.takeIn(bytes, 0);
     return reader;
 }
 
@@ -172,7 +172,6 @@ RecordReader RecordReader::inPieces(const QString& logicalPath, qsizetype pieceB
     reader.m_file = FileOps::openFile(logicalPath);
     reader.m_fileSize = reader.m_file->size();
     reader.m_pieceBytes = qMax(pieceBytes, qsizetype(1));
-    reader.m_ascii = true;
     reader.readNextPiece(0);
     return reader;
 }
@@ -200,9 +199,37 @@ bool RecordReader::readNextPiece(qsizetype keepFrom) {
             break;
         }
     }
-    const QByteArrayView plain = TextCodec::withoutFileMarks(piece);
-    const bool pieceAscii = isAscii(plain);
-    if (!m_ascii && pieceAscii) {
+    takeIn(piece, keepFrom);
+    return true;
+}
+
+qsizetype RecordReader::textSize() const {
+    if (m_fileSize >= 0)
+        return qsizetype(m_fileSize);
+    return m_ascii ? m_bytes.size() : m_text.size();
+}
+
+void RecordReader::takeIn(const QByteArray& bytes, qsizetype keepFrom) {
+    const QByteArrayView plain = TextCodec::withoutFileMarks(bytes);
+    const bool plainAscii = isAscii(plain);
+    if (keepFrom == m_end) {
+        // Nothing kept, as for a whole file: its bytes are used as they are when they are ASCII.
+        m_ascii = plainAscii;
+        if (plainAscii) {
+            m_bytes = bytes;
+            m_text.clear();
+            // An empty view need not point into the bytes.
+            m_pos = plain.isEmpty() ? 0 : plain.data() - bytes.constData();
+            m_end = m_pos + plain.size();
+        } else {
+            m_bytes = {};
+            m_text = TextCodec::decodeFile(bytes);
+            m_pos = 0;
+            m_end = m_text.size();
+        }
+        return;
+    }
+    if (!m_ascii && plainAscii) {
         // Back to bytes once what is in hand is plain again.
         const QStringView kept = QStringView(m_text).sliced(keepFrom, m_end - keepFrom);
         if (isAscii(kept)) {
@@ -213,7 +240,7 @@ bool RecordReader::readNextPiece(qsizetype keepFrom) {
             keepFrom = 0;
         }
     }
-    if (m_ascii && pieceAscii) {
+    if (m_ascii && plainAscii) {
         m_bytes.truncate(m_end);
         m_bytes.remove(0, keepFrom);
         m_bytes += plain;
@@ -223,33 +250,13 @@ bool RecordReader::readNextPiece(qsizetype keepFrom) {
             m_ascii
                 ? QString::fromLatin1(QByteArrayView(m_bytes).sliced(keepFrom, m_end - keepFrom))
                 : QStringView(m_text).sliced(keepFrom, m_end - keepFrom).toString();
-        text += pieceAscii ? QString::fromLatin1(plain) : TextCodec::decodeFile(piece);
+        text += plainAscii ? QString::fromLatin1(plain) : TextCodec::decodeFile(bytes);
         m_text = std::move(text);
         m_bytes = {};
         m_ascii = false;
         m_end = m_text.size();
     }
     m_pos = 0;
-    return true;
-}
-
-qsizetype RecordReader::textSize() const {
-    if (m_fileSize >= 0)
-        return qsizetype(m_fileSize);
-    return m_ascii ? m_bytes.size() : m_text.size();
-}
-
-void RecordReader::setFileBytes(const QByteArray& bytes) {
-    const QByteArrayView text = TextCodec::withoutFileMarks(bytes);
-    if (isAscii(text)) {
-        m_ascii = true;
-        m_bytes = bytes;
-        m_pos = text.data() - bytes.constData();
-        m_end = m_pos + text.size();
-    } else {
-        m_text = TextCodec::decodeFile(bytes);
-        m_end = m_text.size();
-    }
 }
 
 bool RecordReader::atEnd() {

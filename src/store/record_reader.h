@@ -79,9 +79,12 @@ private:
     };
 
     RecordReader();
-    void setFileBytes(const QByteArray& bytes);
-    // Reads the next piece of a file read in pieces in after its text from `keepFrom` on, which
-    // is kept; false when the file has no more.
+    // Makes bytes of the file (the whole file, or the next piece of it) the text in hand, after
+    // the present text from `keepFrom` on, which is kept: as bytes while everything in hand is
+    // plain ASCII, decoded otherwise.
+    void takeIn(const QByteArray& bytes, qsizetype keepFrom);
+    // Takes in the next piece of a file read in pieces, keeping the text from `keepFrom` on;
+    // false when the file has no more.
     bool readNextPiece(qsizetype keepFrom);
     Token nextToken();
     Value toGeneral(const Token& token);
