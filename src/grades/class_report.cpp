@@ -63,7 +63,7 @@ QString notKnownMark() {
 
 MasterTotal readMasterTotal(const QString& classPath) {
     const GradeBook::MasterGrades master = GradeBook::readMasterGrades(classPath);
-    return {master.total, master.problem};
+    return {master.total, master.problem, master.grades.size()};
 }
 
 QStringList readStudents(const QString& classPath) {
@@ -77,7 +77,7 @@ QStringList readStudents(const QString& classPath) {
     return names;
 }
 
-StudentPart readStudent(const QString& classPath, const QString& name) {
+StudentPart readStudent(const QString& classPath, const QString& name, qsizetype expectedGrades) {
     StudentPart part;
     part.name = name;
     if (!staysInClassFolder(name)) {
@@ -86,6 +86,7 @@ StudentPart readStudent(const QString& classPath, const QString& name) {
         return part;
     }
 
+    part.grades.reserve(expectedGrades);
     // A student whose grades window was never opened has no grade file: no grade rows.
     const GradeBook::StudentGrades grades = GradeBook::readStudentGrades(
         Paths::gradeFile(classPath, name),
@@ -118,7 +119,7 @@ namespace {
 // A name too long for a file name is not read; nor are two students whose files would be one
 // file, or one student's absences would count another's grades.
 StudentPart readStudentUnlessShared(const QString& classPath, const QString& name,
-                                    const Names::FileSharing& sharing) {
+                                    const Names::FileSharing& sharing, qsizetype expectedGrades) {
     StudentPart part;
     if (Names::isTooLong(name)) {
         part.name = Names::cutShort(name);
@@ -128,7 +129,7 @@ StudentPart readStudentUnlessShared(const QString& classPath, const QString& nam
     }
     const QString other = sharing.studentSharingFiles(name);
     if (other.isEmpty())
-        return readStudent(classPath, name);
+        return readStudent(classPath, name, expectedGrades);
     part.name = name;
     part.problems.append(QStringLiteral("the files of this student would be one with those of "
                                         "\"%1\", so neither was read; rename one of them")
@@ -220,7 +221,7 @@ bool build(const QString& classPath) {
         RecordFiles::Writer report(Paths::reportFile(classPath));
         const Names::FileSharing sharing(names);
         for (const QString& name : names) {
-            StudentPart student = readStudentUnlessShared(classPath, name, sharing);
+            StudentPart student = readStudentUnlessShared(classPath, name, sharing, master.grades);
             writeStudentRecords(report, student, totalPossible);
             student.grades = {};
             student.gradeFileText.clear();

@@ -22,6 +22,8 @@ QString notKnownMark();
 struct MasterTotal {
     std::optional<qint16> value;
     QString problem;
+    // How many master grades there are: as many grades as a student has, as a rule.
+    qsizetype grades = 0;
 };
 MasterTotal readMasterTotal(const QString& classPath);
 
@@ -47,7 +49,8 @@ struct StudentPart {
     // What went wrong, each ready to follow "name: ".
     QStringList problems;
 };
-StudentPart readStudent(const QString& classPath, const QString& name);
+// Room for `expectedGrades` grades is made at once.
+StudentPart readStudent(const QString& classPath, const QString& name, qsizetype expectedGrades);
 
 // The percentage text of total against total possible; the not-known mark when either is
 // missing or the total possible is 0.
@@ -65,3 +68,6 @@ QString problemsMessage(const QList<StudentPart>& students, std::optional<qint16
 bool build(const QString& classPath);
 
 } // namespace ClassReport
+
+// Two strings move as their bytes do, so a growing list of grades is moved as one block.
+Q_DECLARE_TYPEINFO(ClassReport::StudentPart::Grade, Q_RELOCATABLE_TYPE);

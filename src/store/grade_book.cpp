@@ -24,12 +24,14 @@ QString notANumber(const QString& what, const QString& value, const QString& des
         .arg(what, value, description, verb);
 }
 
+// The value as a number, as reading it as one would give it; none where that would fail. Asked
+// for each grade, so a text is parsed here rather than through a thrown failure.
 std::optional<double> numberOf(const Value& value) {
-    try {
-        return Numbers::readAsNumber(value);
-    } catch (const StoreError&) {
-        return std::nullopt;
-    }
+    if (value.isNumber())
+        return value.number();
+    bool ok = false;
+    const double number = value.isText() ? Numbers::parseNumber(value.textRef(), &ok) : 0;
+    return ok ? std::optional<double>(number) : std::nullopt;
 }
 } // namespace
 

@@ -6,7 +6,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <iterator>
 #include <limits>
 #include <string>
 
@@ -47,49 +46,11 @@ bool looksLikeDecimal(QStringView text) {
     return !decimalIn(text).isEmpty();
 }
 
-// A decimal whose digits make a whole number a double holds exactly, with no more places than
-// a power of ten a double holds exactly, is that number divided by that power: one correctly
-// rounded division, the same double the library's conversion gives. Such decimals, nearly every
-// grade and point, are read in one pass; any other goes to the library.
-template <typename View> double parseDecimal(View text, bool* ok) {
-    static constexpr double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    constexpr std::uint64_t exactLimit = std::uint64_t(1) << 53;
-    *ok = false;
-    const qsizetype size = text.size();
-    qsizetype i = 0;
-    while (i < size && isBlank(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < size && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        negative = text[i++] == QLatin1Char('-');
-    std::uint64_t whole = 0;
-    qsizetype digits = 0;
-    qsizetype places = 0;
-    bool exact = true;
-    const auto take = [&](QChar c) {
-        whole = whole * 10 + std::uint64_t(c.unicode() - '0');
-        exact = exact && whole <= exactLimit;
-        ++digits;
-    };
-    for (; i < size && isDigit(text[i]); ++i)
-        take(text[i]);
-    if (i < size && text[i] == QLatin1Char('.')) {
-        for (++i; i < size && isDigit(text[i]); ++i, ++places)
-            take(text[i]);
-    }
-    while (i < size && isBlank(text[i]))
-        ++i;
-    if (digits == 0 || i != size)
-        return 0;
-    if (exact && places < qsizetype(std::size(powersOfTen))) {
-        *ok = true;
-        const double number = places > 0 ? double(whole) / powersOfTen[places] : double(whole);
-        return negative ? -number : number;
-    }
+// A decimal of more digits than a double holds exactly, converted by the C++ library: correctly
+// rounded, without a locale. Apart, so that the common short decimal does not pay for its
+// buffers.
+template <typename View> [[gnu::noinline]] double parseLongDecimal(View text, bool* ok) {
     const View decimal = decimalIn(text);
-    // Plain ASCII by now: converted by the C++ library, correctly rounded, without a locale.
     char buffer[64];
     std::string longer;
     char* ascii = buffer;
@@ -109,6 +70,46 @@ template <typename View> double parseDecimal(View text, bool* ok) {
         return 0;
     *ok = true;
     return number;
+}
+
+// A decimal of at most 15 digits is a whole number a double holds exactly divided by a power
+// of ten it holds exactly: one correctly rounded division, the same double the library's
+// conversion gives. Such decimals, nearly every grade and point, are read in one pass.
+template <typename View> double parseDecimal(View text, bool* ok) {
+    static constexpr double powersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    constexpr qsizetype exactDigits = 15;
+    *ok = false;
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    while (i < size && isBlank(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < size && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+        negative = text[i++] == QLatin1Char('-');
+    // Past 19 digits the whole number wraps; it is not used then.
+    std::uint64_t whole = 0;
+    const qsizetype wholeStart = i;
+    for (; i < size && isDigit(text[i]); ++i)
+        whole = whole * 10 + std::uint64_t(text[i].unicode() - '0');
+    qsizetype digits = i - wholeStart;
+    qsizetype places = 0;
+    if (i < size && text[i] == QLatin1Char('.')) {
+        const qsizetype fractionStart = ++i;
+        for (; i < size && isDigit(text[i]); ++i)
+            whole = whole * 10 + std::uint64_t(text[i].unicode() - '0');
+        places = i - fractionStart;
+        digits += places;
+    }
+    while (i < size && isBlank(text[i]))
+        ++i;
+    if (digits == 0 || i != size)
+        return 0;
+    if (digits > exactDigits)
+        return parseLongDecimal(text, ok);
+    *ok = true;
+    const double number = places > 0 ? double(whole) / powersOfTen[places] : double(whole);
+    return negative ? -number : number;
 }
 } // namespace
 

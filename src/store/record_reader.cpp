@@ -9,6 +9,10 @@
 #include <QRegularExpression>
 #include <utility>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 // The scanning below runs over the bytes of an ASCII file or the characters of a decoded one.
 char16_t unit(char c) {
@@ -17,16 +21,8 @@ char16_t unit(char c) {
 char16_t unit(QChar c) {
     return c.unicode();
 }
-bool isBlank(char16_t c) {
-    return c == u' ' || c == u'\t';
-}
 bool isLineEnd(char16_t c) {
     return c == u'\r' || c == u'\n';
-}
-// What lies between values and is no value: blanks, line ends, and the Ctrl-Z that ends a
-// file written on Windows.
-bool isFiller(char16_t c) {
-    return isBlank(c) || isLineEnd(c) || c == 0x1A;
 }
 // What an unquoted value loses at either end: white space, as a trimmed string loses it.
 bool isSpace(char c) {
@@ -49,8 +45,38 @@ bool isAscii(QStringView text) {
     return seen < 0x80;
 }
 
+// Where the next quote lies from `pos` on; `end` when there is none. Looked for sixteen bytes or
+// eight characters at a time: nearly every value of a record file is a quoted text.
+qsizetype findQuote(const char* text, qsizetype pos, qsizetype end) {
+#ifdef __SSE2__
+    const __m128i quote = _mm_set1_epi8('"');
+    for (; pos + 16 <= end; pos += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + pos));
+        if (const int found = _mm_movemask_epi8(_mm_cmpeq_epi8(block, quote)))
+            return pos + __builtin_ctz(unsigned(found));
+    }
+#endif
+    while (pos < end && text[pos] != '"')
+        ++pos;
+    return pos;
+}
+qsizetype findQuote(const QChar* text, qsizetype pos, qsizetype end) {
+#ifdef __SSE2__
+    const __m128i quote = _mm_set1_epi16('"');
+    for (; pos + 8 <= end; pos += 8) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + pos));
+        // Two mask bits a character.
+        if (const int found = _mm_movemask_epi8(_mm_cmpeq_epi16(block, quote)))
+            return pos + __builtin_ctz(unsigned(found)) / 2;
+    }
+#endif
+    while (pos < end && text[pos] != u'"')
+        ++pos;
+    return pos;
+}
+
 template <typename Char> qsizetype skipFiller(const Char* text, qsizetype pos, qsizetype end) {
-    while (pos < end && isFiller(unit(text[pos])))
+    while (pos < end && RecordReader::isFiller(unit(text[pos])))
         ++pos;
     return pos;
 }
@@ -77,8 +103,7 @@ qsizetype scanValue(const Char* text, qsizetype pos, qsizetype end, Token& token
         // program wrote with a line break in it keeps the records after it in step.
         token.form = Token::Form::Quoted;
         token.start = ++pos;
-        while (pos < end && unit(text[pos]) != first)
-            ++pos;
+        pos = findQuote(text, pos, end);
         token.size = pos - token.start;
         if (pos < end)
             ++pos;
@@ -259,7 +284,7 @@ void RecordReader::takeIn(const QByteArray& bytes, qsizetype keepFrom) {
     m_pos = 0;
 }
 
-bool RecordReader::atEnd() {
+bool RecordReader::atEndPastFiller() {
     for (;;) {
         m_pos = m_ascii ? skipFiller(m_bytes.constData(), m_pos, m_end)
                         : skipFiller(m_text.constData(), m_pos, m_end);
@@ -270,27 +295,33 @@ bool RecordReader::atEnd() {
     }
 }
 
+template <typename Char> bool RecordReader::scanToken(const Char* text, Token& token) {
+    m_pos = skipFiller(text, m_pos, m_end);
+    if (m_pos >= m_end)
+        return false;
+    const qsizetype start = m_pos;
+    m_pos = scanValue(text, m_pos, m_end, token);
+    // A quoted text still open where the piece ends goes on in the next one.
+    if (m_file && token.form == Token::Form::Quoted && token.start + token.size == m_end) {
+        m_pos = start;
+        return false;
+    }
+    return true;
+}
+
 RecordReader::Token RecordReader::nextToken() {
     Token token;
-    // False when the piece in hand holds no whole value.
-    const auto scan = [&](const auto* text) {
-        m_pos = skipFiller(text, m_pos, m_end);
-        if (m_pos >= m_end)
-            return false;
-        const qsizetype start = m_pos;
-        m_pos = scanValue(text, m_pos, m_end, token);
-        // A quoted text still open where the piece ends goes on in the next one.
-        if (m_file && token.form == Token::Form::Quoted && token.start + token.size == m_end) {
-            m_pos = start;
-            return false;
-        }
-        return true;
-    };
-    while (!(m_ascii ? scan(m_bytes.constData()) : scan(m_text.constData()))) {
+    if (!(m_ascii ? scanToken(m_bytes.constData(), token) : scanToken(m_text.constData(), token)))
+        scanTokenInNextPieces(token);
+    return token;
+}
+
+void RecordReader::scanTokenInNextPieces(Token& token) {
+    do {
         if (!readNextPiece(m_pos) && m_pos >= m_end)
             throw StoreError(InputPastEnd, QStringLiteral("Input past end of file"));
-    }
-    return token;
+    } while (
+        !(m_ascii ? scanToken(m_bytes.constData(), token) : scanToken(m_text.constData(), token)));
 }
 
 QString RecordReader::shareTexts() {

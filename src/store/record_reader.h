@@ -42,8 +42,15 @@ public:
     // in pieces has no such text: it gives copies all the same, and an empty text here.
     QString shareTexts();
 
-    // True when no value is left; blanks, empty lines and a final Ctrl-Z are no values.
-    bool atEnd();
+    // What lies between values and is no value: blanks, line ends, and the Ctrl-Z that ends a
+    // file written on Windows.
+    static bool isFiller(char16_t c) {
+        return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == 0x1A;
+    }
+    // True when no value is left; blanks, empty lines and a final Ctrl-Z are no values. Asked
+    // before nearly every value, so a value that starts right where the last one ended is
+    // seen here without a call.
+    bool atEnd() { return !valueStartsHere() && atEndPastFiller(); }
     // The size of the file's text, in bytes when they are ASCII and in characters otherwise
     // (the file's size for a reader in pieces): about what the values read from it hold in
     // UTF-8, for a caller that gathers them to make room at once.
@@ -79,6 +86,13 @@ private:
     };
 
     RecordReader();
+    bool valueStartsHere() const {
+        return m_pos < m_end && !isFiller(m_ascii ? char16_t(uchar(m_bytes.constData()[m_pos]))
+                                                  : m_text.constData()[m_pos].unicode());
+    }
+    // Skips the filler before the next value, reading on into the next pieces; true when
+    // there is no next value.
+    bool atEndPastFiller();
     // Makes bytes of the file (the whole file, or the next piece of it) the text in hand, after
     // the present text from `keepFrom` on, which is kept: as bytes while everything in hand is
     // plain ASCII, decoded otherwise.
@@ -87,6 +101,12 @@ private:
     // false when the file has no more.
     bool readNextPiece(qsizetype keepFrom);
     Token nextToken();
+    // Reads the next value in the text in hand into the token; false when that holds no whole
+    // value.
+    template <typename Char> bool scanToken(const Char* text, Token& token);
+    // Reads on into the next pieces until one completes the token; throws InputPastEnd at the
+    // end of the file. Apart from the common case, which finds the value in hand.
+    [[gnu::noinline]] void scanTokenInNextPieces(Token& token);
     Value toGeneral(const Token& token);
     // The token's text as it stands; a part of the file's text once texts are shared.
     QString textOf(const Token& token);

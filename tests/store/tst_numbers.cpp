@@ -37,6 +37,8 @@ void NumbersTest::runningTotal_data() {
         << QList<Value>{t("1.5"), t("1.5"), t("1.5")} << Width::Bits16 << 6 << 0;
     QTest::newRow("0.5 three times")
         << QList<Value>{t("0.5"), t("0.5"), t("0.5")} << Width::Bits16 << 0 << 0;
+    QTest::newRow("whole and halves")
+        << QList<Value>{t("1.5"), t("2"), t("0.5"), t("-0.5")} << Width::Bits16 << 4 << 0;
     QTest::newRow("-2.5") << QList<Value>{t("-2.5")} << Width::Bits16 << -2 << 0;
     QTest::newRow("84.5") << QList<Value>{t("84.5")} << Width::Bits16 << 84 << 0;
     QTest::newRow("blanks around") << QList<Value>{t(" 85"), t("85 ")} << Width::Bits16 << 170 << 0;
@@ -59,6 +61,8 @@ void NumbersTest::runningTotal_data() {
                                   << int(Overflow);
     QTest::newRow("32-bit passes 32767")
         << QList<Value>{t("30000"), t("30000"), t("0.5")} << Width::Bits32 << 60000 << 0;
+    QTest::newRow("whole past every range")
+        << QList<Value>{t("1"), t("9007199254740993")} << Width::Bits32 << 1 << int(Overflow);
     QTest::newRow("32-bit past its range") << QList<Value>{Value::number(2147483647), t("1")}
                                            << Width::Bits32 << 2147483647 << int(Overflow);
 }
@@ -146,11 +150,26 @@ void NumbersTest::decimalsReadExactly_data() {
     QTest::addColumn<QString>("text");
     // Short decimals take a quicker way than long ones; both must give the double that the
     // C library's correctly rounded conversion gives, to the last bit.
-    for (const char* text :
-         {"0.1", "0.3", "2.675", "85.5", "-0", "-0.0", "007", "+4.35", "123456789.123456",
-          "9007199254740992", "9007199254740993", "0.0000000000000000000001",
-          "0.00000000000000000000001", "1.7976931348623157", "100.00000000000000000001",
-          "99999999999999999999999"})
+    for (const char* text : {"0.1",
+                             "0.3",
+                             "2.675",
+                             "85.5",
+                             "-0",
+                             "-0.0",
+                             "007",
+                             "+4.35",
+                             "123456789.123456",
+                             "99999999999999.9",
+                             "0.00000000000001",
+                             "999999999999999",
+                             "9999999999999999",
+                             "9007199254740992",
+                             "9007199254740993",
+                             "0.0000000000000000000001",
+                             "0.00000000000000000000001",
+                             "1.7976931348623157",
+                             "100.00000000000000000001",
+                             "99999999999999999999999"})
         QTest::newRow(text) << QString::fromLatin1(text);
 }
 

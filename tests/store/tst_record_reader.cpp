@@ -20,6 +20,7 @@ private slots:
     void readPastEndFails();
     void sharedTextsArePartsOfTheFile();
     void readsRecordsAcrossLineEnds();
+    void quotedTextsOfEveryLength();
     void recordOfNoValuesRefused();
     void calendarRecordGivesThreeRows();
     void readsFileWrittenOnWindows();
@@ -238,6 +239,29 @@ void RecordReaderTest::readsRecordsAcrossLineEnds() {
              (QList<Value>{Value::text(QStringLiteral("d")), Value::text(QStringLiteral("e")),
                            Value::text(QStringLiteral("f"))}));
     QVERIFY(reader.atEnd());
+}
+
+void RecordReaderTest::quotedTextsOfEveryLength() {
+    // The closing quote is looked for many characters at a time: it must be found at every
+    // place, in bytes and in characters, shared or not, and a quote never closed runs to the end.
+    for (const QString& lead : {QString(), QStringLiteral("\u00e9")}) {
+        for (int length = 0; length <= 40; ++length) {
+            QString text = lead;
+            for (int i = 0; i < length; ++i)
+                text += QLatin1Char(char('a' + i % 26));
+            for (const bool closed : {true, false}) {
+                const QString file = QLatin1Char('"') + text + QStringLiteral("\",\"x\"\r\n") +
+                                     QLatin1Char('"') + text +
+                                     (closed ? QStringLiteral("\"") : QString());
+                const QStringList expected = {text, QStringLiteral("x"), text};
+                for (const bool shared : {false, true}) {
+                    RecordReader reader = RecordReader::fromBytes(file.toUtf8());
+                    const QString kept = shared ? reader.shareTexts() : QString();
+                    QCOMPARE(texts(std::move(reader)), expected);
+                }
+            }
+        }
+    }
 }
 
 void RecordReaderTest::recordOfNoValuesRefused() {
