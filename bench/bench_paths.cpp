@@ -57,16 +57,18 @@ double mebibytes(std::int64_t bytes) {
     return double(bytes) / (1024.0 * 1024.0);
 }
 
-// What the report reads: the master grades, the names, then each student's grades, total and
-// absences.
+// What the report reads: the names, then each student's grades, total and absences.
 void classRead(benchmark::State& state, int students, int grades, bool absenceFiles) {
     const GeneratedClass& made = Bench::classOf(students, grades, absenceFiles);
     for (auto _ : state) {
         const Drives::ListingScope oneListing;
-        const qsizetype masterGrades = ClassReport::readMasterTotal(made.classPath).grades;
         qint64 rows = 0;
-        for (const QString& name : ClassReport::readStudents(made.classPath))
-            rows += ClassReport::readStudent(made.classPath, name, masterGrades).grades.size();
+        qsizetype gradesBefore = 0;
+        for (const QString& name : ClassReport::readStudents(made.classPath)) {
+            gradesBefore =
+                ClassReport::readStudent(made.classPath, name, gradesBefore).grades.size();
+            rows += gradesBefore;
+        }
         benchmark::DoNotOptimize(rows);
     }
 }

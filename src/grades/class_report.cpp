@@ -63,7 +63,7 @@ QString notKnownMark() {
 
 MasterTotal readMasterTotal(const QString& classPath) {
     const GradeBook::MasterGrades master = GradeBook::readMasterGrades(classPath);
-    return {master.total, master.problem, master.grades.size()};
+    return {master.total, master.problem};
 }
 
 QStringList readStudents(const QString& classPath) {
@@ -220,8 +220,10 @@ bool build(const QString& classPath) {
         const Drives::ListingScope sameFolderListing;
         RecordFiles::Writer report(Paths::reportFile(classPath));
         const Names::FileSharing sharing(names);
+        qsizetype gradesBefore = 0;
         for (const QString& name : names) {
-            StudentPart student = readStudentUnlessShared(classPath, name, sharing, master.grades);
+            StudentPart student = readStudentUnlessShared(classPath, name, sharing, gradesBefore);
+            gradesBefore = student.grades.size();
             writeStudentRecords(report, student, totalPossible);
             student.grades = {};
             student.gradeFileText.clear();

@@ -22,8 +22,6 @@ QString notKnownMark();
 struct MasterTotal {
     std::optional<qint16> value;
     QString problem;
-    // How many master grades there are: as many grades as a student has, as a rule.
-    qsizetype grades = 0;
 };
 MasterTotal readMasterTotal(const QString& classPath);
 
@@ -49,7 +47,8 @@ struct StudentPart {
     // What went wrong, each ready to follow "name: ".
     QStringList problems;
 };
-// Room for `expectedGrades` grades is made at once.
+// Room for `expectedGrades` grades is made at once: students of a class have about as many
+// grades each, so the number of the student read before is a good guess.
 StudentPart readStudent(const QString& classPath, const QString& name, qsizetype expectedGrades);
 
 // The percentage text of total against total possible; the not-known mark when either is

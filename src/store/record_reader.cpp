@@ -309,7 +309,7 @@ template <typename Char> bool RecordReader::scanToken(const Char* text, Token& t
     return true;
 }
 
-RecordReader::Token RecordReader::nextToken() {
+[[gnu::always_inline]] inline RecordReader::Token RecordReader::nextToken() {
     Token token;
     if (!(m_ascii ? scanToken(m_bytes.constData(), token) : scanToken(m_text.constData(), token)))
         scanTokenInNextPieces(token);
@@ -339,7 +339,7 @@ QString RecordReader::shareTexts() {
     return m_text;
 }
 
-QString RecordReader::textOf(const Token& token) {
+[[gnu::always_inline]] inline QString RecordReader::textOf(const Token& token) {
     if (m_ascii)
         return QLatin1StringView(m_bytes.constData() + token.start, token.size);
     if (m_shared)
