@@ -28,9 +28,10 @@ struct FolderStamp {
     qint64 nanoseconds = 0;
     bool operator==(const FolderStamp&) const = default;
 };
-FolderStamp stampOf(const QString& folder) {
+// Looked at through the folder itself where it is held open, which spares walking its path.
+FolderStamp stampOf(const QString& folder, int held) {
     struct stat info {};
-    if (stat(QFile::encodeName(folder).constData(), &info) != 0)
+    if ((held >= 0 ? fstat(held, &info) : stat(QFile::encodeName(folder).constData(), &info)) != 0)
         return {};
     return {qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec)};
 }
@@ -49,9 +50,14 @@ QHash<QString, Listing>& listings() {
     return cache;
 }
 // Logical folder to host folder, for folders already mapped and checked.
-QHash<QString, QString>& checkedFolders() {
-    static QHash<QString, QString> folders;
+QHash<QString, Drives::CheckedFolder>& checkedFolders() {
+    static QHash<QString, Drives::CheckedFolder> folders;
     return folders;
+}
+void dropCheckedFolders() {
+    for (const Drives::CheckedFolder& folder : std::as_const(checkedFolders()))
+        HostFiles::releaseFolder(folder.held);
+    checkedFolders().clear();
 }
 
 // The names in a folder as the system lists them: a folder of thousands of students' files is
@@ -70,7 +76,7 @@ bool comesFirst(const QString& name, const QString& other) {
 }
 
 // The entry of the folder whose name differs from `part` only in case; empty when none.
-QString entryMatching(const QString& folder, const QString& part) {
+QString entryMatching(const QString& folder, const QString& part, int held = -1) {
     if (g_listingScopes == 0) {
         QString found;
         for (const QString& entry : entriesOf(folder)) {
@@ -80,7 +86,7 @@ QString entryMatching(const QString& folder, const QString& part) {
         }
         return found;
     }
-    const FolderStamp modified = stampOf(folder);
+    const FolderStamp modified = stampOf(folder, held);
     auto cached = listings().find(folder);
     if (cached == listings().end() || cached->modified != modified) {
         Listing listing{modified, {}};
@@ -206,22 +212,25 @@ ListingScope::~ListingScope() {
         folderChanged();
 }
 
-QString checkedFolder(const QString& logicalFolder) {
-    return g_listingScopes == 0 ? QString() : checkedFolders().value(logicalFolder);
+CheckedFolder checkedFolder(const QString& logicalFolder) {
+    return g_listingScopes == 0 ? CheckedFolder() : checkedFolders().value(logicalFolder);
 }
 
 void rememberCheckedFolder(const QString& logicalFolder, const QString& hostFolder) {
-    if (g_listingScopes > 0)
-        checkedFolders().insert(logicalFolder, hostFolder);
+    if (g_listingScopes == 0)
+        return;
+    CheckedFolder& kept = checkedFolders()[logicalFolder];
+    HostFiles::releaseFolder(kept.held);
+    kept = {hostFolder, HostFiles::holdFolder(hostFolder)};
 }
 
-QString entryMatchingCase(const QString& hostFolder, const QString& name) {
-    return entryMatching(hostFolder, name);
+QString entryMatchingCase(const CheckedFolder& folder, const QString& name) {
+    return entryMatching(folder.host, name, folder.held);
 }
 
 void folderChanged() {
     listings().clear();
-    checkedFolders().clear();
+    dropCheckedFolders();
 }
 
 void prepare() {

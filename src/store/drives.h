@@ -33,12 +33,18 @@ public:
 };
 // While a ListingScope is open, the host folder that a logical folder ("c:\x\y\") was found to
 // be once its path was mapped and checked, so that further files in it need no mapping; ""
-// when none is kept. remember...() keeps nothing while no scope is open.
-QString checkedFolder(const QString& logicalFolder);
+// when none is kept. remember...() keeps nothing while no scope is open. The folder is also
+// held open while it is kept (`held`, -1 when it could not be), so that its files are opened by
+// name without the system walking its path again.
+struct CheckedFolder {
+    QString host;
+    int held = -1;
+};
+CheckedFolder checkedFolder(const QString& logicalFolder);
 void rememberCheckedFolder(const QString& logicalFolder, const QString& hostFolder);
-// The entry of an existing host folder whose name differs from `name` only in case, "" when
-// none does; the folder's listing is kept as above.
-QString entryMatchingCase(const QString& hostFolder, const QString& name);
+// The entry of a checked folder whose name differs from `name` only in case, "" when none
+// does; the folder's listing is kept as above.
+QString entryMatchingCase(const CheckedFolder& folder, const QString& name);
 // Drops the kept listings and folders; the store calls it whenever it adds, renames or removes an
 // entry, since a change within the same tick of the clock may leave a folder's time unchanged.
 void folderChanged();

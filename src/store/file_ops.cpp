@@ -82,12 +82,14 @@ ShortWay readInCheckedFolder(const QString& logicalPath, QByteArray* bytes) {
     const std::optional<FileInFolder> file = splitAtFolder(logicalPath);
     if (!file)
         return ShortWay::Unknown;
-    const QString folder = Drives::checkedFolder(file->folder);
-    if (folder.isEmpty())
+    const Drives::CheckedFolder folder = Drives::checkedFolder(file->folder);
+    if (folder.host.isEmpty())
         return ShortWay::Unknown;
-    const QString host = folder + QLatin1Char('/') + file->name;
+    const QString path =
+        folder.held >= 0 ? file->name : folder.host + QLatin1Char('/') + file->name;
     bool nothing = false;
-    if (std::optional<QByteArray> read = HostFiles::readIfPlainFile(host, logicalPath, &nothing)) {
+    if (std::optional<QByteArray> read =
+            HostFiles::readIfPlainFile(path, logicalPath, &nothing, folder.held)) {
         *bytes = std::move(*read);
         return ShortWay::Read;
     }

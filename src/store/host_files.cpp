@@ -196,9 +196,19 @@ qsizetype InputFile::appendTo(QByteArray& into, qsizetype bytes) {
     return got;
 }
 
-std::optional<QByteArray> readIfPlainFile(const QString& host, const QString& shown,
-                                          bool* nothing) {
-    const int fd = open(native(host).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+int holdFolder(const QString& host) {
+    return open(native(host).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+void releaseFolder(int held) {
+    if (held >= 0)
+        close(held);
+}
+
+std::optional<QByteArray> readIfPlainFile(const QString& path, const QString& shown, bool* nothing,
+                                          int inFolder) {
+    const int fd = openat(inFolder < 0 ? AT_FDCWD : inFolder, native(path).constData(),
+                          O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         // Not followed, a link gives another failure than "no such file".
         if (nothing)

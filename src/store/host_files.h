@@ -62,11 +62,16 @@ private:
     QString m_shown;
 };
 
+// Holds a folder open, so that its files can be opened by name below; -1 when it cannot be.
+int holdFolder(const QString& host);
+// Lets go of a folder held; nothing for -1.
+void releaseFolder(int held);
 // The whole file when an ordinary file stands at the path itself (no link); empty for anything
 // else, which readFile() would then tell apart, with *nothing set when nothing at all stands
-// there. Throws PathFileAccess when reading fails.
-std::optional<QByteArray> readIfPlainFile(const QString& host, const QString& shown,
-                                          bool* nothing = nullptr);
+// there. Throws PathFileAccess when reading fails. The path is a name in the folder held as
+// `inFolder`, or a whole host path when that is -1.
+std::optional<QByteArray> readIfPlainFile(const QString& path, const QString& shown,
+                                          bool* nothing = nullptr, int inFolder = -1);
 // Throw StoreError(PathFileAccess) when the system refuses.
 void makeFolder(const QString& host, const QString& shown);
 void removeFolder(const QString& host, const QString& shown);

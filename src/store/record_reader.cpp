@@ -45,32 +45,22 @@ bool isAscii(QStringView text) {
     return seen < 0x80;
 }
 
-// Where the next quote lies from `pos` on; `end` when there is none. Looked for sixteen bytes or
-// eight characters at a time: nearly every value of a record file is a quoted text.
-qsizetype findQuote(const char* text, qsizetype pos, qsizetype end) {
+// Where the next quote lies from `pos` on; `end` when there is none. Looked for sixteen bytes
+// (eight characters) at a time: nearly every value of a record file is a quoted text.
+template <typename Char> qsizetype findQuote(const Char* text, qsizetype pos, qsizetype end) {
 #ifdef __SSE2__
-    const __m128i quote = _mm_set1_epi8('"');
-    for (; pos + 16 <= end; pos += 16) {
+    constexpr bool bytes = sizeof(Char) == 1;
+    constexpr qsizetype perBlock = 16 / sizeof(Char);
+    const __m128i quote = bytes ? _mm_set1_epi8('"') : _mm_set1_epi16('"');
+    for (; pos + perBlock <= end; pos += perBlock) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + pos));
-        if (const int found = _mm_movemask_epi8(_mm_cmpeq_epi8(block, quote)))
-            return pos + __builtin_ctz(unsigned(found));
+        const __m128i same = bytes ? _mm_cmpeq_epi8(block, quote) : _mm_cmpeq_epi16(block, quote);
+        // A mask bit a byte.
+        if (const int found = _mm_movemask_epi8(same))
+            return pos + __builtin_ctz(unsigned(found)) / qsizetype(sizeof(Char));
     }
 #endif
-    while (pos < end && text[pos] != '"')
-        ++pos;
-    return pos;
-}
-qsizetype findQuote(const QChar* text, qsizetype pos, qsizetype end) {
-#ifdef __SSE2__
-    const __m128i quote = _mm_set1_epi16('"');
-    for (; pos + 8 <= end; pos += 8) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + pos));
-        // Two mask bits a character.
-        if (const int found = _mm_movemask_epi8(_mm_cmpeq_epi16(block, quote)))
-            return pos + __builtin_ctz(unsigned(found)) / 2;
-    }
-#endif
-    while (pos < end && text[pos] != u'"')
+    while (pos < end && unit(text[pos]) != u'"')
         ++pos;
     return pos;
 }
@@ -309,9 +299,14 @@ template <typename Char> bool RecordReader::scanToken(const Char* text, Token& t
     return true;
 }
 
+// Inline, as the few below that run for every value read: calls cost as much as their work.
+[[gnu::always_inline]] inline bool RecordReader::scanTokenInHand(Token& token) {
+    return m_ascii ? scanToken(m_bytes.constData(), token) : scanToken(m_text.constData(), token);
+}
+
 [[gnu::always_inline]] inline RecordReader::Token RecordReader::nextToken() {
     Token token;
-    if (!(m_ascii ? scanToken(m_bytes.constData(), token) : scanToken(m_text.constData(), token)))
+    if (!scanTokenInHand(token))
         scanTokenInNextPieces(token);
     return token;
 }
@@ -320,8 +315,7 @@ void RecordReader::scanTokenInNextPieces(Token& token) {
     do {
         if (!readNextPiece(m_pos) && m_pos >= m_end)
             throw StoreError(InputPastEnd, QStringLiteral("Input past end of file"));
-    } while (
-        !(m_ascii ? scanToken(m_bytes.constData(), token) : scanToken(m_text.constData(), token)));
+    } while (!scanTokenInHand(token));
 }
 
 QString RecordReader::shareTexts() {

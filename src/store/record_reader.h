@@ -104,6 +104,7 @@ private:
     // Reads the next value in the text in hand into the token; false when that holds no whole
     // value.
     template <typename Char> bool scanToken(const Char* text, Token& token);
+    bool scanTokenInHand(Token& token);
     // Reads on into the next pieces until one completes the token; throws InputPastEnd at the
     // end of the file. Apart from the common case, which finds the value in hand.
     [[gnu::noinline]] void scanTokenInNextPieces(Token& token);

@@ -18,6 +18,7 @@ private slots:
     void existenceTest();
     void readsAlikeInAListingScope_data();
     void readsAlikeInAListingScope();
+    void keptFoldersAreLetGo();
     void makeFolder_data();
     void makeFolder();
     void removeFolder_data();
@@ -119,6 +120,31 @@ void FileOpsTest::readsAlikeInAListingScope() {
     FileOps::readFile(math + QStringLiteral("Ann Lee.txt"));
     QCOMPARE(outcome(), withoutScope);
     QCOMPARE(outcome(), withoutScope);
+}
+
+void FileOpsTest::keptFoldersAreLetGo() {
+    // A folder read from in a listing scope is held open while it is kept: it must be let go
+    // when another spelling keeps it anew, when the store changes a folder and when the scope
+    // ends, so that no open folder is left behind.
+    const auto openFiles = [] {
+        return QDir(QStringLiteral("/proc/self/fd"))
+            .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+            .size();
+    };
+    const qsizetype before = openFiles();
+    {
+        const Drives::ListingScope scope;
+        for (int round = 0; round < 3; ++round) {
+            FileOps::readFile(math + QStringLiteral("students.txt"));
+            QVERIFY(!FileOps::readFileIfPresent(math + QStringLiteral("Ann Leeab.txt")));
+            FileOps::readFile(math + QStringLiteral("ANN LEE.TXT"));
+            FileOps::readFile(math + QStringLiteral("students.txt"));
+            FileOps::makeFolder(math + QStringLiteral("Art"));
+            FileOps::removeFolder(math + QStringLiteral("Art"));
+        }
+        FileOps::readFile(math + QStringLiteral("students.txt"));
+    }
+    QCOMPARE(openFiles(), before);
 }
 
 void FileOpsTest::makeFolder_data() {
