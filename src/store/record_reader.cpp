@@ -299,7 +299,8 @@ template <typename Char> bool RecordReader::scanToken(const Char* text, Token& t
     return true;
 }
 
-// Inline, as the few below that run for every value read: calls cost as much as their work.
+// Inline, as nextToken() and textOf() below: they run for every value read, and a call costs
+// as much as their work.
 [[gnu::always_inline]] inline bool RecordReader::scanTokenInHand(Token& token) {
     return m_ascii ? scanToken(m_bytes.constData(), token) : scanToken(m_text.constData(), token);
 }
