@@ -2,7 +2,7 @@
 # Installs every Debian package that building, running and testing Tallivox needs.
 set -euo pipefail
 packages=(
-    build-essential cmake ninja-build clang clang-format
+    build-essential cmake ninja-build ccache clang clang-format
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libqt6printsupport6 qt6-qpa-plugins
     libgl-dev xvfb xauth x11-utils poppler-utils libbenchmark-dev
     fonts-dejavu-core fonts-liberation2 python3
