@@ -5,6 +5,7 @@
 #include "bench_support.h"
 #include "class_report.h"
 #include "drives.h"
+#include "roster.h"
 #include "services.h"
 #include "window.h"
 #include "window_registry.h"
@@ -64,7 +65,7 @@ void classRead(benchmark::State& state, int students, int grades, bool absenceFi
         const Drives::ListingScope oneListing;
         qint64 rows = 0;
         qsizetype gradesBefore = 0;
-        for (const QString& name : ClassReport::readStudents(made.classPath)) {
+        for (const QString& name : Roster::names(made.classPath)) {
             gradesBefore =
                 ClassReport::readStudent(made.classPath, name, gradesBefore).grades.size();
             rows += gradesBefore;

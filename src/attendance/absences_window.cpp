@@ -18,7 +18,7 @@
 #include <QMenu>
 #include <QShortcut>
 
-TV_REGISTER_WINDOW(absent);
+TV_REGISTER_WINDOW(AbsencesWindow, WindowIds::Absences);
 
 namespace {
 // The day the picker shows whenever the window loads, so that the teacher picks the real one.
@@ -40,7 +40,7 @@ void tellUnusableName(const QString& name, bool cutShort) {
 }
 } // namespace
 
-absent::absent() : TvWindow(QStringLiteral("absent"), Scope::Class) {
+AbsencesWindow::AbsencesWindow() : TvWindow(WindowIds::Absences, Scope::Class) {
     setWindowTitle(QStringLiteral("Tallivox 3.0"));
 
     Label1 = makeLabel("Label1", QStringLiteral("Absences"), 120, 60, 1935, 495);
@@ -87,20 +87,20 @@ absent::absent() : TvWindow(QStringLiteral("absent"), Scope::Class) {
     setOuterSizeTwips(6015, 4710);
 
     setDefaultButton(Command1);
-    on(Command1, &QAbstractButton::clicked, &absent::showAbsences);
-    on(show, &QAction::triggered, &absent::showAbsences);
-    on(Command2, &QAbstractButton::clicked, &absent::markAbsentByButton);
-    on(mark, &QAction::triggered, &absent::markAbsentByMenu);
-    on(print, &QAction::triggered, &absent::printWindow);
-    on(exit, &QAction::triggered, &absent::exitWindow);
-    showsWindow(about, QStringLiteral("frmAbout"));
+    on(Command1, &QAbstractButton::clicked, &AbsencesWindow::showAbsences);
+    on(show, &QAction::triggered, &AbsencesWindow::showAbsences);
+    on(Command2, &QAbstractButton::clicked, &AbsencesWindow::markAbsentByButton);
+    on(mark, &QAction::triggered, &AbsencesWindow::markAbsentByMenu);
+    on(print, &QAction::triggered, &AbsencesWindow::printWindow);
+    on(exit, &QAction::triggered, &AbsencesWindow::exitWindow);
+    showsWindow(about, WindowIds::About);
 }
 
-void absent::loadStep() {
+void AbsencesWindow::loadStep() {
     listStudents();
 }
 
-void absent::listStudents() {
+void AbsencesWindow::listStudents() {
     try {
         RecordReader reader(Paths::studentsFile(loadedClassPath()));
         while (!reader.atEnd())
@@ -114,7 +114,7 @@ void absent::listStudents() {
     }
 }
 
-void absent::showAbsences() {
+void AbsencesWindow::showAbsences() {
     List2->clear();
     const QString name = selectedRowText(List1);
     if (name.isEmpty()) {
@@ -156,7 +156,7 @@ void absent::showAbsences() {
     Label3->setText(count);
 }
 
-bool absent::refusesSharedFile(const QString& name) {
+bool AbsencesWindow::refusesSharedFile(const QString& name) {
     QStringList roster;
     for (int row = 0; row < List1->count(); ++row)
         roster.append(List1->item(row)->text());
@@ -167,7 +167,7 @@ bool absent::refusesSharedFile(const QString& name) {
     return true;
 }
 
-bool absent::markAbsent() {
+bool AbsencesWindow::markAbsent() {
     const QString name = selectedRowText(List1);
     if (name.isEmpty()) {
         msgBox(QStringLiteral("Select Student"));
@@ -201,20 +201,20 @@ bool absent::markAbsent() {
     return true;
 }
 
-void absent::markAbsentByButton() {
+void AbsencesWindow::markAbsentByButton() {
     if (markAbsent())
         List2->clear();
 }
 
-void absent::markAbsentByMenu() {
+void AbsencesWindow::markAbsentByMenu() {
     markAbsent();
 }
 
-void absent::printWindow() {
+void AbsencesWindow::printWindow() {
     if (printImageWithout({Command1, Command2}))
         unload();
 }
 
-void absent::exitWindow() {
+void AbsencesWindow::exitWindow() {
     unload();
 }

@@ -9,10 +9,10 @@ class QListWidget;
 
 // The absences of the class's students: marks a student absent on a picked date, and lists and
 // counts the days of one student.
-class absent : public TvWindow {
+class AbsencesWindow : public TvWindow {
     Q_OBJECT
 public:
-    absent();
+    AbsencesWindow();
     void loadStep() override;
 
     QLabel* Label1;

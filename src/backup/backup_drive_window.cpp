@@ -11,7 +11,7 @@
 #include <QLocale>
 #include <QPushButton>
 
-TV_REGISTER_WINDOW(BackupDriveWindow);
+TV_REGISTER_WINDOW(BackupDriveWindow, WindowIds::BackupDrive);
 
 namespace {
 QString native(const QString& path) {
@@ -23,7 +23,7 @@ QString readiness(bool ready) {
 }
 } // namespace
 
-BackupDriveWindow::BackupDriveWindow() : TvWindow(QStringLiteral("BackupDriveWindow")) {
+BackupDriveWindow::BackupDriveWindow() : TvWindow(WindowIds::BackupDrive) {
     setWindowTitle(QStringLiteral("Backup Drive"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
 

@@ -17,7 +17,7 @@ class BackupDriveWindow : public TvWindow {
 public:
     BackupDriveWindow();
     void loadStep() override;
-    QString helpPage() const override { return QStringLiteral("backup"); }
+    QString helpPage() const override { return WindowIds::Backup; }
 
     QLabel* intro;
     QLabel* drivesHeading;

@@ -7,14 +7,14 @@
 #include <QLabel>
 #include <QScreen>
 
-TV_REGISTER_WINDOW(backup);
+TV_REGISTER_WINDOW(BackupWindow, WindowIds::Backup);
 
 namespace {
 // Painting more often than this only slows the copy down.
 constexpr qint64 paintInterval = 30;
 } // namespace
 
-backup::backup() : TvWindow(QStringLiteral("backup")) {
+BackupWindow::BackupWindow() : TvWindow(WindowIds::Backup) {
     setWindowTitle(QStringLiteral("Backup/Restore"));
     // The teacher waits for this window: no other window of the program may cover it.
     keepInFront();
@@ -28,7 +28,7 @@ backup::backup() : TvWindow(QStringLiteral("backup")) {
     setOuterSizeTwips(5085, 1485);
 }
 
-void backup::loadStep() {
+void BackupWindow::loadStep() {
     Animation1->open(animationFile());
     Animation1->play();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -38,7 +38,7 @@ void backup::loadStep() {
     }
 }
 
-void backup::keepPainted() {
+void BackupWindow::keepPainted() {
     if (m_sincePaint.isValid() && m_sincePaint.elapsed() < paintInterval)
         return;
     m_sincePaint.start();
@@ -46,13 +46,13 @@ void backup::keepPainted() {
     repaintNow();
 }
 
-backup::ShownForFlow::ShownForFlow() = default;
+BackupWindow::ShownForFlow::ShownForFlow() = default;
 
-backup::ShownForFlow::~ShownForFlow() {
-    WindowRegistry::instance().unload(QStringLiteral("backup"));
+BackupWindow::ShownForFlow::~ShownForFlow() {
+    WindowRegistry::instance().unload(WindowIds::Backup);
 }
 
-void backup::keepLoadedPainted() {
-    if (auto* window = WindowRegistry::instance().find<backup>(QStringLiteral("backup")))
+void BackupWindow::keepLoadedPainted() {
+    if (auto* window = WindowRegistry::instance().find<BackupWindow>(WindowIds::Backup))
         window->keepPainted();
 }

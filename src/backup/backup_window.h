@@ -9,10 +9,10 @@ class QLabel;
 
 // The small window on screen while the data folder is copied: "Copying files..." over a
 // moving picture of files going onto a disk.
-class backup : public TvWindow {
+class BackupWindow : public TvWindow {
     Q_OBJECT
 public:
-    backup();
+    BackupWindow();
     void loadStep() override;
 
     // The copy runs on this thread and holds the event loop; between its pieces it calls this

@@ -17,10 +17,10 @@ void runExitFlow() {
 }
 } // namespace
 
-TV_REGISTER_FLOW(exitFlow, "exit", runExitFlow);
+TV_REGISTER_FLOW(exitFlow, FlowIds::Exit, runExitFlow);
 
 void ExitFlow::run() {
-    const backup::ShownForFlow progress;
+    const BackupWindow::ShownForFlow progress;
     int step = ShowWindow;
     while (step != Finished) {
         try {
@@ -43,7 +43,7 @@ void ExitFlow::runStep(Step step) {
     WindowRegistry& windows = WindowRegistry::instance();
     switch (step) {
     case ShowWindow:
-        windows.show(QStringLiteral("backup"));
+        windows.show(WindowIds::Backup);
         break;
     case AskForBackup:
         m_answer = msgBox(QStringLiteral("Would you like to make a backup?"), MsgButtons::YesNo);
@@ -56,13 +56,13 @@ void ExitFlow::runStep(Step step) {
         m_data = FolderCopy::getFolder(dataFolder);
         break;
     case CopyToBackupFolder:
-        m_data->copy(Paths::backupRoot(), &backup::keepLoadedPainted);
+        m_data->copy(Paths::backupRoot(), &BackupWindow::keepLoadedPainted);
         break;
     case CopyToFloppy:
-        m_data->copy(Paths::floppyRoot(), &backup::keepLoadedPainted);
+        m_data->copy(Paths::floppyRoot(), &BackupWindow::keepLoadedPainted);
         break;
     case UnloadWindow:
-        windows.unload(QStringLiteral("backup"));
+        windows.unload(WindowIds::Backup);
         break;
     case ReportBackedUp:
         msgBox(QStringLiteral("Files backed up!"));

@@ -20,18 +20,18 @@ void runRestoreFlow() {
 }
 } // namespace
 
-TV_REGISTER_FLOW(restoreFlow, "restore", runRestoreFlow);
+TV_REGISTER_FLOW(restoreFlow, FlowIds::Restore, runRestoreFlow);
 
 void RestoreFlow::run() {
     WindowRegistry& windows = WindowRegistry::instance();
-    const backup::ShownForFlow progress;
-    windows.show(QStringLiteral("backup"));
+    const BackupWindow::ShownForFlow progress;
+    windows.show(WindowIds::Backup);
     try {
         const QString restored = QStringLiteral("Data Restored");
         if (msgBox(QStringLiteral("Would you like to restore from floppy?"), MsgButtons::YesNo) ==
             MsgAnswer::Yes) {
             restoreFrom(floppyBackup);
-            windows.unload(QStringLiteral("backup"));
+            windows.unload(WindowIds::Backup);
             msgBox(restored, MsgButtons::Ok, MsgIcon::Critical);
         } else {
             restoreFrom(localBackup);
@@ -59,5 +59,5 @@ void RestoreFlow::restoreFrom(const QString& source) {
         QStringLiteral("classes.txt");
     if (!FileOps::exists(classList))
         throw StoreError(FileNotFound, QStringLiteral("No backup at %1").arg(source));
-    backupFolder.copy(dataFolder, &backup::keepLoadedPainted);
+    backupFolder.copy(dataFolder, &BackupWindow::keepLoadedPainted);
 }

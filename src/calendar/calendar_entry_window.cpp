@@ -13,7 +13,7 @@
 #include <QListWidget>
 #include <QMenu>
 
-TV_REGISTER_WINDOW(Cal);
+TV_REGISTER_WINDOW(CalendarEntryWindow, WindowIds::CalendarEntry);
 
 namespace {
 const QString calenderTitle = QStringLiteral("Calender");
@@ -23,7 +23,7 @@ const QDate earliestDate(2005, 1, 1);
 const QDate latestDate(9999, 12, 31);
 } // namespace
 
-Cal::Cal() : TvWindow(QStringLiteral("Cal")) {
+CalendarEntryWindow::CalendarEntryWindow() : TvWindow(WindowIds::CalendarEntry) {
     setWindowTitle(calenderTitle);
 
     MonthView1 = new QCalendarWidget(client());
@@ -49,15 +49,15 @@ Cal::Cal() : TvWindow(QStringLiteral("Cal")) {
     exit = makeMenuItem(file, "exit", QStringLiteral("&Exit"));
     setOuterSizeTwips(9915, 3135);
 
-    on(MonthView1, &QCalendarWidget::clicked, &Cal::newEntry);
-    on(exit, &QAction::triggered, &Cal::exitWindow);
+    on(MonthView1, &QCalendarWidget::clicked, &CalendarEntryWindow::newEntry);
+    on(exit, &QAction::triggered, &CalendarEntryWindow::exitWindow);
 }
 
-void Cal::loadStep() {
+void CalendarEntryWindow::loadStep() {
     CalendarList::appendRows(List1);
 }
 
-void Cal::newEntry() {
+void CalendarEntryWindow::newEntry() {
     const QDate date = MonthView1->selectedDate();
     const QString information = inputBox(QStringLiteral("Information:"), calenderTitle);
     if (!RecordFiles::isStorableText(information)) {
@@ -82,15 +82,15 @@ void Cal::newEntry() {
     loadStep();
 }
 
-void Cal::exitWindow() {
+void CalendarEntryWindow::exitWindow() {
     unload();
 }
 
-bool Cal::eventFilter(QObject* watched, QEvent* event) {
+bool CalendarEntryWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            run(&Cal::newEntry);
+            run(&CalendarEntryWindow::newEntry);
             return true;
         }
     }

@@ -8,10 +8,10 @@ class QListWidget;
 
 // The calendar entry window: a click on a date asks for a line of information and stores it as
 // a reminder; the list shows every stored reminder.
-class Cal : public TvWindow {
+class CalendarEntryWindow : public TvWindow {
     Q_OBJECT
 public:
-    Cal();
+    CalendarEntryWindow();
     void loadStep() override;
 
     QCalendarWidget* MonthView1;

@@ -4,15 +4,15 @@
 
 #include <QListWidget>
 
-TV_REGISTER_WINDOW(Calview);
+TV_REGISTER_WINDOW(CalendarViewWindow, WindowIds::CalendarView);
 
-Calview::Calview() : TvWindow(QStringLiteral("Calview")) {
+CalendarViewWindow::CalendarViewWindow() : TvWindow(WindowIds::CalendarView) {
     setWindowTitle(QStringLiteral("Calender"));
     List1 = makeList("List1", 120, 120, 7425, 4935);
     nameAfterHeading(List1, QStringLiteral("Calender reminders"));
     setOuterSizeTwips(7785, 5625);
 }
 
-void Calview::loadStep() {
+void CalendarViewWindow::loadStep() {
     CalendarList::appendRows(List1);
 }

@@ -5,10 +5,10 @@
 class QListWidget;
 
 // The calendar view window: every stored reminder, read once when the window loads.
-class Calview : public TvWindow {
+class CalendarViewWindow : public TvWindow {
     Q_OBJECT
 public:
-    Calview();
+    CalendarViewWindow();
     void loadStep() override;
 
     QListWidget* List1;

@@ -5,7 +5,6 @@
 #include "drives.h"
 #include "file_ops.h"
 #include "fonts.h"
-#include "main_window.h"
 #include "names.h"
 #include "record_files.h"
 #include "record_reader.h"
@@ -15,14 +14,13 @@
 #include <QComboBox>
 #include <QLabel>
 
-TV_REGISTER_WINDOW(Form5);
+TV_REGISTER_WINDOW(DeleteClassWindow, WindowIds::DeleteClass);
 
 namespace {
-const QString aboutWindow = QStringLiteral("frmAbout");
 const QString designText = QStringLiteral("Class");
 } // namespace
 
-Form5::Form5() : TvWindow(QStringLiteral("Form5")) {
+DeleteClassWindow::DeleteClassWindow() : TvWindow(WindowIds::DeleteClass) {
     setWindowTitle(QStringLiteral("Tallivox 3.0"));
 
     Label1 = makeLabel("Label1", QStringLiteral("Delete Class"), 240, 120, 1815, 495);
@@ -37,12 +35,12 @@ Form5::Form5() : TvWindow(QStringLiteral("Form5")) {
     about = makeMenuBarItem("about", QStringLiteral("&About"));
     setOuterSizeTwips(2370, 2325);
 
-    on(Command1, &QAbstractButton::clicked, &Form5::deleteClass);
-    showsWindow(about, aboutWindow);
+    on(Command1, &QAbstractButton::clicked, &DeleteClassWindow::deleteClass);
+    showsWindow(about, WindowIds::About);
     endsProgram(exit);
 }
 
-void Form5::loadStep() {
+void DeleteClassWindow::loadStep() {
     // Without a class list (first start never finished) there is simply nothing to list.
     if (FileOps::exists(Paths::classesFile())) {
         try {
@@ -65,7 +63,7 @@ void Form5::loadStep() {
     Combo1->setEditText(designText);
 }
 
-void Form5::deleteClass() {
+void DeleteClassWindow::deleteClass() {
     const QString name = Combo1->currentText();
     if (showsCutShortName(Combo1)) {
         msgBox(QStringLiteral("This class name is longer than a folder name can be, so it is shown "
@@ -87,7 +85,7 @@ void Form5::deleteClass() {
     unload();
 }
 
-void Form5::removeClass(const QString& name) {
+void DeleteClassWindow::removeClass(const QString& name) {
     bool found = false;
     try {
         if (FileOps::exists(Paths::classesFile()))
@@ -114,7 +112,7 @@ void Form5::removeClass(const QString& name) {
         msgBox(leftover, MsgButtons::Ok, MsgIcon::Critical);
 }
 
-QString Form5::removeClassFolder(const QString& name) {
+QString DeleteClassWindow::removeClassFolder(const QString& name) {
     const QString classPath = Paths::classPath(name);
     try {
         try {
@@ -135,16 +133,9 @@ QString Form5::removeClassFolder(const QString& name) {
     return {};
 }
 
-void Form5::forgetClass(const QString& name) {
-    WindowRegistry::instance().unloadClassWindows(Paths::classPath(name));
-    auto* main = WindowRegistry::instance().find<Form1>(QStringLiteral("Form1"));
-    if (!main)
-        return;
-    QComboBox* classes = main->Combo1;
-    const QString shown = classes->currentText();
-    for (int row = classes->count() - 1; row >= 0; --row) {
-        if (classes->itemText(row) == name)
-            classes->removeItem(row);
-    }
-    classes->setEditText(shown == name ? QStringLiteral("Select Class") : shown);
+void DeleteClassWindow::forgetClass(const QString& name) {
+    WindowRegistry& windows = WindowRegistry::instance();
+    windows.unloadClassWindows(Paths::classPath(name));
+    if (TvWindow* main = windows.find(WindowIds::MainWindow))
+        main->classRemoved(name);
 }

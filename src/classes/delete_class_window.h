@@ -8,10 +8,10 @@ class QLabel;
 
 // Delete Class: removes a class from the class list, deletes its folder with everything the
 // program keeps in it, and closes every window that shows that class.
-class Form5 : public TvWindow {
+class DeleteClassWindow : public TvWindow {
     Q_OBJECT
 public:
-    Form5();
+    DeleteClassWindow();
     void loadStep() override;
 
     QLabel* Label1;

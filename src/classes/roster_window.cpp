@@ -23,15 +23,9 @@
 #include <QListWidget>
 #include <QMenu>
 
-TV_REGISTER_WINDOW(Form2);
+TV_REGISTER_WINDOW(RosterWindow, WindowIds::Roster);
 
 namespace {
-const QString masterGradesWindow = QStringLiteral("Form3");
-const QString absencesWindow = QStringLiteral("absent");
-const QString aboutWindow = QStringLiteral("frmAbout");
-const QString classReportFlow = QStringLiteral("classReport");
-const QString gradeSheetWindow = QStringLiteral("GradeSheetWindow");
-
 QString readFailure(const StoreError& error) {
     return QStringLiteral("The student list of this class could not be read completely. "
                           "Tallivox shows the students it could read; the student list file was "
@@ -40,7 +34,7 @@ QString readFailure(const StoreError& error) {
 }
 } // namespace
 
-Form2::Form2() : TvWindow(QStringLiteral("Form2"), Scope::Class) {
+RosterWindow::RosterWindow() : TvWindow(WindowIds::Roster, Scope::Class) {
     setWindowTitle(QStringLiteral("Tallivox 3.0"));
     m_collator.setCaseSensitivity(Qt::CaseInsensitive);
 
@@ -84,35 +78,35 @@ Form2::Form2() : TvWindow(QStringLiteral("Form2"), Scope::Class) {
     setOuterSizeTwips(5460, 6075);
 
     // Controls whose window or flow is not part of this build stay visible but cannot be used.
-    const bool hasReport = Flows::isRegistered(classReportFlow);
+    const bool hasReport = Flows::isRegistered(FlowIds::ClassReport);
     Command4->setEnabled(hasReport);
     printstud->setEnabled(hasReport);
 
     List1->viewport()->installEventFilter(this);
-    on(List1, &QListWidget::itemClicked, &Form2::chooseStudent);
+    on(List1, &QListWidget::itemClicked, &RosterWindow::chooseStudent);
     // Enter on the selected row opens that student again, as a click on it does.
-    on(List1, &QListWidget::itemActivated, &Form2::chooseStudent);
-    on(List1, &QListWidget::itemSelectionChanged, &Form2::selectionMoved);
-    on(Command1, &QAbstractButton::clicked, &Form2::addStudent);
-    on(addstudent, &QAction::triggered, &Form2::addStudent);
-    on(delstudent, &QAction::triggered, &Form2::deleteStudent);
-    showsWindow(Command2, masterGradesWindow);
-    showsWindow(enterviewgrades, masterGradesWindow);
-    showsWindow(Command3, absencesWindow);
-    showsWindow(absences, absencesWindow);
-    on(Command4, &QAbstractButton::clicked, &Form2::printClassReport);
-    on(printstud, &QAction::triggered, &Form2::printClassReport);
-    showsWindow(gradeSheet, gradeSheetWindow);
-    on(importStudents, &QAction::triggered, &Form2::chooseFileAndImport);
-    showsWindow(about, aboutWindow);
+    on(List1, &QListWidget::itemActivated, &RosterWindow::chooseStudent);
+    on(List1, &QListWidget::itemSelectionChanged, &RosterWindow::selectionMoved);
+    on(Command1, &QAbstractButton::clicked, &RosterWindow::addStudent);
+    on(addstudent, &QAction::triggered, &RosterWindow::addStudent);
+    on(delstudent, &QAction::triggered, &RosterWindow::deleteStudent);
+    showsWindow(Command2, WindowIds::MasterGrades);
+    showsWindow(enterviewgrades, WindowIds::MasterGrades);
+    showsWindow(Command3, WindowIds::Absences);
+    showsWindow(absences, WindowIds::Absences);
+    on(Command4, &QAbstractButton::clicked, &RosterWindow::printClassReport);
+    on(printstud, &QAction::triggered, &RosterWindow::printClassReport);
+    showsWindow(gradeSheet, WindowIds::GradeSheet);
+    on(importStudents, &QAction::triggered, &RosterWindow::chooseFileAndImport);
+    showsWindow(about, WindowIds::About);
     endsProgram(exit);
 }
 
-QString Form2::rosterFile() const {
+QString RosterWindow::rosterFile() const {
     return Paths::studentsFile(loadedClassPath());
 }
 
-void Form2::loadStep() {
+void RosterWindow::loadStep() {
     Label1->setText(loadedClass());
     // The class may have been deleted since it was listed; nothing is made outside an existing
     // class folder, so the roster closes before it would create its file.
@@ -147,7 +141,7 @@ void Form2::loadStep() {
     }
 }
 
-int Form2::insertSorted(const QString& name) {
+int RosterWindow::insertSorted(const QString& name) {
     // The first row that sorts after the name: a binary search over the rows in place.
     int low = 0;
     int high = List1->count();
@@ -162,7 +156,7 @@ int Form2::insertSorted(const QString& name) {
     return low;
 }
 
-bool Form2::eventFilter(QObject* watched, QEvent* event) {
+bool RosterWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == List1->viewport()) {
         if (event->type() == QEvent::MouseButtonPress ||
             event->type() == QEvent::MouseButtonDblClick)
@@ -173,13 +167,13 @@ bool Form2::eventFilter(QObject* watched, QEvent* event) {
     return TvWindow::eventFilter(watched, event);
 }
 
-void Form2::selectionMoved() {
+void RosterWindow::selectionMoved() {
     // The keyboard chooses as it moves; a mouse click chooses when it is released.
     if (!m_mouseDown)
         chooseStudent();
 }
 
-void Form2::chooseStudent() {
+void RosterWindow::chooseStudent() {
     if (List1->selectedItems().isEmpty())
         return;
     const QString name = selectedRowText(List1);
@@ -188,7 +182,7 @@ void Form2::chooseStudent() {
     showStudentGrades(name, Names::problemWithStudentName(name, {}));
 }
 
-QStringList Form2::rosterNames() const {
+QStringList RosterWindow::rosterNames() const {
     QStringList names;
     if (!FileOps::exists(rosterFile()))
         return names;
@@ -198,7 +192,7 @@ QStringList Form2::rosterNames() const {
     return names;
 }
 
-void Form2::addStudent() {
+void RosterWindow::addStudent() {
     const QString name =
         inputBox(QStringLiteral("Enter new Student:"), QStringLiteral("Student Entry"));
     if (name.isEmpty())
@@ -221,7 +215,7 @@ void Form2::addStudent() {
     List1->scrollToItem(List1->item(insertSorted(name)));
 }
 
-void Form2::deleteStudent() {
+void RosterWindow::deleteStudent() {
     const QString name = selectedRowText(List1);
     if (name.isEmpty()) {
         msgBox(QStringLiteral("To delete a student, click on the students name and then exit out "
@@ -247,11 +241,11 @@ void Form2::deleteStudent() {
     unload();
 }
 
-void Form2::printClassReport() {
-    Flows::run(classReportFlow);
+void RosterWindow::printClassReport() {
+    Flows::run(FlowIds::ClassReport);
 }
 
-void Form2::chooseFileAndImport() {
+void RosterWindow::chooseFileAndImport() {
     const QString path = QFileDialog::getOpenFileName(
         this, QStringLiteral("Import Students"), QDir::homePath(),
         QStringLiteral("Text or CSV files (*.txt *.csv);;All files (*)"));
@@ -259,7 +253,7 @@ void Form2::chooseFileAndImport() {
         importStudentsFrom(path);
 }
 
-void Form2::importStudentsFrom(const QString& hostPath) {
+void RosterWindow::importStudentsFrom(const QString& hostPath) {
     const QString title = QStringLiteral("Import Students");
     const QString shownPath = QDir::toNativeSeparators(hostPath);
     QFile file(hostPath);

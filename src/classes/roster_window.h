@@ -11,10 +11,10 @@ class QListWidget;
 
 // The class roster: the students of one class, the hub from which the teacher adds and
 // deletes students and opens grades, master grades, absences, the class report and About.
-class Form2 : public TvWindow {
+class RosterWindow : public TvWindow {
     Q_OBJECT
 public:
-    Form2();
+    RosterWindow();
     void loadStep() override;
 
     QLabel* Label1;

@@ -17,7 +17,7 @@
 #include <QMenuBar>
 #include <QShortcutEvent>
 
-TV_REGISTER_WINDOW(Form3);
+TV_REGISTER_WINDOW(MasterGradesWindow, WindowIds::MasterGrades);
 
 namespace {
 const QString oneSpace = QStringLiteral(" ");
@@ -34,7 +34,7 @@ void showMasterFileCreated() {
 }
 } // namespace
 
-Form3::Form3() : TvWindow(QStringLiteral("Form3"), Scope::Class) {
+MasterGradesWindow::MasterGradesWindow() : TvWindow(WindowIds::MasterGrades, Scope::Class) {
     setWindowTitle(QStringLiteral("Tallivox 3.0"));
 
     const QFont heading = layoutFont(QStringLiteral("MS Sans Serif"), 18, true);
@@ -101,21 +101,21 @@ Form3::Form3() : TvWindow(QStringLiteral("Form3"), Scope::Class) {
 
     preferAccessKeyOf(Command1);
 
-    on(Command1, &QAbstractButton::clicked, &Form3::addByButton);
-    on(Command2, &QAbstractButton::clicked, &Form3::printWindow);
-    on(Command3, &QAbstractButton::clicked, &Form3::deleteByDescription);
-    on(addgrade, &QAction::triggered, &Form3::addByMenu);
-    on(delete_, &QAction::triggered, &Form3::enterDeleteMode);
+    on(Command1, &QAbstractButton::clicked, &MasterGradesWindow::addByButton);
+    on(Command2, &QAbstractButton::clicked, &MasterGradesWindow::printWindow);
+    on(Command3, &QAbstractButton::clicked, &MasterGradesWindow::deleteByDescription);
+    on(addgrade, &QAction::triggered, &MasterGradesWindow::addByMenu);
+    on(delete_, &QAction::triggered, &MasterGradesWindow::enterDeleteMode);
     endsProgram(exit);
-    showsWindow(about, QStringLiteral("frmAbout"));
+    showsWindow(about, WindowIds::About);
     // The Print item of the menu prints nothing; only the Print button (in add mode) does.
 }
 
-QString Form3::masterFile() const {
+QString MasterGradesWindow::masterFile() const {
     return Paths::masterGradesFile(loadedClassPath());
 }
 
-void Form3::loadStep() {
+void MasterGradesWindow::loadStep() {
     Command3->hide();
     Label6->hide();
     try {
@@ -131,7 +131,7 @@ void Form3::loadStep() {
     }
 }
 
-bool Form3::createdMissingMasterFile() {
+bool MasterGradesWindow::createdMissingMasterFile() {
     if (FileOps::exists(masterFile()))
         return false;
     RecordFiles::createEmpty(masterFile());
@@ -139,11 +139,11 @@ bool Form3::createdMissingMasterFile() {
     return true;
 }
 
-void Form3::showAddMode() {
+void MasterGradesWindow::showAddMode() {
     setAddMode(true);
 }
 
-void Form3::setAddMode(bool add) {
+void MasterGradesWindow::setAddMode(bool add) {
     for (QWidget* control : {static_cast<QWidget*>(Command1), static_cast<QWidget*>(Command2),
                              static_cast<QWidget*>(Text1), static_cast<QWidget*>(Text2),
                              static_cast<QWidget*>(Label3), static_cast<QWidget*>(Label4)})
@@ -152,12 +152,12 @@ void Form3::setAddMode(bool add) {
     Label6->setVisible(!add);
 }
 
-void Form3::clearLists() {
+void MasterGradesWindow::clearLists() {
     List2->clear();
     List1->clear();
 }
 
-void Form3::fillLists() {
+void MasterGradesWindow::fillLists() {
     RecordReader reader(masterFile());
     while (!reader.atEnd()) {
         const QString description = reader.readText();
@@ -167,22 +167,22 @@ void Form3::fillLists() {
     }
 }
 
-void Form3::showTotal() {
+void MasterGradesWindow::showTotal() {
     Label5->setText(QString::number(RunningTotal::ofFile(masterFile(), 2, 1)));
 }
 
-void Form3::addEmptyRows() {
+void MasterGradesWindow::addEmptyRows() {
     List2->addItem(QString());
     List1->addItem(QString());
 }
 
-void Form3::refillAfterLoad() {
+void MasterGradesWindow::refillAfterLoad() {
     fillLists();
     showTotal();
     addEmptyRows();
 }
 
-bool Form3::descriptionIsStorable() {
+bool MasterGradesWindow::descriptionIsStorable() {
     if (RecordFiles::isStorableText(Text1->text()))
         return true;
     msgBox(RecordFiles::unstorableTextMessage(QStringLiteral("The description")), MsgButtons::Ok,
@@ -190,7 +190,7 @@ bool Form3::descriptionIsStorable() {
     return false;
 }
 
-bool Form3::totalStaysCountable() {
+bool MasterGradesWindow::totalStaysCountable() {
     qint16 points = 0;
     qint32 stored = 0;
     try {
@@ -216,11 +216,11 @@ bool Form3::totalStaysCountable() {
     return true;
 }
 
-void Form3::appendRecord(qint16 points) {
+void MasterGradesWindow::appendRecord(qint16 points) {
     RecordFiles::append(masterFile(), {Value::text(Text1->text()), Value::number(points)});
 }
 
-void Form3::addByButton() {
+void MasterGradesWindow::addByButton() {
     try {
         if (Text1->text() == oneSpace) {
             msgBox(QStringLiteral("Missing Input"), MsgButtons::Ok, MsgIcon::Critical);
@@ -248,7 +248,7 @@ void Form3::addByButton() {
     }
 }
 
-void Form3::addByMenu() {
+void MasterGradesWindow::addByMenu() {
     clearLists();
     if (Text1->text() == oneSpace) {
         msgBox(QStringLiteral("Missing Description"), MsgButtons::Ok, MsgIcon::Critical);
@@ -271,14 +271,14 @@ void Form3::addByMenu() {
     showTotal();
 }
 
-void Form3::enterDeleteMode() {
+void MasterGradesWindow::enterDeleteMode() {
     setAddMode(false);
     msgBox(QStringLiteral("Please select the description of the grade you want to delete and hit "
                           "the delete button."),
            MsgButtons::Ok, MsgIcon::None, QStringLiteral("Delete"));
 }
 
-void Form3::deleteByDescription() {
+void MasterGradesWindow::deleteByDescription() {
     const QString key = selectedRowText(List2);
     const bool found =
         RecordFiles::removeRecords(masterFile(), key, {ValueKind::Text, ValueKind::Whole16});
@@ -290,7 +290,7 @@ void Form3::deleteByDescription() {
     showTotal();
 }
 
-void Form3::paintForPrinting() {
+void MasterGradesWindow::paintForPrinting() {
     // Label3, Label4 and Label6 keep the colour they have now, also on the white window.
     const QColor design = palette().color(QPalette::Window);
     for (QLabel* label : {Label3, Label4, Label6})
@@ -301,7 +301,7 @@ void Form3::paintForPrinting() {
         setBackground(label, Qt::white);
 }
 
-void Form3::printWindow() {
+void MasterGradesWindow::printWindow() {
     try {
         paintForPrinting();
         for (QWidget* control : {static_cast<QWidget*>(Command1), static_cast<QWidget*>(Command2),

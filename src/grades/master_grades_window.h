@@ -9,10 +9,10 @@ class QListWidget;
 
 // The master grades of one class: the assignments with the points each is worth, their total,
 // adding and deleting assignments, and printing the window.
-class Form3 : public TvWindow {
+class MasterGradesWindow : public TvWindow {
     Q_OBJECT
 public:
-    Form3();
+    MasterGradesWindow();
     void loadStep() override;
 
     QLabel* Label1;

@@ -1,7 +1,6 @@
 #include "student_grades_window.h"
 
 #include "artwork.h"
-#include "class_report.h"
 #include "drives.h"
 #include "file_ops.h"
 #include "fonts.h"
@@ -11,6 +10,7 @@
 #include "numbers.h"
 #include "record_files.h"
 #include "record_reader.h"
+#include "roster.h"
 #include "services.h"
 #include "store_error.h"
 
@@ -21,7 +21,7 @@
 #include <QMenuBar>
 #include <QShortcutEvent>
 
-TV_REGISTER_WINDOW(Students);
+TV_REGISTER_WINDOW(StudentGradesWindow, WindowIds::StudentGrades);
 
 namespace {
 const QString oneSpace = QStringLiteral(" ");
@@ -33,7 +33,7 @@ void showError(MsgIcon icon) {
 }
 } // namespace
 
-Students::Students() : TvWindow(QStringLiteral("Students"), Scope::Student) {
+StudentGradesWindow::StudentGradesWindow() : TvWindow(WindowIds::StudentGrades, Scope::Student) {
     setWindowTitle(QStringLiteral("Tallivox 3.0"));
 
     const QFont heading = layoutFont(QStringLiteral("MS Sans Serif"), 18, true);
@@ -117,17 +117,18 @@ Students::Students() : TvWindow(QStringLiteral("Students"), Scope::Student) {
     // Enter in the Grade box adds the grade typed there.
     connect(Text1, &QLineEdit::returnPressed, Command1, &QAbstractButton::click);
 
-    on(Command1, &QAbstractButton::clicked, &Students::addGradeByButton);
-    on(Command2, &QAbstractButton::clicked, &Students::closeWindow);
-    on(addgrade, &QAction::triggered, &Students::addGradeByPrompt);
-    on(delete_, &QAction::triggered, &Students::deleteGrade);
-    on(mod, &QAction::triggered, &Students::modifyMasterTotal);
-    on(print, &QAction::triggered, &Students::printWindow);
+    on(Command1, &QAbstractButton::clicked, &StudentGradesWindow::addGradeByButton);
+    on(Command2, &QAbstractButton::clicked, &StudentGradesWindow::closeWindow);
+    on(addgrade, &QAction::triggered, &StudentGradesWindow::addGradeByPrompt);
+    on(delete_, &QAction::triggered, &StudentGradesWindow::deleteGrade);
+    on(mod, &QAction::triggered, &StudentGradesWindow::modifyMasterTotal);
+    on(print, &QAction::triggered, &StudentGradesWindow::printWindow);
     endsProgram(exit);
-    showsWindow(about, QStringLiteral("frmAbout"));
+    showsWindow(about, WindowIds::About);
 }
 
-ClickableLabel* Students::makeKey(const char* name, const QString& digit, int left, int top) {
+ClickableLabel* StudentGradesWindow::makeKey(const char* name, const QString& digit, int left,
+                                             int top) {
     ClickableLabel* key = makeClickableLabel(name, digit, left, top, 135, 255);
     key->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 8.25, true));
     key->setAlignment(Qt::AlignCenter);
@@ -137,15 +138,15 @@ ClickableLabel* Students::makeKey(const char* name, const QString& digit, int le
     return key;
 }
 
-void Students::appendDigit(const QString& digit) {
+void StudentGradesWindow::appendDigit(const QString& digit) {
     Text1->setText(Text1->text() + digit);
 }
 
-QString Students::masterFile() const {
+QString StudentGradesWindow::masterFile() const {
     return Paths::masterGradesFile(loadedClassPath());
 }
 
-qint32 Students::readGrades() {
+qint32 StudentGradesWindow::readGrades() {
     const QString file = loadedStudentFile();
     if (!FileOps::exists(file)) {
         RecordFiles::createEmpty(file);
@@ -163,7 +164,7 @@ qint32 Students::readGrades() {
     return *grades.total;
 }
 
-QStringList Students::readMasterGrades(bool withPoints) {
+QStringList StudentGradesWindow::readMasterGrades(bool withPoints) {
     RecordReader reader(masterFile());
     QStringList allPoints;
     while (!reader.atEnd()) {
@@ -177,7 +178,7 @@ QStringList Students::readMasterGrades(bool withPoints) {
     return allPoints;
 }
 
-qint32 Students::masterTotalOf(const QStringList& allPoints, Bits width) {
+qint32 StudentGradesWindow::masterTotalOf(const QStringList& allPoints, Bits width) {
     const std::optional<qint32> total = GradeBook::totalOfPoints(
         allPoints, width == Bits::Wide ? RunningTotal::Width::Bits32 : RunningTotal::Width::Bits16);
     if (!total)
@@ -185,10 +186,10 @@ qint32 Students::masterTotalOf(const QStringList& allPoints, Bits width) {
     return *total;
 }
 
-bool Students::refusesSharedFile() {
+bool StudentGradesWindow::refusesSharedFile() {
     QStringList roster;
     try {
-        roster = ClassReport::readStudents(loadedClassPath());
+        roster = Roster::names(loadedClassPath());
     } catch (const StoreError&) {
         // The roster tells of a student list it cannot read.
     }
@@ -199,7 +200,7 @@ bool Students::refusesSharedFile() {
     return true;
 }
 
-void Students::loadStep() {
+void StudentGradesWindow::loadStep() {
     try {
         Label10->setText(Formats::generalDateTime(Services::clock().now()));
         Label12->setText(loadedClass());
@@ -227,7 +228,7 @@ void Students::loadStep() {
     }
 }
 
-bool Students::acceptGrade(const QString& description, const QString& grade) {
+bool StudentGradesWindow::acceptGrade(const QString& description, const QString& grade) {
     GradeBook::StudentGrades before;
     try {
         before = GradeBook::readStudentGrades(loadedStudentFile());
@@ -244,14 +245,14 @@ bool Students::acceptGrade(const QString& description, const QString& grade) {
     return false;
 }
 
-void Students::appendGrade(const QString& description, const QString& grade) {
+void StudentGradesWindow::appendGrade(const QString& description, const QString& grade) {
     if (refusesSharedFile())
         return;
     RecordFiles::append(loadedStudentFile(), {Value::text(description), Value::text(grade)});
     List1->addItem(grade);
 }
 
-void Students::addGradeByButton() {
+void StudentGradesWindow::addGradeByButton() {
     if (Text1->text() == oneSpace) {
         msgBox(QStringLiteral("Missing Grade!"));
         return;
@@ -292,7 +293,7 @@ void Students::addGradeByButton() {
     }
 }
 
-void Students::addGradeByPrompt() {
+void StudentGradesWindow::addGradeByPrompt() {
     const QString description = selectedRowText(List3);
     if (!description.isEmpty()) {
         const QString grade =
@@ -307,7 +308,7 @@ void Students::addGradeByPrompt() {
     WindowRegistry::instance().reload(this);
 }
 
-void Students::deleteGrade() {
+void StudentGradesWindow::deleteGrade() {
     try {
         const QString description = selectedRowText(List3);
         if (!description.isEmpty()) {
@@ -333,7 +334,7 @@ void Students::deleteGrade() {
     }
 }
 
-void Students::modifyMasterTotal() {
+void StudentGradesWindow::modifyMasterTotal() {
     // A try-out: it changes only what the window shows, never a file.
     bool studentTotalKnown = false;
     const double studentTotal = Numbers::parseNumber(Label3->text(), &studentTotalKnown);
@@ -367,10 +368,10 @@ void Students::modifyMasterTotal() {
     Label13->setText(Formats::percent(studentTotal / masterTotal));
 }
 
-void Students::printWindow() {
+void StudentGradesWindow::printWindow() {
     printImageWithout({Command1, Command2});
 }
 
-void Students::closeWindow() {
+void StudentGradesWindow::closeWindow() {
     unload();
 }

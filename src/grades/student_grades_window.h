@@ -10,10 +10,10 @@ class QListWidget;
 // One student's grades beside the master grades of the class, both totals and the student's
 // percentage; grades are entered on a keypad or at a prompt, deleted by description and the
 // window printed.
-class Students : public TvWindow {
+class StudentGradesWindow : public TvWindow {
     Q_OBJECT
 public:
-    Students();
+    StudentGradesWindow();
     void loadStep() override;
 
     QLabel* Label1;

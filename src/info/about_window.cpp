@@ -18,7 +18,7 @@
 #include <QShortcut>
 #include <exception>
 
-TV_REGISTER_WINDOW(frmAbout);
+TV_REGISTER_WINDOW(AboutWindow, WindowIds::About);
 
 namespace {
 // The version shown, fixed when the program is built.
@@ -53,7 +53,7 @@ QString hostProgramPath(const QString& value) {
 }
 } // namespace
 
-frmAbout::frmAbout() : TvWindow(QStringLiteral("frmAbout")) {
+AboutWindow::AboutWindow() : TvWindow(WindowIds::About) {
     setWindowTitle(QStringLiteral("Corvantis"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -94,11 +94,11 @@ frmAbout::frmAbout() : TvWindow(QStringLiteral("frmAbout")) {
 
     setOuterSizeTwips(5730, 3555);
 
-    on(cmdOK, &QAbstractButton::clicked, &frmAbout::closeAbout);
-    on(cmdSysInfo, &QAbstractButton::clicked, &frmAbout::StartSysInfo);
+    on(cmdOK, &QAbstractButton::clicked, &AboutWindow::closeAbout);
+    on(cmdSysInfo, &QAbstractButton::clicked, &AboutWindow::StartSysInfo);
 }
 
-void frmAbout::loadStep() {
+void AboutWindow::loadStep() {
     setWindowTitle(QStringLiteral("About ") + appTitle());
     lblVersion->setText(QStringLiteral("Version %1.%2.%3")
                             .arg(versionMajor)
@@ -111,11 +111,11 @@ void frmAbout::loadStep() {
     cmdOK->setFocus();
 }
 
-void frmAbout::closeAbout() {
+void AboutWindow::closeAbout() {
     unload();
 }
 
-void frmAbout::StartSysInfo() {
+void AboutWindow::StartSysInfo() {
     Registry& registry = SystemInfo::registry();
     ProgramStarter& starter = SystemInfo::starter();
     bool started = false;
@@ -141,7 +141,7 @@ void frmAbout::StartSysInfo() {
         msgBox(unavailable);
 }
 
-void frmAbout::keyPressEvent(QKeyEvent* event) {
+void AboutWindow::keyPressEvent(QKeyEvent* event) {
     // Enter that no button took presses the default button.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         cmdOK->click();

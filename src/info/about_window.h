@@ -10,10 +10,10 @@ class QPushButton;
 
 // The About window: the program's title and version, and a button that starts the system's
 // information tool.
-class frmAbout : public TvWindow {
+class AboutWindow : public TvWindow {
     Q_OBJECT
 public:
-    frmAbout();
+    AboutWindow();
     void loadStep() override;
 
     QLabel* Picture1;

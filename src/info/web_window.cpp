@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 #include <QLibrary>
 
-TV_REGISTER_WINDOW(web);
+TV_REGISTER_WINDOW(WebWindow, WindowIds::WebPage);
 
 namespace {
 using CreateWebView = QWidget* (*)(QWidget* parent);
@@ -32,11 +32,11 @@ CreateWebView webViewFactory(QString* problem) {
 }
 } // namespace
 
-QUrl web::makerPage() {
+QUrl WebWindow::makerPage() {
     return QUrl(QStringLiteral("qrc:/web/index.html"));
 }
 
-web::web() : TvWindow(QStringLiteral("web")) {
+WebWindow::WebWindow() : TvWindow(WindowIds::WebPage) {
     setWindowTitle(QStringLiteral("Tallivox on the Web"));
     WebEngineSetup::beforeFirstView();
     if (const CreateWebView create = webViewFactory(&m_browserProblem)) {
@@ -48,7 +48,7 @@ web::web() : TvWindow(QStringLiteral("web")) {
     setOuterSizeTwips(12030, 10320);
 }
 
-void web::loadStep() {
+void WebWindow::loadStep() {
     if (!WebBrowser1) {
         msgBox(QStringLiteral("The web page cannot be shown: the browser part of Tallivox could "
                               "not be loaded.\n\n%1")

@@ -6,10 +6,10 @@
 
 // The maker's web page in an embedded browser. The page ships with the program, so it shows
 // without a network. The browser comes from a module loaded when the window is first made.
-class web : public TvWindow {
+class WebWindow : public TvWindow {
     Q_OBJECT
 public:
-    web();
+    WebWindow();
     // Goes to the maker's page; once per load.
     void loadStep() override;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window_ids.h"
+
 #include <QString>
 #include <functional>
 
@@ -12,5 +14,6 @@ bool isRegistered(const QString& name);
 bool run(const QString& name);
 } // namespace Flows
 
+// Registers a flow under its identity (one of FlowIds).
 #define TV_REGISTER_FLOW(id, name, function)                                                       \
-    static const bool id##_flowRegistered = Flows::registerFlow(QStringLiteral(name), function)
+    static const bool id##_flowRegistered = Flows::registerFlow(name, function)

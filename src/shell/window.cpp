@@ -314,7 +314,7 @@ void TvWindow::showStudentGrades(const QString& name, const QString& problem) {
     }
     shared().StudentFile = Paths::gradeFile(m_classPath, name);
     shared().CurrentStudent = name;
-    WindowRegistry::instance().show(QStringLiteral("Students"));
+    WindowRegistry::instance().show(WindowIds::StudentGrades);
 }
 
 void TvWindow::fitControls() {

@@ -70,6 +70,9 @@ public:
     void keepInFront() { m_keepsInFront = true; }
     bool keepsInFront() const { return m_keepsInFront; }
 
+    // A class was deleted: a window that lists the classes no longer lists it.
+    virtual void classRemoved(const QString& name) { Q_UNUSED(name); }
+
     // The help page that F1 opens from this window.
     virtual QString helpPage() const { return windowName(); }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window_ids.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -66,6 +68,7 @@ private:
     bool m_ended = false;
 };
 
-#define TV_REGISTER_WINDOW(Class)                                                                  \
+// Registers a window class under its identity (one of WindowIds).
+#define TV_REGISTER_WINDOW(Class, identity)                                                        \
     static const bool Class##_registered =                                                         \
-        WindowRegistry::registerWindow(QStringLiteral(#Class), [] { return new Class; })
+        WindowRegistry::registerWindow(identity, [] { return new Class; })

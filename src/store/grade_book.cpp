@@ -218,6 +218,10 @@ QString problemWithNewGrade(const QString& grade, const StudentGrades& before,
     return {};
 }
 
+QString notKnownMark() {
+    return QStringLiteral("n/a");
+}
+
 std::optional<double> ratio(std::optional<qint32> total, std::optional<qint32> totalPossible) {
     if (!total || !totalPossible || *totalPossible == 0)
         return std::nullopt;

@@ -80,6 +80,9 @@ GradeRecord makeRecord(const QString& description, const QString& grade);
 QString problemWithNewGrade(const QString& grade, const StudentGrades& before,
                             const QList<GradeRecord>& after);
 
+// Shown where a total or a percentage cannot be worked out.
+QString notKnownMark();
+
 // Total against total possible; empty when either is missing or the total possible is 0.
 std::optional<double> ratio(std::optional<qint32> total, std::optional<qint32> totalPossible);
 

@@ -27,11 +27,11 @@ void makeClass(const TestEnv& env) {
                   "\"Zoe\"\r\n\"Ann Lee\"\r\n\"Bob\"\r\n");
 }
 
-absent* open(TestEnv& env) {
-    return env.show<absent>(QStringLiteral("absent"));
+AbsencesWindow* open(TestEnv& env) {
+    return env.show<AbsencesWindow>(QStringLiteral("absent"));
 }
 
-void select(absent* window, const QString& name) {
+void select(AbsencesWindow* window, const QString& name) {
     const auto found = window->List1->findItems(name, Qt::MatchExactly);
     QVERIFY(!found.isEmpty());
     const QRect rect = window->List1->visualItemRect(found.first());
@@ -66,7 +66,7 @@ private slots:
 void AbsencesWindowTest::loadsInDesignState() {
     TestEnv env;
     makeClass(env);
-    absent* window = open(env);
+    AbsencesWindow* window = open(env);
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), QStringLiteral("Tallivox 3.0"));
     QCOMPARE(rows(window->List1), (QStringList{QStringLiteral("Zoe"), QStringLiteral("Ann Lee"),
@@ -103,7 +103,7 @@ void AbsencesWindowTest::showAbsencesWithoutSelection() {
     QFETCH(bool, byMenu);
     TestEnv env;
     makeClass(env);
-    absent* window = open(env);
+    AbsencesWindow* window = open(env);
     QVERIFY(window);
     window->Label2->setText(QStringLiteral("Earlier"));
     window->Label3->setText(QStringLiteral("4"));
@@ -122,7 +122,7 @@ void AbsencesWindowTest::showAbsencesWithoutSelection() {
 void AbsencesWindowTest::showAbsencesCreatesMissingFile() {
     TestEnv env;
     makeClass(env);
-    absent* window = open(env);
+    AbsencesWindow* window = open(env);
     QVERIFY(window);
     select(window, QStringLiteral("Ann Lee"));
     QTest::mouseClick(window->Command1, Qt::LeftButton);
@@ -138,7 +138,7 @@ void AbsencesWindowTest::showAbsencesListsAndCounts() {
     makeClass(env);
     const QByteArray days = "#2005-06-24#\r\n#2005-01-03#\r\n#2005-06-27#\r\n";
     env.writeFile(classFile(QStringLiteral("Bobab.txt")), days);
-    absent* window = open(env);
+    AbsencesWindow* window = open(env);
     QVERIFY(window);
     select(window, QStringLiteral("Bob"));
     // Show Absences is the default button: Enter in the list presses it.
@@ -172,7 +172,7 @@ void AbsencesWindowTest::markAbsent() {
     TestEnv env;
     makeClass(env);
     env.writeFile(classFile(QStringLiteral("Zoeab.txt")), "#2005-01-03#\r\n");
-    absent* window = open(env);
+    AbsencesWindow* window = open(env);
     QVERIFY(window);
     select(window, QStringLiteral("Zoe"));
     QTest::mouseClick(window->Command1, Qt::LeftButton);
@@ -223,7 +223,7 @@ void AbsencesWindowTest::typedDates() {
     QFETCH(QByteArray, record);
     TestEnv env;
     makeClass(env);
-    absent* window = open(env);
+    AbsencesWindow* window = open(env);
     QVERIFY(window);
     QVERIFY(QTest::qWaitForWindowActive(window));
     select(window, QStringLiteral("Zoe"));
@@ -263,7 +263,7 @@ void AbsencesWindowTest::typedDates() {
 void AbsencesWindowTest::dateFromTheCalendar() {
     TestEnv env;
     makeClass(env);
-    absent* window = open(env);
+    AbsencesWindow* window = open(env);
     QVERIFY(window);
     QTest::mouseClick(window->DTPicker1->dropButton(), Qt::LeftButton);
     QCalendarWidget* calendar = window->DTPicker1->calendarWidget();
@@ -286,7 +286,7 @@ void AbsencesWindowTest::markWithoutSelection() {
     QFETCH(bool, byMenu);
     TestEnv env;
     makeClass(env);
-    absent* window = open(env);
+    AbsencesWindow* window = open(env);
     QVERIFY(window);
     window->List2->addItem(QStringLiteral("6/24/2005"));
     // The roster may have changed since the window loaded: the list is read again.
@@ -305,7 +305,7 @@ void AbsencesWindowTest::markWithoutSelection() {
 void AbsencesWindowTest::sameDayTwiceCountsTwice() {
     TestEnv env;
     makeClass(env);
-    absent* window = open(env);
+    AbsencesWindow* window = open(env);
     QVERIFY(window);
     for (int i = 0; i < 2; ++i) {
         select(window, QStringLiteral("Bob"));
@@ -322,7 +322,7 @@ void AbsencesWindowTest::printHidesButtonsAndCloses() {
     TestEnv env;
     makeClass(env);
     QVERIFY(env.showWindow(QStringLiteral("Form1")));
-    absent* window = open(env);
+    AbsencesWindow* window = open(env);
     QVERIFY(window);
     const QImage before = window->clientImage();
     window->print->trigger();
@@ -341,7 +341,7 @@ void AbsencesWindowTest::printHidesButtonsAndCloses() {
 void AbsencesWindowTest::printerFailureKeepsWindow() {
     TestEnv env;
     makeClass(env);
-    absent* window = open(env);
+    AbsencesWindow* window = open(env);
     QVERIFY(window);
     env.printer.failing = true;
     window->print->trigger();
@@ -356,7 +356,7 @@ void AbsencesWindowTest::missingStudentListIsTold() {
     TestEnv env;
     env.makeClasses({className});
     TestEnv::selectClass(className);
-    absent* window = open(env);
+    AbsencesWindow* window = open(env);
     QVERIFY(window);
     QCOMPARE(env.dialogs.transcript().size(), 1);
     QCOMPARE(env.dialogs.transcript().first().icon, MsgIcon::Exclamation);
@@ -374,7 +374,7 @@ void AbsencesWindowTest::unwritableAbsenceFileIsTold() {
     env.writeFile(classFile(QStringLiteral("students.txt")), "\"Ann Lee\"\r\n\"..\\Bob\"\r\n");
     // A folder where the absence file should be cannot be written.
     env.makeFolder(classFile(QStringLiteral("Ann Leeab.txt")));
-    absent* window = open(env);
+    AbsencesWindow* window = open(env);
     QVERIFY(window);
 
     select(window, QStringLiteral("Ann Lee"));
@@ -403,11 +403,11 @@ void AbsencesWindowTest::exitUnloads() {
     TestEnv env;
     makeClass(env);
     QVERIFY(env.showWindow(QStringLiteral("Form1")));
-    absent* window = open(env);
+    AbsencesWindow* window = open(env);
     QVERIFY(window);
     window->exit->trigger();
     QVERIFY(!WindowRegistry::instance().isLoaded(QStringLiteral("absent")));
-    absent* again = open(env);
+    AbsencesWindow* again = open(env);
     QVERIFY(again);
     QCOMPARE(again->Label2->text(), QStringLiteral(" "));
     QCOMPARE(again->DTPicker1->date(), QDate(2000, 4, 3));

@@ -26,7 +26,7 @@ const QString backedUp = QStringLiteral("Files backed up!");
 struct InstalledProgram {
     TestEnv env;
     QTemporaryDir home;
-    Form1* form = nullptr;
+    MainWindow* form = nullptr;
 
     InstalledProgram() {
         QDir().mkpath(home.path() + QStringLiteral("/data/tallivox"));
@@ -38,7 +38,7 @@ struct InstalledProgram {
         env.makeClasses({QStringLiteral("Math 7")});
         env.writeFile(dataFolder + QStringLiteral("\\Math 7\\students.txt"), "\"Ann Lee\"\r\n");
         env.makeFolder(QStringLiteral("c:\\tvbackup"));
-        form = env.show<Form1>(QStringLiteral("Form1"));
+        form = env.show<MainWindow>(QStringLiteral("Form1"));
     }
     BackupDriveWindow* openBackupDrive(const QList<BackupDrive::Drive>& drives = {}) {
         form->backupdrive->trigger();
@@ -57,7 +57,7 @@ struct InstalledProgram {
         WindowRegistry::instance().reset();
         TestEnv::flushUnloaded();
         env.dialogs.clear();
-        form = env.show<Form1>(QStringLiteral("Form1"));
+        form = env.show<MainWindow>(QStringLiteral("Form1"));
     }
 };
 } // namespace

@@ -41,7 +41,7 @@ DialogRecord insertMessage() {
 // window open on it.
 struct Teacher {
     TestEnv env;
-    Form1* form = nullptr;
+    MainWindow* form = nullptr;
 
     Teacher() {
         env.makeClasses({QStringLiteral("Math 7")});
@@ -51,7 +51,7 @@ struct Teacher {
         env.writeFile(dataFolder + QStringLiteral("\\calender.txt"),
                       "\" \",\"6/24/2005\",\"Field trip\"\r\n");
         env.makeFolder(QStringLiteral("c:\\tvbackup"));
-        form = env.show<Form1>(QStringLiteral("Form1"));
+        form = env.show<MainWindow>(QStringLiteral("Form1"));
     }
     QMap<QString, QByteArray> data() const { return tree(env.host(dataFolder)); }
     QMap<QString, QByteArray> copyAt(const QString& folder) const { return tree(env.host(folder)); }
@@ -62,7 +62,7 @@ struct Teacher {
         TestEnv::flushUnloaded();
         env.dialogs.clear();
         env.dialogs.whileShown = nullptr;
-        form = env.show<Form1>(QStringLiteral("Form1"));
+        form = env.show<MainWindow>(QStringLiteral("Form1"));
     }
 };
 } // namespace

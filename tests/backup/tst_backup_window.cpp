@@ -21,7 +21,7 @@ private slots:
 
 void BackupWindowTest::showsItsDesign() {
     TestEnv env;
-    auto* window = env.show<backup>(QStringLiteral("backup"));
+    auto* window = env.show<BackupWindow>(QStringLiteral("backup"));
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), QStringLiteral("Backup/Restore"));
     QCOMPARE(window->Label1->text(), QStringLiteral("Copying files..."));
@@ -63,11 +63,11 @@ void BackupWindowTest::playsTheFileOrItsOwnAnimation() {
     QFETCH(bool, playsFile);
     TestEnv env;
     if (!file.isEmpty())
-        env.writeFile(backup::animationFile(), file);
-    auto* window = env.show<backup>(QStringLiteral("backup"));
+        env.writeFile(BackupWindow::animationFile(), file);
+    auto* window = env.show<BackupWindow>(QStringLiteral("backup"));
     QVERIFY(window);
     const QString expected =
-        playsFile ? env.host(backup::animationFile()) : AnimationControl::ownAnimation();
+        playsFile ? env.host(BackupWindow::animationFile()) : AnimationControl::ownAnimation();
     QCOMPARE(window->Animation1->playing(), expected);
     QCOMPARE(window->Animation1->movie()->state(), QMovie::Running);
     QVERIFY(!window->Animation1->movie()->currentPixmap().isNull());
@@ -90,7 +90,7 @@ void BackupWindowTest::ownAnimationDecodes() {
 
 void BackupWindowTest::keepsMovingWhileTheEventLoopIsHeld() {
     TestEnv env;
-    auto* window = env.show<backup>(QStringLiteral("backup"));
+    auto* window = env.show<BackupWindow>(QStringLiteral("backup"));
     QVERIFY(window);
     QMovie* movie = window->Animation1->movie();
     const int before = movie->currentFrameNumber();

@@ -105,8 +105,8 @@ void makeOldBackups(const TestEnv& env) {
     }
 }
 
-Form1* showMain() {
-    return TestEnv::show<Form1>(QStringLiteral("Form1"));
+MainWindow* showMain() {
+    return TestEnv::show<MainWindow>(QStringLiteral("Form1"));
 }
 
 QMap<QString, WritePath> writePaths() {
@@ -146,11 +146,11 @@ QMap<QString, WritePath> writePaths() {
         {[](TestEnv& env) {
              makeClassData(env);
              env.dialogs.answerYes();
-             TestEnv::show<Form5>(QStringLiteral("Form5"));
+             TestEnv::show<DeleteClassWindow>(QStringLiteral("Form5"));
          },
          [](TestEnv& env) {
              const qsizetype from = env.dialogs.transcript().size();
-             auto* form = TestEnv::show<Form5>(QStringLiteral("Form5"));
+             auto* form = TestEnv::show<DeleteClassWindow>(QStringLiteral("Form5"));
              form->Combo1->setCurrentIndex(form->Combo1->findText(QStringLiteral("Math 7")));
              QTest::mouseClick(form->Command1, Qt::LeftButton);
              return warnings(env, from).remove(QStringLiteral("Class Deleted."));

@@ -14,12 +14,12 @@
 namespace {
 const QString calenderTitle = QStringLiteral("Calender");
 
-QAbstractItemView* dayGrid(Cal* cal) {
+QAbstractItemView* dayGrid(CalendarEntryWindow* cal) {
     return cal->MonthView1->findChild<QAbstractItemView*>();
 }
 
 // Clicks the date's cell in the month calendar, as the teacher does.
-void clickDate(Cal* cal, const QDate& date) {
+void clickDate(CalendarEntryWindow* cal, const QDate& date) {
     cal->MonthView1->setSelectedDate(date);
     QAbstractItemView* grid = dayGrid(cal);
     const QRect cell = grid->visualRect(grid->currentIndex());
@@ -52,8 +52,8 @@ private slots:
 void CalendarTest::firstEntryMakesTheFile() {
     TestEnv env;
     env.makeClasses({QStringLiteral("Math 7")});
-    auto* view = env.show<Calview>(QStringLiteral("Calview"));
-    auto* cal = env.show<Cal>(QStringLiteral("Cal"));
+    auto* view = env.show<CalendarViewWindow>(QStringLiteral("Calview"));
+    auto* cal = env.show<CalendarEntryWindow>(QStringLiteral("Cal"));
     QVERIFY(view && cal);
     QCOMPARE(view->windowTitle(), calenderTitle);
     QCOMPARE(cal->windowTitle(), calenderTitle);
@@ -80,7 +80,7 @@ void CalendarTest::firstEntryMakesTheFile() {
     cal->exit->trigger();
     QVERIFY(!WindowRegistry::instance().isLoaded(QStringLiteral("Cal")));
     env.flushUnloaded();
-    cal = env.show<Cal>(QStringLiteral("Cal"));
+    cal = env.show<CalendarEntryWindow>(QStringLiteral("Cal"));
     QCOMPARE(cal->MonthView1->selectedDate(), QDate(2005, 1, 1));
     QCOMPARE(cal->List1->count(), 3);
 }
@@ -88,7 +88,7 @@ void CalendarTest::firstEntryMakesTheFile() {
 void CalendarTest::cancelStoresAnEmptyReminder() {
     TestEnv env;
     env.makeClasses({QStringLiteral("Math 7")});
-    auto* cal = env.show<Cal>(QStringLiteral("Cal"));
+    auto* cal = env.show<CalendarEntryWindow>(QStringLiteral("Cal"));
     env.dialogs.type(QString());
     clickDate(cal, QDate(2005, 1, 7));
     QCOMPARE(env.dialogs.transcript(),
@@ -102,7 +102,7 @@ void CalendarTest::twoEntriesOnOneDateStayInFileOrder() {
     TestEnv env;
     env.makeClasses({QStringLiteral("Math 7")});
     env.writeFile(Paths::calendarFile(), QByteArray("\" \",\"12/1/2006\",\"Grades due\"\r\n"));
-    auto* cal = env.show<Cal>(QStringLiteral("Cal"));
+    auto* cal = env.show<CalendarEntryWindow>(QStringLiteral("Cal"));
     QCOMPARE(cal->List1->count(), 3);
     env.dialogs.type(QStringLiteral("Field trip"));
     env.dialogs.type(QStringLiteral("Bring lunch, 8:00"));
@@ -124,7 +124,7 @@ void CalendarTest::twoEntriesOnOneDateStayInFileOrder() {
 void CalendarTest::enterKeyChoosesTheSelectedDate() {
     TestEnv env;
     env.makeClasses({QStringLiteral("Math 7")});
-    auto* cal = env.show<Cal>(QStringLiteral("Cal"));
+    auto* cal = env.show<CalendarEntryWindow>(QStringLiteral("Cal"));
     QAbstractItemView* grid = dayGrid(cal);
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Right);
@@ -150,7 +150,7 @@ void CalendarTest::unstorableTextIsRefused() {
     env.makeClasses({QStringLiteral("Math 7")});
     const QByteArray before("\" \",\"1/3/2005\",\"Staff meeting\"\r\n");
     env.writeFile(Paths::calendarFile(), before);
-    auto* cal = env.show<Cal>(QStringLiteral("Cal"));
+    auto* cal = env.show<CalendarEntryWindow>(QStringLiteral("Cal"));
     env.dialogs.type(text);
     clickDate(cal, QDate(2005, 1, 7));
     QCOMPARE(env.dialogs.transcript(),
@@ -163,7 +163,7 @@ void CalendarTest::unstorableTextIsRefused() {
 
 void CalendarTest::missingDataFolderEntersNothing() {
     TestEnv env;
-    auto* cal = env.show<Cal>(QStringLiteral("Cal"));
+    auto* cal = env.show<CalendarEntryWindow>(QStringLiteral("Cal"));
     QVERIFY(cal);
     QCOMPARE(cal->List1->count(), 0);
     env.dialogs.type(QStringLiteral("Parent night"));
@@ -179,23 +179,23 @@ void CalendarTest::viewIsNotRefreshedWhileOpen() {
     TestEnv env;
     env.makeClasses({QStringLiteral("Math 7")});
     env.writeFile(Paths::calendarFile(), QByteArray("\" \",\"1/3/2005\",\"Staff meeting\"\r\n"));
-    auto* view = env.show<Calview>(QStringLiteral("Calview"));
+    auto* view = env.show<CalendarViewWindow>(QStringLiteral("Calview"));
     const QStringList before = rows(view->List1);
     QCOMPARE(before, QStringList({QStringLiteral(" "), QStringLiteral("1/3/2005"),
                                   QStringLiteral("Staff meeting")}));
 
-    auto* cal = env.show<Cal>(QStringLiteral("Cal"));
+    auto* cal = env.show<CalendarEntryWindow>(QStringLiteral("Cal"));
     env.dialogs.type(QStringLiteral("Parent night"));
     clickDate(cal, QDate(2005, 1, 7));
     QCOMPARE(cal->List1->count(), 6);
 
     // Showing the open view only brings it forward.
-    QCOMPARE(env.show<Calview>(QStringLiteral("Calview")), view);
+    QCOMPARE(env.show<CalendarViewWindow>(QStringLiteral("Calview")), view);
     QCOMPARE(rows(view->List1), before);
 
     view->close();
     env.flushUnloaded();
-    view = env.show<Calview>(QStringLiteral("Calview"));
+    view = env.show<CalendarViewWindow>(QStringLiteral("Calview"));
     QCOMPARE(rows(view->List1), rows(cal->List1));
 }
 
@@ -207,14 +207,14 @@ void CalendarTest::newestRemindersAreInView() {
         reminders += QStringLiteral("\" \",\"2/%1/2005\",\"Reminder %1\"\r\n").arg(day).toUtf8();
     env.writeFile(Paths::calendarFile(), reminders);
 
-    auto* cal = env.show<Cal>(QStringLiteral("Cal"));
+    auto* cal = env.show<CalendarEntryWindow>(QStringLiteral("Cal"));
     QVERIFY(!rowInView(cal->List1, 0));
     env.dialogs.type(QStringLiteral("Parent night"));
     clickDate(cal, QDate(2005, 3, 1));
     QCOMPARE(cal->List1->item(cal->List1->count() - 1)->text(), QStringLiteral("Parent night"));
     QVERIFY(rowInView(cal->List1, cal->List1->count() - 1));
 
-    auto* view = env.show<Calview>(QStringLiteral("Calview"));
+    auto* view = env.show<CalendarViewWindow>(QStringLiteral("Calview"));
     QCOMPARE(view->List1->item(view->List1->count() - 1)->text(), QStringLiteral("Parent night"));
     QVERIFY(rowInView(view->List1, view->List1->count() - 1));
 }

@@ -71,7 +71,7 @@ QStringList comboRows(const QComboBox* combo) {
     return rows;
 }
 
-void pressDelete(Form5* form, const QString& text) {
+void pressDelete(DeleteClassWindow* form, const QString& text) {
     const int row = form->Combo1->findText(text);
     if (row >= 0)
         form->Combo1->setCurrentIndex(row);
@@ -115,7 +115,7 @@ void DeleteClassWindowTest::loadListsClasses() {
     env.makeFolder(Paths::dataRoot());
     if (!file.isNull())
         env.writeFile(classes, file);
-    auto* form = env.show<Form5>(QStringLiteral("Form5"));
+    auto* form = env.show<DeleteClassWindow>(QStringLiteral("Form5"));
     QVERIFY(form);
     QCOMPARE(comboRows(form->Combo1), rows);
     QCOMPARE(form->Combo1->currentText(), QStringLiteral("Class"));
@@ -169,7 +169,7 @@ void DeleteClassWindowTest::deleteClass() {
         QDir().mkpath(classFolder);
     const Snapshot before = snapshot(env);
 
-    auto* form = env.show<Form5>(QStringLiteral("Form5"));
+    auto* form = env.show<DeleteClassWindow>(QStringLiteral("Form5"));
     QVERIFY(form);
     env.dialogs.answerYes();
     pressDelete(form, name);
@@ -196,12 +196,12 @@ void DeleteClassWindowTest::deleteClass() {
 void DeleteClassWindowTest::deleteClosesItsWindowsAndMainRow() {
     TestEnv env;
     makeData(env, {mathClass, artClass, mathClass});
-    auto* main = env.show<Form1>(QStringLiteral("Form1"));
+    auto* main = env.show<MainWindow>(QStringLiteral("Form1"));
     QVERIFY(main);
     TestEnv::selectClass(mathClass);
-    QVERIFY(env.show<Form2>(QStringLiteral("Form2")));
+    QVERIFY(env.show<RosterWindow>(QStringLiteral("Form2")));
     main->Combo1->setCurrentIndex(1);
-    auto* form = env.show<Form5>(QStringLiteral("Form5"));
+    auto* form = env.show<DeleteClassWindow>(QStringLiteral("Form5"));
     QVERIFY(form);
     env.dialogs.answerYes();
     pressDelete(form, mathClass);
@@ -215,8 +215,8 @@ void DeleteClassWindowTest::deleteClosesItsWindowsAndMainRow() {
 
     // The roster of another class stays open when a class is deleted.
     TestEnv::selectClass(artClass);
-    QVERIFY(env.show<Form2>(QStringLiteral("Form2")));
-    form = env.show<Form5>(QStringLiteral("Form5"));
+    QVERIFY(env.show<RosterWindow>(QStringLiteral("Form2")));
+    form = env.show<DeleteClassWindow>(QStringLiteral("Form5"));
     QVERIFY(form);
     env.dialogs.answerYes();
     pressDelete(form, QStringLiteral("Gone"));
@@ -226,9 +226,9 @@ void DeleteClassWindowTest::deleteClosesItsWindowsAndMainRow() {
 void DeleteClassWindowTest::answeringNoChangesNothing() {
     TestEnv env;
     makeData(env, {mathClass, artClass});
-    auto* main = env.show<Form1>(QStringLiteral("Form1"));
+    auto* main = env.show<MainWindow>(QStringLiteral("Form1"));
     const Snapshot before = snapshot(env);
-    auto* form = env.show<Form5>(QStringLiteral("Form5"));
+    auto* form = env.show<DeleteClassWindow>(QStringLiteral("Form5"));
     QVERIFY(form);
     env.dialogs.answerNo();
     pressDelete(form, mathClass);
@@ -258,7 +258,7 @@ void DeleteClassWindowTest::unsafeTextsAreRefused() {
     makeData(env, {mathClass, artClass});
     env.writeFile(classes, classRecords({mathClass, artClass, text}));
     const Snapshot before = snapshot(env);
-    auto* form = env.show<Form5>(QStringLiteral("Form5"));
+    auto* form = env.show<DeleteClassWindow>(QStringLiteral("Form5"));
     QVERIFY(form);
     env.dialogs.answerYes();
     pressDelete(form, text);
@@ -287,8 +287,8 @@ void DeleteClassWindowTest::folderThatStaysIsReported() {
     else
         QFile::setPermissions(env.host(math + QStringLiteral("Ann.txt")),
                               QFileDevice::ReadOwner | QFileDevice::ReadUser);
-    env.show<Form1>(QStringLiteral("Form1"));
-    auto* form = env.show<Form5>(QStringLiteral("Form5"));
+    env.show<MainWindow>(QStringLiteral("Form1"));
+    auto* form = env.show<DeleteClassWindow>(QStringLiteral("Form5"));
     QVERIFY(form);
     env.dialogs.answerYes();
     pressDelete(form, mathClass);
@@ -316,8 +316,8 @@ void DeleteClassWindowTest::folderThatStaysIsReported() {
 void DeleteClassWindowTest::exitEndsProgram() {
     TestEnv env;
     makeData(env, {mathClass});
-    env.show<Form1>(QStringLiteral("Form1"));
-    auto* form = env.show<Form5>(QStringLiteral("Form5"));
+    env.show<MainWindow>(QStringLiteral("Form1"));
+    auto* form = env.show<DeleteClassWindow>(QStringLiteral("Form5"));
     QVERIFY(form);
     form->exit->trigger();
     QVERIFY(WindowRegistry::instance().ended());

@@ -45,13 +45,13 @@ void selectRowByText(QListWidget* list, const QString& text) {
 }
 
 // A class folder "Math 7" with its roster file (none when `roster` is null).
-Form2* openRoster(TestEnv& env, const QByteArray& roster = QByteArray()) {
+RosterWindow* openRoster(TestEnv& env, const QByteArray& roster = QByteArray()) {
     env.makeClasses({mathClass, QStringLiteral("Art")});
     if (!roster.isNull())
         env.writeFile(mathRoster, roster);
-    env.show<Form1>(QStringLiteral("Form1"));
+    env.show<MainWindow>(QStringLiteral("Form1"));
     TestEnv::selectClass(mathClass);
-    return env.show<Form2>(QStringLiteral("Form2"));
+    return env.show<RosterWindow>(QStringLiteral("Form2"));
 }
 
 bool loaded(const QString& name) {
@@ -126,9 +126,9 @@ void RosterWindowTest::loadListsSortedRows() {
 void RosterWindowTest::missingClassFolderOpensNothing() {
     TestEnv env;
     env.makeClasses({QStringLiteral("Art")});
-    env.show<Form1>(QStringLiteral("Form1"));
+    env.show<MainWindow>(QStringLiteral("Form1"));
     TestEnv::selectClass(mathClass);
-    QVERIFY(!env.show<Form2>(QStringLiteral("Form2")));
+    QVERIFY(!env.show<RosterWindow>(QStringLiteral("Form2")));
     QCOMPARE(env.dialogs.transcript().size(), 1);
     QCOMPARE(env.dialogs.transcript().first().icon, MsgIcon::Exclamation);
     QVERIFY(env.dialogs.transcript().first().text.contains(mathClass));
@@ -142,7 +142,7 @@ void RosterWindowTest::unreadableRosterKeepsRunning() {
     env.makeClasses({mathClass});
     env.makeFolder(mathRoster); // a folder where the roster file belongs
     TestEnv::selectClass(mathClass);
-    auto* form = env.show<Form2>(QStringLiteral("Form2"));
+    auto* form = env.show<RosterWindow>(QStringLiteral("Form2"));
     QVERIFY(form);
     QCOMPARE(env.dialogs.transcript().size(), 1);
     QCOMPARE(env.dialogs.transcript().first().icon, MsgIcon::Critical);
@@ -157,7 +157,7 @@ void RosterWindowTest::rosterThatCannotBeMadeIsTold() {
     // A link into a folder that does not exist: no roster file, and none can be made there.
     QVERIFY(QFile::link(env.root() + QStringLiteral("/gone/students.txt"), env.host(mathRoster)));
     TestEnv::selectClass(mathClass);
-    auto* form = env.show<Form2>(QStringLiteral("Form2"));
+    auto* form = env.show<RosterWindow>(QStringLiteral("Form2"));
     QVERIFY(form);
     QCOMPARE(env.dialogs.transcript().size(), 1);
     QCOMPARE(env.dialogs.transcript().first().icon, MsgIcon::Critical);
@@ -419,7 +419,7 @@ void RosterWindowTest::anotherClassLoadsAfresh() {
     env.writeFile(artRoster, crlf({QStringLiteral("\"Zed\"")}));
     TestEnv::selectClass(QStringLiteral("Art"));
     TestEnv::flushUnloaded();
-    form = env.show<Form2>(QStringLiteral("Form2"));
+    form = env.show<RosterWindow>(QStringLiteral("Form2"));
     QVERIFY(form);
     QCOMPARE(form->Label1->text(), QStringLiteral("Art"));
     QCOMPARE(rows(form->List1), QStringList{QStringLiteral("Zed")});

@@ -22,11 +22,11 @@ QStringList L(std::initializer_list<const char*> texts) {
     return list;
 }
 
-Form2* openRoster(const TestEnv& env, const QByteArray& roster) {
+RosterWindow* openRoster(const TestEnv& env, const QByteArray& roster) {
     env.makeClasses({className});
     TestEnv::selectClass(className);
     env.writeFile(rosterFile(), roster);
-    return TestEnv::show<Form2>(QStringLiteral("Form2"));
+    return TestEnv::show<RosterWindow>(QStringLiteral("Form2"));
 }
 
 QString writeHostFile(const TestEnv& env, const QByteArray& bytes) {
@@ -83,7 +83,7 @@ void StudentImportTest::namesInFile() {
 
 void StudentImportTest::addsThroughTheChecksAndSummarises() {
     TestEnv env;
-    Form2* roster = openRoster(env, "\"Ann Lee\"\r\n\"Cy\"\r\n");
+    RosterWindow* roster = openRoster(env, "\"Ann Lee\"\r\n\"Cy\"\r\n");
     QVERIFY(roster);
     const QString path = writeHostFile(env, "Bob\nAnn Lee\nprint\na/b\nCyab\nDi\n");
     roster->importStudentsFrom(path);
@@ -109,7 +109,7 @@ void StudentImportTest::addsThroughTheChecksAndSummarises() {
 
 void StudentImportTest::askedHowToJoinLastAndFirst() {
     TestEnv env;
-    Form2* roster = openRoster(env, "");
+    RosterWindow* roster = openRoster(env, "");
     QVERIFY(roster);
     env.dialogs.answerNo();
     roster->importStudentsFrom(writeHostFile(env, "Last,First\nLee,Ann\n"));
@@ -120,7 +120,7 @@ void StudentImportTest::askedHowToJoinLastAndFirst() {
 
 void StudentImportTest::unreadableFileWritesNothing() {
     TestEnv env;
-    Form2* roster = openRoster(env, "\"Ann Lee\"\r\n");
+    RosterWindow* roster = openRoster(env, "\"Ann Lee\"\r\n");
     QVERIFY(roster);
     const QString missing = env.root() + QStringLiteral("/missing.txt");
     roster->importStudentsFrom(missing);

@@ -21,7 +21,7 @@ QString masterFile() {
 }
 
 // Which of the mode's controls are shown: true for add mode, false for delete mode.
-bool inAddMode(const Form3* form) {
+bool inAddMode(const MasterGradesWindow* form) {
     const bool add = !form->Command1->isHidden() && !form->Command2->isHidden() &&
                      !form->Text1->isHidden() && !form->Text2->isHidden() &&
                      !form->Label3->isHidden() && !form->Label4->isHidden();
@@ -29,7 +29,7 @@ bool inAddMode(const Form3* form) {
     return add && !del;
 }
 
-bool inDeleteMode(const Form3* form) {
+bool inDeleteMode(const MasterGradesWindow* form) {
     return form->Command1->isHidden() && form->Command2->isHidden() && form->Text1->isHidden() &&
            form->Text2->isHidden() && form->Label3->isHidden() && form->Label4->isHidden() &&
            !form->Command3->isHidden() && !form->Label6->isHidden();
@@ -78,19 +78,19 @@ private slots:
     void altAAlwaysAddsGrade();
 
 private:
-    Form3* open(TestEnv& env, const QByteArray& masterBytes);
+    MasterGradesWindow* open(TestEnv& env, const QByteArray& masterBytes);
 };
 
-Form3* MasterGradesWindowTest::open(TestEnv& env, const QByteArray& masterBytes) {
+MasterGradesWindow* MasterGradesWindowTest::open(TestEnv& env, const QByteArray& masterBytes) {
     env.makeClasses({className});
     env.writeFile(masterFile(), masterBytes);
     env.selectClass(className);
-    return env.show<Form3>(QStringLiteral("Form3"));
+    return env.show<MasterGradesWindow>(QStringLiteral("Form3"));
 }
 
 void MasterGradesWindowTest::captionsReadInFull() {
     TestEnv env;
-    Form3* form = open(env, QByteArray(""));
+    MasterGradesWindow* form = open(env, QByteArray(""));
     QVERIFY(form);
     const auto textWidth = [](const QWidget* control, const QString& text) {
         return QFontMetrics(control->font()).horizontalAdvance(text);
@@ -111,7 +111,7 @@ void MasterGradesWindowTest::newClassGetsEmptyMasterFile() {
     env.makeClasses({className});
     env.selectClass(className);
     shared().OwnerName = QStringLiteral("Ms. Ortega");
-    auto* form = env.show<Form3>(QStringLiteral("Form3"));
+    auto* form = env.show<MasterGradesWindow>(QStringLiteral("Form3"));
     QVERIFY(form);
     const QList<DialogRecord> expected = {
         msg(QStringLiteral("Master File Created."), MsgIcon::Critical)};
@@ -325,7 +325,7 @@ void MasterGradesWindowTest::totalBeyondRangeIsNotStored() {
     QCOMPARE(form->Label5->text(), QStringLiteral("30000"));
     form->unload();
     env.flushUnloaded();
-    auto* again = env.show<Form3>(QStringLiteral("Form3"));
+    auto* again = env.show<MasterGradesWindow>(QStringLiteral("Form3"));
     QVERIFY(again);
     QCOMPARE(again->Label5->text(), QStringLiteral("30000"));
 
@@ -408,7 +408,7 @@ void MasterGradesWindowTest::printSendsWindowWithoutEntryControls() {
     QVERIFY(form);
     form->Text1->setText(QStringLiteral("Unit test"));
     const QImage shown = form->clientImage();
-    QPointer<Form3> window(form);
+    QPointer<MasterGradesWindow> window(form);
     QTest::mouseClick(form->Command2, Qt::LeftButton);
 
     QVERIFY(env.dialogs.transcript().isEmpty());
@@ -434,7 +434,7 @@ void MasterGradesWindowTest::printSendsWindowWithoutEntryControls() {
     QVERIFY(!WindowRegistry::instance().isLoaded(QStringLiteral("Form3")));
     env.flushUnloaded();
     QVERIFY(window.isNull());
-    auto* again = env.show<Form3>(QStringLiteral("Form3"));
+    auto* again = env.show<MasterGradesWindow>(QStringLiteral("Form3"));
     QVERIFY(again);
     QVERIFY(inAddMode(again));
     QVERIFY(again->Label11->isHidden());
@@ -511,7 +511,7 @@ void MasterGradesWindowTest::actsOnTheClassItWasLoadedFor() {
     QVERIFY(!env.fileExists(Paths::masterGradesFile(Paths::classPath(QStringLiteral("Art")))));
 
     // Shown again after the class moved, the window loads afresh for the new class.
-    auto* art = env.show<Form3>(QStringLiteral("Form3"));
+    auto* art = env.show<MasterGradesWindow>(QStringLiteral("Form3"));
     QVERIFY(art);
     QCOMPARE(art->Label2->text(), QStringLiteral("Art"));
 }

@@ -69,7 +69,7 @@ void SharedStudentFilesTest::absencesWindowRefuses() {
     QFETCH(bool, mark);
     TestEnv env;
     makeClass(env);
-    auto* window = env.show<absent>(QStringLiteral("absent"));
+    auto* window = env.show<AbsencesWindow>(QStringLiteral("absent"));
     select(window->List1, student);
     const auto before = tree(env.root());
     (mark ? window->mark : window->show)->trigger();
@@ -81,7 +81,7 @@ void SharedStudentFilesTest::absencesWindowRefuses() {
 void SharedStudentFilesTest::absencesOfOthersStillWork() {
     TestEnv env;
     makeClass(env);
-    auto* window = env.show<absent>(QStringLiteral("absent"));
+    auto* window = env.show<AbsencesWindow>(QStringLiteral("absent"));
     select(window->List1, QStringLiteral("Ann"));
     window->mark->trigger();
     QCOMPARE(env.readFile(classFile(QStringLiteral("Annab.txt"))), QByteArray("#2000-04-03#\r\n"));
@@ -135,7 +135,7 @@ void SharedStudentFilesTest::overlongNameIsNeverAPath() {
     env.writeFile(classFile(QStringLiteral("students.txt")), "\"" + huge.toLatin1() + "\"\r\n");
     const auto before = tree(env.root());
 
-    auto* window = env.show<absent>(QStringLiteral("absent"));
+    auto* window = env.show<AbsencesWindow>(QStringLiteral("absent"));
     QCOMPARE(rows(window->List1), QStringList{cut});
     select(window->List1, cut);
     window->mark->trigger();

@@ -82,12 +82,12 @@ private slots:
     void captionsAndValuesReadInFull();
 
 private:
-    Students* open(TestEnv& env, const QByteArray& master, const QByteArray& grades);
+    StudentGradesWindow* open(TestEnv& env, const QByteArray& master, const QByteArray& grades);
 };
 
 // Opens the window for Ann Lee of Math 7; a null QByteArray leaves that file missing.
-Students* StudentGradesWindowTest::open(TestEnv& env, const QByteArray& master,
-                                        const QByteArray& grades) {
+StudentGradesWindow* StudentGradesWindowTest::open(TestEnv& env, const QByteArray& master,
+                                                   const QByteArray& grades) {
     env.makeClasses({className});
     if (!master.isNull())
         env.writeFile(masterFile(), master);
@@ -95,7 +95,7 @@ Students* StudentGradesWindowTest::open(TestEnv& env, const QByteArray& master,
         env.writeFile(gradeFile(), grades);
     env.selectClass(className);
     env.selectStudent(student);
-    return env.show<Students>(QStringLiteral("Students"));
+    return env.show<StudentGradesWindow>(QStringLiteral("Students"));
 }
 
 void StudentGradesWindowTest::newClassSaysMissingScoresThenError() {
@@ -386,7 +386,7 @@ void StudentGradesWindowTest::addGradeByPrompt() {
     if (row >= 0)
         form->List3->setCurrentRow(row);
     env.dialogs.type(typed);
-    QPointer<Students> old(form);
+    QPointer<StudentGradesWindow> old(form);
     form->addgrade->trigger();
 
     QCOMPARE(env.dialogs.transcript(), dialogs);
@@ -395,7 +395,7 @@ void StudentGradesWindowTest::addGradeByPrompt() {
     env.flushUnloaded();
     QVERIFY(old.isNull());
     QVERIFY(!WindowRegistry::instance().ended());
-    auto* fresh = WindowRegistry::instance().find<Students>(QStringLiteral("Students"));
+    auto* fresh = WindowRegistry::instance().find<StudentGradesWindow>(QStringLiteral("Students"));
     QVERIFY(fresh);
     QVERIFY(fresh->isVisible());
     QCOMPARE(fresh->Text1->text(), QStringLiteral(" "));
@@ -580,7 +580,7 @@ void StudentGradesWindowTest::exitButtonClosesWindowMenuEndsProgram() {
     QVERIFY(!WindowRegistry::instance().isLoaded(QStringLiteral("Students")));
     QVERIFY(!WindowRegistry::instance().ended());
 
-    form = env.show<Students>(QStringLiteral("Students"));
+    form = env.show<StudentGradesWindow>(QStringLiteral("Students"));
     QVERIFY(form);
     form->exit->trigger();
     QVERIFY(WindowRegistry::instance().ended());
@@ -603,7 +603,7 @@ void StudentGradesWindowTest::actsOnTheStudentItWasLoadedFor() {
     QCOMPARE(form->Label2->text(), student);
 
     // Shown for the newly chosen student, the window loads afresh for him.
-    auto* bob = env.show<Students>(QStringLiteral("Students"));
+    auto* bob = env.show<StudentGradesWindow>(QStringLiteral("Students"));
     QVERIFY(bob);
     QCOMPARE(bob->Label2->text(), QStringLiteral("Bob"));
     QCOMPARE(bob->List1->count(), 0);

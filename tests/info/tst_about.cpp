@@ -45,7 +45,7 @@ private slots:
 
 void AboutTest::showsTitleAndVersion() {
     TestEnv env;
-    auto* about = env.show<frmAbout>(QStringLiteral("frmAbout"));
+    auto* about = env.show<AboutWindow>(QStringLiteral("frmAbout"));
     QVERIFY(about);
     QCOMPARE(about->windowTitle(), QStringLiteral("About Tallivox"));
     QCOMPARE(about->lblTitle->text(), QStringLiteral("Tallivox"));
@@ -74,7 +74,7 @@ void AboutTest::enterAndEscapeClose_data() {
 void AboutTest::enterAndEscapeClose() {
     QFETCH(int, key);
     TestEnv env;
-    auto* about = env.show<frmAbout>(QStringLiteral("frmAbout"));
+    auto* about = env.show<AboutWindow>(QStringLiteral("frmAbout"));
     QVERIFY(QTest::qWaitForWindowActive(about));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     QVERIFY(!WindowRegistry::instance().isLoaded(QStringLiteral("frmAbout")));
@@ -85,7 +85,7 @@ void AboutTest::enterOnSystemInfoPressesIt() {
     TestEnv env;
     FakeRegistry registry;
     InstalledRegistry installed(&registry);
-    auto* about = env.show<frmAbout>(QStringLiteral("frmAbout"));
+    auto* about = env.show<AboutWindow>(QStringLiteral("frmAbout"));
     QVERIFY(QTest::qWaitForWindowActive(about));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -146,7 +146,7 @@ void AboutTest::systemInfo() {
         registry.setString(locationKey, "MSINFO", location);
     InstalledRegistry installed(&registry);
 
-    auto* about = env.show<frmAbout>(QStringLiteral("frmAbout"));
+    auto* about = env.show<AboutWindow>(QStringLiteral("frmAbout"));
     QTest::mouseClick(about->cmdSysInfo, Qt::LeftButton);
     if (starts) {
         QVERIFY(env.dialogs.transcript().isEmpty());

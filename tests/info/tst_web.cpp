@@ -37,7 +37,7 @@ private slots:
 
 void WebTest::showsTheMakersPage() {
     TestEnv env;
-    auto* page = env.show<web>(QStringLiteral("web"));
+    auto* page = env.show<WebWindow>(QStringLiteral("web"));
     QVERIFY(page);
     QCOMPARE(page->windowTitle(), QStringLiteral("Tallivox on the Web"));
     auto* view = qobject_cast<QWebEngineView*>(page->WebBrowser1);
@@ -46,7 +46,7 @@ void WebTest::showsTheMakersPage() {
     QSignalSpy finished(view, &QWebEngineView::loadFinished);
     QVERIFY(finished.wait(loadTimeout));
     QCOMPARE(finished.first().first().toBool(), true);
-    QCOMPARE(view->url(), web::makerPage());
+    QCOMPARE(view->url(), WebWindow::makerPage());
     QCOMPARE(view->title(), QStringLiteral("Corvantis - Tallivox 3.0"));
 
     // Its style sheet and every picture came with it.
@@ -61,14 +61,14 @@ void WebTest::showsTheMakersPage() {
 
     // Showing the open window again does not navigate again.
     const auto startedBefore = started.size();
-    QCOMPARE(env.show<web>(QStringLiteral("web")), page);
+    QCOMPARE(env.show<WebWindow>(QStringLiteral("web")), page);
     QTest::qWait(500);
     QCOMPARE(started.size(), startedBefore);
 
     // Loaded afresh, it goes to the page again.
     page->close();
     env.flushUnloaded();
-    page = env.show<web>(QStringLiteral("web"));
+    page = env.show<WebWindow>(QStringLiteral("web"));
     view = qobject_cast<QWebEngineView*>(page->WebBrowser1);
     QVERIFY(view);
     QSignalSpy again(view, &QWebEngineView::loadFinished);

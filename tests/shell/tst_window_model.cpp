@@ -55,10 +55,10 @@ public:
     FrontWindow() : ModelWindow(QStringLiteral("FrontWindow")) { keepInFront(); }
 };
 
-TV_REGISTER_WINDOW(ModelWindow);
-TV_REGISTER_WINDOW(ClassWindow);
-TV_REGISTER_WINDOW(SecondWindow);
-TV_REGISTER_WINDOW(FrontWindow);
+TV_REGISTER_WINDOW(ModelWindow, QStringLiteral("ModelWindow"));
+TV_REGISTER_WINDOW(ClassWindow, QStringLiteral("ClassWindow"));
+TV_REGISTER_WINDOW(SecondWindow, QStringLiteral("SecondWindow"));
+TV_REGISTER_WINDOW(FrontWindow, QStringLiteral("FrontWindow"));
 
 namespace {
 // Runs inspect on the next modal box or prompt once it is on screen, then closes it.

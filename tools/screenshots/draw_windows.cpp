@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
     };
 
     // The main window, then the class it opens, then a student of the class.
-    auto* form = static_cast<Form1*>(show(QStringLiteral("Form1")));
+    auto* form = static_cast<MainWindow*>(show(QStringLiteral("Form1")));
     saved = save(form, folder, QStringLiteral("main-window")) && saved;
     form->Combo1->setCurrentIndex(0);
     form->chooseClass();

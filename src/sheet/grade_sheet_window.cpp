@@ -1,6 +1,5 @@
 #include "grade_sheet_window.h"
 
-#include "class_report.h"
 #include "drives.h"
 #include "grade_sheet_chart.h"
 #include "grade_sheet_csv.h"
@@ -23,7 +22,7 @@
 #include <QStandardPaths>
 #include <QTableView>
 
-TV_REGISTER_WINDOW(GradeSheetWindow);
+TV_REGISTER_WINDOW(GradeSheetWindow, WindowIds::GradeSheet);
 
 namespace {
 // A table of the sheet in which Enter, after typing as without, moves down the column, so that
@@ -77,7 +76,7 @@ void tie(QScrollBar* a, QScrollBar* b) {
 }
 } // namespace
 
-GradeSheetWindow::GradeSheetWindow() : TvWindow(QStringLiteral("GradeSheetWindow"), Scope::Class) {
+GradeSheetWindow::GradeSheetWindow() : TvWindow(WindowIds::GradeSheet, Scope::Class) {
     model = new GradeSheetModel(this);
     sorted = new GradeSheetSortModel(this);
     sorted->setSourceModel(model);
@@ -277,7 +276,7 @@ bool GradeSheetWindow::enterGrade(int row, int column, const QString& typed) {
         return false;
     model->reloadStudent(row);
     // An open grades window of this student shows the change when it is next shown.
-    if (TvWindow* student = WindowRegistry::instance().find(QStringLiteral("Students"))) {
+    if (TvWindow* student = WindowRegistry::instance().find(WindowIds::StudentGrades)) {
         if (student->loadedStudentFile() == gradeFile)
             student->markOutOfDate();
     }

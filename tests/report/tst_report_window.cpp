@@ -30,10 +30,10 @@ void makeClass(const TestEnv& env) {
     env.writeFile(classFile(QStringLiteral("Bob.txt")), "\"Test 1\",\"15\"\r\n");
 }
 
-report* buildAndShow(TestEnv& env) {
+ReportWindow* buildAndShow(TestEnv& env) {
     env.dialogs.answerNo();
     Flows::run(QStringLiteral("classReport"));
-    return WindowRegistry::instance().find<report>(QStringLiteral("report"));
+    return WindowRegistry::instance().find<ReportWindow>(QStringLiteral("report"));
 }
 
 const QString productLine = QStringLiteral("                   Tallivox 3.0.2         "
@@ -60,7 +60,7 @@ private slots:
 void ReportWindowTest::layout() {
     TestEnv env;
     makeClass(env);
-    report* window = buildAndShow(env);
+    ReportWindow* window = buildAndShow(env);
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), QStringLiteral("Report"));
     QCOMPARE(window->Command1->text(), QStringLiteral("Print"));
@@ -85,7 +85,7 @@ void ReportWindowTest::printsHeaderAndRows() {
     TestEnv env;
     makeClass(env);
     shared().OwnerName = QStringLiteral("Ms Vale");
-    report* window = buildAndShow(env);
+    ReportWindow* window = buildAndShow(env);
     QVERIFY(window);
     if (how == QStringLiteral("button")) {
         QTest::mouseClick(window->Command1, Qt::LeftButton);
@@ -112,7 +112,7 @@ void ReportWindowTest::printsHeaderAndRows() {
 void ReportWindowTest::printerFailureKeepsWindow() {
     TestEnv env;
     makeClass(env);
-    report* window = buildAndShow(env);
+    ReportWindow* window = buildAndShow(env);
     QVERIFY(window);
     env.printer.failing = true;
     QTest::mouseClick(window->Command1, Qt::LeftButton);
@@ -131,7 +131,7 @@ void ReportWindowTest::classWithoutStudentsPrintsHeaderOnly() {
     TestEnv env;
     env.makeClasses({className});
     TestEnv::selectClass(className);
-    report* window = buildAndShow(env);
+    ReportWindow* window = buildAndShow(env);
     QVERIFY(window);
     QTest::mouseClick(window->Command1, Qt::LeftButton);
     QCOMPARE(env.printer.jobs.size(), 1);
@@ -152,7 +152,7 @@ void ReportWindowTest::exitUnloads() {
     makeClass(env);
     // Another window keeps the program running once the report is closed.
     QVERIFY(env.showWindow(QStringLiteral("Form1")));
-    report* window = buildAndShow(env);
+    ReportWindow* window = buildAndShow(env);
     QVERIFY(window);
     if (byMenu)
         window->exit->trigger();
@@ -167,12 +167,12 @@ void ReportWindowTest::newBuildReloadsOpenWindow() {
     TestEnv env;
     makeClass(env);
     QVERIFY(env.showWindow(QStringLiteral("Form1")));
-    report* first = buildAndShow(env);
+    ReportWindow* first = buildAndShow(env);
     QVERIFY(first);
     QCOMPARE(rows(first->list1).first(), QStringLiteral("Ann Lee   Test 1   Grade:  17"));
 
     env.writeFile(classFile(QStringLiteral("Ann Lee.txt")), "\"Test 1\",\"19\"\r\n");
-    report* second = buildAndShow(env);
+    ReportWindow* second = buildAndShow(env);
     QVERIFY(second);
     QVERIFY(second->isVisible());
     QCOMPARE(rows(second->list1).first(), QStringLiteral("Ann Lee   Test 1   Grade:  19"));
@@ -189,7 +189,7 @@ void ReportWindowTest::showsReportOfEveryEncoding() {
                   "\"Ren\xE9"
                   "e  \",#2005-06-24#,\"Grade:  15\"\r\n");
     QVERIFY(env.showWindow(QStringLiteral("report")));
-    const auto* window = WindowRegistry::instance().find<report>(QStringLiteral("report"));
+    const auto* window = WindowRegistry::instance().find<ReportWindow>(QStringLiteral("report"));
     QVERIFY(window);
     QCOMPARE(rows(window->list1),
              (QStringList{QString::fromUtf8("Zo\xC3\xAB   Test 1   Grade:  17"),
@@ -210,7 +210,7 @@ void ReportWindowTest::showsLargeReportWhole() {
     }
     env.writeFile(classFile(QStringLiteral("print.txt")), bytes);
     QVERIFY(env.showWindow(QStringLiteral("report")));
-    const auto* window = WindowRegistry::instance().find<report>(QStringLiteral("report"));
+    const auto* window = WindowRegistry::instance().find<ReportWindow>(QStringLiteral("report"));
     QVERIFY(window);
     const QStringList shown = rows(window->list1);
     QCOMPARE(shown.size(), rowCount);
@@ -228,7 +228,7 @@ void ReportWindowTest::printedPdfReadsBack() {
     Services::install(&env.dialogs, &qtPrinter, &env.clock);
     makeClass(env);
     shared().OwnerName = QStringLiteral("Ms Vale");
-    report* window = buildAndShow(env);
+    ReportWindow* window = buildAndShow(env);
     QVERIFY(window);
     QTest::mouseClick(window->Command1, Qt::LeftButton);
     qunsetenv("TALLIVOX_PRINT_DIR");
@@ -295,7 +295,7 @@ void ReportWindowTest::printedPagesHaveMarginsNumbersAndWholeStudents() {
     qputenv("TALLIVOX_PRINT_DIR", printDir.path().toLocal8Bit());
     QtPrinter qtPrinter;
     Services::install(&env.dialogs, &qtPrinter, &env.clock);
-    report* window = buildAndShow(env);
+    ReportWindow* window = buildAndShow(env);
     QVERIFY(window);
     QCOMPARE(rows(window->list1).size(), 25 * 21);
     QTest::mouseClick(window->Command1, Qt::LeftButton);

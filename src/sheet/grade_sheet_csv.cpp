@@ -1,6 +1,6 @@
 #include "grade_sheet_csv.h"
 
-#include "class_report.h"
+#include "grade_book.h"
 #include "grade_sheet_model.h"
 #include "grade_sheet_statistics.h"
 #include "host_files.h"
@@ -37,7 +37,7 @@ QByteArray bytes(const GradeSheetModel& sheet, const QList<int>& rowOrder,
     fields.append(field(QStringLiteral("Points possible"), true));
     for (int column = 1; column < columns; ++column) {
         const QString points = sheet.pointsText(column);
-        fields.append(field(points, points == ClassReport::notKnownMark()));
+        fields.append(field(points, points == GradeBook::notKnownMark()));
     }
     endLine();
     for (int row : rowOrder) {

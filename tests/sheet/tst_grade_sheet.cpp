@@ -194,7 +194,7 @@ void GradeSheetTest::agreesWithStudentWindowAndReport() {
     QVERIFY(Flows::run(QStringLiteral("classReport")));
     QStringList reportTotals;
     for (const QString& row :
-         rows(WindowRegistry::instance().find<report>(QStringLiteral("report"))->list1)) {
+         rows(WindowRegistry::instance().find<ReportWindow>(QStringLiteral("report"))->list1)) {
         if (row.startsWith(QStringLiteral("Total Possible: 100   Total Student Grade: ")))
             reportTotals.append(row.mid(43).replace(QStringLiteral("   "), QStringLiteral(" ")));
     }
@@ -206,7 +206,7 @@ void GradeSheetTest::agreesWithStudentWindowAndReport() {
             continue; // the window would make his grade file; the sheet never does
         env.dialogs.clear();
         TestEnv::selectStudent(model->studentName(row));
-        auto* student = TestEnv::show<Students>(QStringLiteral("Students"));
+        auto* student = TestEnv::show<StudentGradesWindow>(QStringLiteral("Students"));
         QVERIFY(student);
         const bool failed = env.dialogs.texts().contains(QStringLiteral("Error!"));
         const QString shown =
@@ -345,7 +345,8 @@ void GradeSheetTest::openStudentWindowShowsTheChange() {
     QVERIFY(sheet);
     // Double-click on a name opens the student's grades window.
     sheet->openStudent(rowOf(sheet->model, QStringLiteral("Flo Moss")));
-    auto* student = WindowRegistry::instance().find<Students>(QStringLiteral("Students"));
+    auto* student =
+        WindowRegistry::instance().find<StudentGradesWindow>(QStringLiteral("Students"));
     QVERIFY(student);
     QCOMPARE(student->Label2->text(), QStringLiteral("Flo Moss"));
     QCOMPARE(student->Label3->text(), QStringLiteral("100"));
@@ -353,7 +354,7 @@ void GradeSheetTest::openStudentWindowShowsTheChange() {
     QVERIFY(sheet->enterGrade(rowOf(sheet->model, QStringLiteral("Flo Moss")),
                               columnOf(sheet->model, QStringLiteral("Essay")),
                               QStringLiteral("30")));
-    auto* shownAgain = TestEnv::show<Students>(QStringLiteral("Students"));
+    auto* shownAgain = TestEnv::show<StudentGradesWindow>(QStringLiteral("Students"));
     QVERIFY(shownAgain);
     QCOMPARE(shownAgain->Label3->text(), QStringLiteral("90"));
     QCOMPARE(rows(shownAgain->List1), L({"10", "50", "30"}));
@@ -609,7 +610,7 @@ void GradeSheetTest::printsLandscapePagesWithChart() {
 void GradeSheetTest::rosterOpensTheSheet() {
     TestEnv env;
     makeClassOfEveryKind(env);
-    auto* roster = TestEnv::show<Form2>(QStringLiteral("Form2"));
+    auto* roster = TestEnv::show<RosterWindow>(QStringLiteral("Form2"));
     QVERIFY(roster);
     const QList<QAction*> items = roster->findChild<QMenu*>(QStringLiteral("menu"))->actions();
     QStringList captions;

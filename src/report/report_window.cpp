@@ -2,8 +2,8 @@
 
 #include "artwork.h"
 #include "drives.h"
-#include "module1.h"
 #include "record_reader.h"
+#include "report_printer.h"
 #include "report_rows.h"
 #include "services.h"
 #include "store_error.h"
@@ -12,9 +12,9 @@
 #include <QMenu>
 #include <QShortcut>
 
-TV_REGISTER_WINDOW(report);
+TV_REGISTER_WINDOW(ReportWindow, WindowIds::ClassReport);
 
-report::report() : TvWindow(QStringLiteral("report"), Scope::Class) {
+ReportWindow::ReportWindow() : TvWindow(WindowIds::ClassReport, Scope::Class) {
     setWindowTitle(QStringLiteral("Report"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
 
@@ -36,13 +36,13 @@ report::report() : TvWindow(QStringLiteral("report"), Scope::Class) {
     list1->resize(list1->width(), qMin(list1->height(), client()->height() - 2 * list1->y()));
 
     setDefaultButton(Command1);
-    on(Command1, &QAbstractButton::clicked, &report::printReport);
-    on(print, &QAction::triggered, &report::printReport);
-    on(Command2, &QAbstractButton::clicked, &report::exitWindow);
-    on(exit, &QAction::triggered, &report::exitWindow);
+    on(Command1, &QAbstractButton::clicked, &ReportWindow::printReport);
+    on(print, &QAction::triggered, &ReportWindow::printReport);
+    on(Command2, &QAbstractButton::clicked, &ReportWindow::exitWindow);
+    on(exit, &QAction::triggered, &ReportWindow::exitWindow);
 }
 
-void report::loadStep() {
+void ReportWindow::loadStep() {
     ReportRows::Builder read;
     try {
         // A report of thousands of students is read a piece at a time, never held whole beside
@@ -76,9 +76,9 @@ void report::loadStep() {
     }
 }
 
-void report::printReport() {
+void ReportWindow::printReport() {
     try {
-        Module1::PrintList(*rows, loadedClass());
+        ReportPrinter::printList(*rows, loadedClass());
     } catch (const StoreError& error) {
         if (error.number() != PrinterFailure)
             throw;
@@ -86,6 +86,6 @@ void report::printReport() {
     }
 }
 
-void report::exitWindow() {
+void ReportWindow::exitWindow() {
     unload();
 }

@@ -1,10 +1,11 @@
 #include "grade_sheet_model.h"
 
-#include "class_report.h"
 #include "drives.h"
 #include "formats.h"
+#include "grade_book.h"
 #include "names.h"
 #include "numbers.h"
+#include "roster.h"
 #include "store_error.h"
 
 #include <QBrush>
@@ -51,7 +52,7 @@ QString shownGrades(const QList<const GradeBook::GradeRecord*>& records,
 GradeSheetModel::GradeSheetModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void GradeSheetModel::load(const QString& classPath) {
-    const QStringList names = ClassReport::readStudents(classPath);
+    const QStringList names = Roster::names(classPath);
     beginResetModel();
     m_classPath = classPath;
     m_master = GradeBook::readMasterGrades(classPath);
@@ -238,11 +239,11 @@ QString GradeSheetModel::text(int row, int column) const {
         return shownCell(student, student.cells.last());
     case ColumnKind::Total: {
         const auto total = number(row, column);
-        return total ? numberText(*total) : ClassReport::notKnownMark();
+        return total ? numberText(*total) : GradeBook::notKnownMark();
     }
     case ColumnKind::Percent: {
         const auto quotient = percent(row);
-        return quotient ? Formats::percent(*quotient / 100.0) : ClassReport::notKnownMark();
+        return quotient ? Formats::percent(*quotient / 100.0) : GradeBook::notKnownMark();
     }
     }
     return {};
@@ -272,10 +273,10 @@ QString GradeSheetModel::pointsText(int column) const {
     switch (kind(column)) {
     case ColumnKind::Grade: {
         const auto points = m_points[column - 1];
-        return points ? numberText(*points) : ClassReport::notKnownMark();
+        return points ? numberText(*points) : GradeBook::notKnownMark();
     }
     case ColumnKind::Total:
-        return m_master.total32 ? QString::number(*m_master.total32) : ClassReport::notKnownMark();
+        return m_master.total32 ? QString::number(*m_master.total32) : GradeBook::notKnownMark();
     default:
         return {};
     }

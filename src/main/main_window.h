@@ -9,10 +9,10 @@ class QPushButton;
 
 // The main window: the class list, Add Class, the menus to every other activity, first-run
 // setup, the greeting and the help hint.
-class Form1 : public TvWindow {
+class MainWindow : public TvWindow {
     Q_OBJECT
 public:
-    Form1();
+    MainWindow();
     void loadStep() override;
 
     ClickableLabel* Picture1;
@@ -45,8 +45,8 @@ public:
     void openDataFolder();
     // The help finder: opens the help contents.
     void showHelpFinder();
+    void classRemoved(const QString& name) override;
 
-protected:
 private:
     void listClasses();
     static QString dataFolder();

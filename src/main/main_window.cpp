@@ -27,7 +27,7 @@
 #include <QShortcutEvent>
 #include <QUrl>
 
-TV_REGISTER_WINDOW(Form1);
+TV_REGISTER_WINDOW(MainWindow, WindowIds::MainWindow);
 
 namespace {
 const QString setupTitle = QStringLiteral("Tallivox 3.0");
@@ -53,7 +53,7 @@ bool classFolderExistsIgnoringCase(const QString& className) {
 }
 } // namespace
 
-Form1::Form1() : TvWindow(QStringLiteral("Form1")) {
+MainWindow::MainWindow() : TvWindow(WindowIds::MainWindow) {
     setWindowTitle(QStringLiteral("Corvantis"));
 
     Picture1 = makeClickableLabel("Picture1", QString(), 120, 120, 855, 735);
@@ -102,31 +102,31 @@ Form1::Form1() : TvWindow(QStringLiteral("Form1")) {
 
     preferAccessKeyOf(Command1);
 
-    on(Picture1, &ClickableLabel::clicked, &Form1::greeting);
-    on(Command1, &QAbstractButton::clicked, &Form1::addClass);
-    on(Command2, &QAbstractButton::clicked, &Form1::exitProgram);
-    on(Combo1, &QComboBox::activated, &Form1::chooseClass);
-    on(addclass, &QAction::triggered, &Form1::addClass);
-    on(exit, &QAction::triggered, &Form1::exitProgram);
-    on(press, &QAction::triggered, &Form1::helpHint);
-    on(restore, &QAction::triggered, &Form1::restoreData);
-    on(datafolder, &QAction::triggered, &Form1::openDataFolder);
-    showsWindow(backupdrive, QStringLiteral("BackupDriveWindow"));
-    showsWindow(deleteclass, QStringLiteral("Form5"));
-    showsWindow(about, QStringLiteral("frmAbout"));
-    showsWindow(entry, QStringLiteral("Cal"));
-    showsWindow(view, QStringLiteral("Calview"));
-    showsWindow(tvinternet, QStringLiteral("web"));
+    on(Picture1, &ClickableLabel::clicked, &MainWindow::greeting);
+    on(Command1, &QAbstractButton::clicked, &MainWindow::addClass);
+    on(Command2, &QAbstractButton::clicked, &MainWindow::exitProgram);
+    on(Combo1, &QComboBox::activated, &MainWindow::chooseClass);
+    on(addclass, &QAction::triggered, &MainWindow::addClass);
+    on(exit, &QAction::triggered, &MainWindow::exitProgram);
+    on(press, &QAction::triggered, &MainWindow::helpHint);
+    on(restore, &QAction::triggered, &MainWindow::restoreData);
+    on(datafolder, &QAction::triggered, &MainWindow::openDataFolder);
+    showsWindow(backupdrive, WindowIds::BackupDrive);
+    showsWindow(deleteclass, WindowIds::DeleteClass);
+    showsWindow(about, WindowIds::About);
+    showsWindow(entry, WindowIds::CalendarEntry);
+    showsWindow(view, WindowIds::CalendarView);
+    showsWindow(tvinternet, WindowIds::WebPage);
 }
 
-void Form1::loadStep() {
+void MainWindow::loadStep() {
     if (FileOps::exists(Paths::classesFile()))
         listClasses();
     else
         firstRunSetup();
 }
 
-void Form1::listClasses() {
+void MainWindow::listClasses() {
     try {
         RecordReader reader(Paths::classesFile());
         bool cut = false;
@@ -144,7 +144,7 @@ void Form1::listClasses() {
     Combo1->setEditText(QStringLiteral("Select Class"));
 }
 
-void Form1::firstRunSetup() {
+void MainWindow::firstRunSetup() {
     try {
         // A backup folder without a class list means the data was lost: restore it.
         if (FileOps::folderExists(Paths::backupRoot()))
@@ -177,7 +177,7 @@ void Form1::firstRunSetup() {
     }
 }
 
-void Form1::chooseClass() {
+void MainWindow::chooseClass() {
     const QString className = Combo1->currentText();
     // An empty row names no class.
     if (className.isEmpty())
@@ -203,10 +203,10 @@ void Form1::chooseClass() {
     }
     shared().CurrentClass = className;
     shared().ClassPath = classPath;
-    WindowRegistry::instance().show(QStringLiteral("Form2"));
+    WindowRegistry::instance().show(WindowIds::Roster);
 }
 
-void Form1::addClass() {
+void MainWindow::addClass() {
     const QString className =
         inputBox(QStringLiteral("Please Enter New Class:"), QStringLiteral("Class Entry"));
     if (className.isEmpty())
@@ -252,34 +252,34 @@ void Form1::addClass() {
     Combo1->setEditText(shown);
 }
 
-void Form1::greeting() {
+void MainWindow::greeting() {
     const QString name = inputBox(QStringLiteral("What is your name?"), setupTitle);
     if (name == QStringLiteral("Veluna"))
         msgBox(QStringLiteral("I love you!"));
 }
 
-void Form1::helpHint() {
+void MainWindow::helpHint() {
     msgBox(QStringLiteral("This program works best in 1024 x 768 Resolution.  Press F1 for help."));
 }
 
-void Form1::exitProgram() {
-    if (!Flows::run(QStringLiteral("exit")))
+void MainWindow::exitProgram() {
+    if (!Flows::run(FlowIds::Exit))
         WindowRegistry::instance().endProgram();
 }
 
-void Form1::restoreData() {
-    Flows::run(QStringLiteral("restore"));
+void MainWindow::restoreData() {
+    Flows::run(FlowIds::Restore);
 }
 
-void Form1::showHelpFinder() {
+void MainWindow::showHelpFinder() {
     Help::showContents();
 }
 
-QString Form1::dataFolder() {
+QString MainWindow::dataFolder() {
     return QDir::cleanPath(Drives::hostPathOrEmpty(Paths::dataRoot()));
 }
 
-void Form1::openDataFolder() {
+void MainWindow::openDataFolder() {
     const QString folder = dataFolder();
     const QString shown = QDir::toNativeSeparators(folder);
     if (!QFileInfo(folder).isDir()) {
@@ -290,4 +290,13 @@ void Form1::openDataFolder() {
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
         msgBox(QStringLiteral("No file manager could open the data folder %1.").arg(shown),
                MsgButtons::Ok, MsgIcon::Exclamation);
+}
+
+void MainWindow::classRemoved(const QString& name) {
+    const QString shown = Combo1->currentText();
+    for (int row = Combo1->count() - 1; row >= 0; --row) {
+        if (Combo1->itemText(row) == name)
+            Combo1->removeItem(row);
+    }
+    Combo1->setEditText(shown == name ? QStringLiteral("Select Class") : shown);
 }

@@ -83,7 +83,7 @@ void MainWindowTest::firstRunAsksThenEnds() {
     // The next start lists exactly the class typed.
     WindowRegistry::instance().reset();
     env.dialogs.clear();
-    auto* form = env.show<Form1>(QStringLiteral("Form1"));
+    auto* form = env.show<MainWindow>(QStringLiteral("Form1"));
     QVERIFY(form);
     QCOMPARE(form->Combo1->count(), 1);
     QCOMPARE(form->Combo1->itemText(0), QStringLiteral("Math 7"));
@@ -120,7 +120,7 @@ void MainWindowTest::firstRunCancelledMakesNothing() {
 void MainWindowTest::firstRunWithLeftoverBackupFolder() {
     TestEnv env;
     env.makeFolder(QStringLiteral("c:\\tvbackup"));
-    auto* form = env.show<Form1>(QStringLiteral("Form1"));
+    auto* form = env.show<MainWindow>(QStringLiteral("Form1"));
     QVERIFY(form);
     QCOMPARE(env.dialogs.transcript(),
              QList<DialogRecord>{
@@ -138,7 +138,7 @@ void MainWindowTest::listsClassesInFileOrder() {
     const QByteArray windowsFile("\"Fran\xe7"
                                  "ais 2\"\r\n\"\"\r\n\"Art\"\r\n\x1a");
     env.writeFile(classesFile, windowsFile);
-    auto* form = env.show<Form1>(QStringLiteral("Form1"));
+    auto* form = env.show<MainWindow>(QStringLiteral("Form1"));
     QVERIFY(form);
     QCOMPARE(form->Combo1->count(), 3);
     QCOMPARE(form->Combo1->itemText(0), QStringLiteral("Fran\u00e7ais 2"));
@@ -150,7 +150,7 @@ void MainWindowTest::listsClassesInFileOrder() {
 void MainWindowTest::addClass() {
     TestEnv env;
     env.makeClasses({QStringLiteral("Math 7")});
-    auto* form = env.show<Form1>(QStringLiteral("Form1"));
+    auto* form = env.show<MainWindow>(QStringLiteral("Form1"));
     env.dialogs.type(QStringLiteral("Science 8"));
     QTest::mouseClick(form->Command1, Qt::LeftButton);
     QCOMPARE(env.dialogs.transcript(),
@@ -173,7 +173,7 @@ void MainWindowTest::addClassOfExistingClass() {
     QFETCH(QString, name);
     TestEnv env;
     env.makeClasses({QStringLiteral("Math 7")});
-    auto* form = env.show<Form1>(QStringLiteral("Form1"));
+    auto* form = env.show<MainWindow>(QStringLiteral("Form1"));
     env.dialogs.type(name);
     QTest::mouseClick(form->Command1, Qt::LeftButton);
     QCOMPARE(env.dialogs.transcript().last(),
@@ -187,7 +187,7 @@ void MainWindowTest::addClassOfExistingClass() {
 void MainWindowTest::addClassCancelledDoesNothing() {
     TestEnv env;
     env.makeClasses({QStringLiteral("Math 7")});
-    auto* form = env.show<Form1>(QStringLiteral("Form1"));
+    auto* form = env.show<MainWindow>(QStringLiteral("Form1"));
     env.dialogs.type(QString());
     QTest::mouseClick(form->Command1, Qt::LeftButton);
     QCOMPARE(env.dialogs.transcript().size(), 1);
@@ -219,7 +219,7 @@ void MainWindowTest::addClassRefusesBadNames() {
     QFETCH(QString, name);
     TestEnv env;
     env.makeClasses({QStringLiteral("Math 7")});
-    auto* form = env.show<Form1>(QStringLiteral("Form1"));
+    auto* form = env.show<MainWindow>(QStringLiteral("Form1"));
     QVERIFY(form);
     const QStringList before =
         QDir(env.host(Paths::dataRoot())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
@@ -238,7 +238,7 @@ void MainWindowTest::addClassRefusesBadNames() {
 void MainWindowTest::addClassMenuActsLikeButton() {
     TestEnv env;
     env.makeClasses({QStringLiteral("Math 7")});
-    auto* form = env.show<Form1>(QStringLiteral("Form1"));
+    auto* form = env.show<MainWindow>(QStringLiteral("Form1"));
     env.dialogs.type(QStringLiteral("Art"));
     form->addclass->trigger();
     QCOMPARE(env.readFile(classesFile), QByteArray("\"Math 7\"\r\n\"Art\"\r\n"));
@@ -249,7 +249,7 @@ void MainWindowTest::addClassToEmptyListChoosesNothing() {
     // Every class deleted: the list is empty, and the first class added is not shown as chosen.
     TestEnv env;
     env.makeClasses({});
-    auto* form = env.show<Form1>(QStringLiteral("Form1"));
+    auto* form = env.show<MainWindow>(QStringLiteral("Form1"));
     env.dialogs.type(QStringLiteral("Art"));
     QTest::mouseClick(form->Command1, Qt::LeftButton);
     QCOMPARE(form->Combo1->count(), 1);
@@ -261,7 +261,7 @@ void MainWindowTest::altAAlwaysAddsClass() {
     // The button "&Add Class" and the menu bar's "&About" share their access key.
     TestEnv env;
     env.makeClasses({QStringLiteral("Math 7")});
-    auto* form = env.show<Form1>(QStringLiteral("Form1"));
+    auto* form = env.show<MainWindow>(QStringLiteral("Form1"));
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form));
     form->about->setEnabled(true);
@@ -282,7 +282,7 @@ void MainWindowTest::altAAlwaysAddsClass() {
 void MainWindowTest::choosingClassSetsSharedValues() {
     TestEnv env;
     env.makeClasses({QStringLiteral("Math 7"), QStringLiteral("Art")});
-    auto* form = env.show<Form1>(QStringLiteral("Form1"));
+    auto* form = env.show<MainWindow>(QStringLiteral("Form1"));
     form->Combo1->setCurrentIndex(1);
     emit form->Combo1->activated(1);
     QCOMPARE(shared().CurrentClass, QStringLiteral("Art"));
@@ -299,7 +299,7 @@ void MainWindowTest::choosingEmptyRowOpensNothing() {
     TestEnv env;
     env.makeFolder(Paths::dataRoot());
     env.writeFile(classesFile, "\"\"\r\n\"Gone\"\r\n");
-    auto* form = env.show<Form1>(QStringLiteral("Form1"));
+    auto* form = env.show<MainWindow>(QStringLiteral("Form1"));
     form->Combo1->setCurrentIndex(0);
     emit form->Combo1->activated(0);
     QVERIFY(env.dialogs.transcript().isEmpty());
@@ -316,7 +316,7 @@ void MainWindowTest::choosingEmptyRowOpensNothing() {
     env.writeFile(classesFile, "\"Period 3/4\"\r\n");
     WindowRegistry::instance().reset();
     env.dialogs.clear();
-    form = env.show<Form1>(QStringLiteral("Form1"));
+    form = env.show<MainWindow>(QStringLiteral("Form1"));
     form->Combo1->setCurrentIndex(0);
     emit form->Combo1->activated(0);
     QCOMPARE(env.dialogs.transcript().size(), 1);
@@ -334,7 +334,7 @@ void MainWindowTest::overlongClassNameIsCutShort() {
     const QString cut = huge.left(40) + QChar(0x2026);
     env.makeFolder(Paths::classPath(cut));
 
-    auto* form = env.show<Form1>(QStringLiteral("Form1"));
+    auto* form = env.show<MainWindow>(QStringLiteral("Form1"));
     QCOMPARE(form->Combo1->count(), 2);
     QCOMPARE(form->Combo1->itemText(0), cut);
     QCOMPARE(form->Combo1->itemText(1), QStringLiteral("Art"));
@@ -352,7 +352,7 @@ void MainWindowTest::overlongClassNameIsCutShort() {
 void MainWindowTest::typingAClassNameOpensNothing() {
     TestEnv env;
     env.makeClasses({QStringLiteral("Math 7"), QStringLiteral("Art")});
-    auto* form = env.show<Form1>(QStringLiteral("Form1"));
+    auto* form = env.show<MainWindow>(QStringLiteral("Form1"));
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form));
     form->Combo1->setFocus();
@@ -377,7 +377,7 @@ void MainWindowTest::classListedInAnotherCaseOpens() {
     env.writeFile(classesFile, "\"math 7\"\r\n");
     env.writeFile(QStringLiteral("c:\\program files\\tvdata\\Math 7\\students.txt"),
                   "\"Ann Lee\"\r\n");
-    auto* form = env.show<Form1>(QStringLiteral("Form1"));
+    auto* form = env.show<MainWindow>(QStringLiteral("Form1"));
     form->Combo1->setCurrentIndex(0);
     emit form->Combo1->activated(0);
     QVERIFY(env.dialogs.transcript().isEmpty());
@@ -401,7 +401,7 @@ void MainWindowTest::greetingAnswersOnlyExactName() {
     QFETCH(bool, answered);
     TestEnv env;
     env.makeClasses({QStringLiteral("Math 7")});
-    auto* form = env.show<Form1>(QStringLiteral("Form1"));
+    auto* form = env.show<MainWindow>(QStringLiteral("Form1"));
     env.dialogs.type(name);
     QTest::mouseClick(form->Picture1, Qt::LeftButton);
     QList<DialogRecord> expected{
@@ -414,7 +414,7 @@ void MainWindowTest::greetingAnswersOnlyExactName() {
 void MainWindowTest::helpHint() {
     TestEnv env;
     env.makeClasses({QStringLiteral("Math 7")});
-    auto* form = env.show<Form1>(QStringLiteral("Form1"));
+    auto* form = env.show<MainWindow>(QStringLiteral("Form1"));
     form->press->trigger();
     QCOMPARE(env.dialogs.transcript(),
              QList<DialogRecord>{msg(QStringLiteral(
@@ -430,7 +430,7 @@ void MainWindowTest::helpHint() {
 void MainWindowTest::layoutAndNames() {
     TestEnv env;
     env.makeClasses({QStringLiteral("Math 7")});
-    auto* form = env.show<Form1>(QStringLiteral("Form1"));
+    auto* form = env.show<MainWindow>(QStringLiteral("Form1"));
     QCOMPARE(form->windowTitle(), QStringLiteral("Corvantis"));
     QCOMPARE(form->Combo1->geometry(), QRect(208, 104, 137, 21));
     QCOMPARE(form->Command1->geometry(), QRect(64, 48, 65, 41));
@@ -448,7 +448,7 @@ void MainWindowTest::layoutAndNames() {
 void MainWindowTest::toolsMenuShowsAndOpensTheDataFolder() {
     TestEnv env;
     env.makeClasses({QStringLiteral("Math 7")});
-    auto* form = env.show<Form1>(QStringLiteral("Form1"));
+    auto* form = env.show<MainWindow>(QStringLiteral("Form1"));
     const QString folder = env.root() + QStringLiteral("/c/program files/tvdata");
     // After the items that were there before.
     const QList<QAction*> items = form->findChild<QMenu*>(QStringLiteral("tools"))->actions();

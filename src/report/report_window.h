@@ -7,10 +7,10 @@ class QListView;
 class ReportRows;
 
 // The class report, one row per record of the class's report file, and its printing.
-class report : public TvWindow {
+class ReportWindow : public TvWindow {
     Q_OBJECT
 public:
-    report();
+    ReportWindow();
     void loadStep() override;
 
     // list1 shows the rows of rows.

@@ -42,14 +42,14 @@ void buildReport() {
     QVERIFY(Flows::run(QStringLiteral("classReport")));
 }
 
-report* reportWindow() {
-    return WindowRegistry::instance().find<report>(QStringLiteral("report"));
+ReportWindow* reportWindow() {
+    return WindowRegistry::instance().find<ReportWindow>(QStringLiteral("report"));
 }
 
 // The totals rows of print.txt, as the report window shows them.
 QStringList totalsRows() {
     QStringList found;
-    if (report* window = reportWindow()) {
+    if (ReportWindow* window = reportWindow()) {
         for (const QString& row : rows(window->list1)) {
             if (row.startsWith(QStringLiteral("Total Possible:")))
                 found.append(row);
@@ -98,7 +98,7 @@ void ClassReportTest::writesReportAndShowsItsRows() {
     // Counting absences never makes an absence file.
     QVERIFY(!env.fileExists(classFile(QStringLiteral("Bobab.txt"))));
 
-    report* window = reportWindow();
+    ReportWindow* window = reportWindow();
     QVERIFY(window);
     QVERIFY(window->isVisible());
     const QString five = QStringLiteral("     ");

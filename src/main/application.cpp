@@ -51,6 +51,6 @@ bool startProgram(DesktopServices& services) {
     if (!claimDataFolder())
         return false;
     WindowRegistry& windows = WindowRegistry::instance();
-    runGuarded([&] { windows.show(QStringLiteral("Form1")); });
+    runGuarded([&] { windows.show(WindowIds::MainWindow); });
     return !windows.ended() && !windows.loadedNames().isEmpty();
 }

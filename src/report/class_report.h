@@ -14,9 +14,6 @@
 // replace, so a failure never leaves half a report behind.
 namespace ClassReport {
 
-// Shown in the report where a total or a percentage cannot be worked out.
-QString notKnownMark();
-
 // The total possible: the running total of the points of the master grades. A missing master
 // file counts as empty; when the points cannot be added up, value is empty and problem says why.
 struct MasterTotal {
@@ -24,10 +21,6 @@ struct MasterTotal {
     QString problem;
 };
 MasterTotal readMasterTotal(const QString& classPath);
-
-// The names of students.txt in file order; a missing file counts as empty. Throws StoreError
-// when the file is there but cannot be read.
-QStringList readStudents(const QString& classPath);
 
 // One student's share of the report, read from the student's grade and absence files.
 struct StudentPart {

@@ -9,6 +9,7 @@
 #include "numbers.h"
 #include "record_files.h"
 #include "record_reader.h"
+#include "roster.h"
 #include "services.h"
 #include "store_error.h"
 #include "window.h"
@@ -27,7 +28,7 @@ QString shownName(const QString& name) {
 }
 
 QString numberOrMark(std::optional<qint16> number) {
-    return number ? QString::number(*number) : ClassReport::notKnownMark();
+    return number ? QString::number(*number) : GradeBook::notKnownMark();
 }
 
 QList<Value> texts(const QString& first, const QString& second, const QString& third) {
@@ -57,24 +58,9 @@ std::optional<qint16> askNewTotal() {
 } // namespace
 
 namespace ClassReport {
-QString notKnownMark() {
-    return QStringLiteral("n/a");
-}
-
 MasterTotal readMasterTotal(const QString& classPath) {
     const GradeBook::MasterGrades master = GradeBook::readMasterGrades(classPath);
     return {master.total, master.problem};
-}
-
-QStringList readStudents(const QString& classPath) {
-    const QString file = Paths::studentsFile(classPath);
-    QStringList names;
-    if (!FileOps::exists(file))
-        return names;
-    RecordReader reader(file);
-    while (!reader.atEnd())
-        names.append(reader.readText());
-    return names;
 }
 
 StudentPart readStudent(const QString& classPath, const QString& name, qsizetype expectedGrades) {
@@ -140,7 +126,7 @@ StudentPart readStudentUnlessShared(const QString& classPath, const QString& nam
 
 QString percentageText(std::optional<qint16> total, std::optional<qint16> totalPossible) {
     const std::optional<double> quotient = GradeBook::ratio(total, totalPossible);
-    return quotient ? Formats::percent(*quotient) : notKnownMark();
+    return quotient ? Formats::percent(*quotient) : GradeBook::notKnownMark();
 }
 
 void writeStudentRecords(RecordFiles::Writer& report, const StudentPart& student,
@@ -155,9 +141,9 @@ void writeStudentRecords(RecordFiles::Writer& report, const StudentPart& student
                        QStringLiteral("Total Student Grade: ") + numberOrMark(student.total),
                        twoSpaces + percentageText(student.total, totalPossible)));
     report.write(texts(blank, blank, blank));
-    report.write(
-        {Value::text(QStringLiteral("Absences:")), Value::text(blank),
-         student.absences ? Value::number(*student.absences) : Value::text(notKnownMark())});
+    report.write({Value::text(QStringLiteral("Absences:")), Value::text(blank),
+                  student.absences ? Value::number(*student.absences)
+                                   : Value::text(GradeBook::notKnownMark())});
     report.write(texts(QString(69, QLatin1Char('_')), blank, blank));
     report.write(texts(blank, blank, blank));
 }
@@ -180,7 +166,7 @@ QString problemsMessage(const QList<StudentPart>& students, std::optional<qint16
            items.join(QLatin1Char('\n')) +
            QStringLiteral("\n\nWhere a total or a percentage could not be made, the report shows "
                           "\"%1\".")
-               .arg(notKnownMark());
+               .arg(GradeBook::notKnownMark());
 }
 
 bool build(const QString& classPath) {
@@ -204,7 +190,7 @@ bool build(const QString& classPath) {
 
     QStringList names;
     try {
-        names = readStudents(classPath);
+        names = Roster::names(classPath);
     } catch (const StoreError& error) {
         msgBox(QStringLiteral("The student list of this class could not be read, so no report "
                               "was made.\n\n%1")
@@ -251,13 +237,13 @@ namespace {
 void classReportFlow() {
     WindowRegistry& windows = WindowRegistry::instance();
     QString classPath = shared().ClassPath;
-    if (const TvWindow* roster = windows.find(QStringLiteral("Form2")))
+    if (const TvWindow* roster = windows.find(WindowIds::Roster))
         classPath = roster->loadedClassPath();
     if (!ClassReport::build(classPath))
         return;
-    windows.unload(QStringLiteral("report"));
-    windows.show(QStringLiteral("report"));
+    windows.unload(WindowIds::ClassReport);
+    windows.show(WindowIds::ClassReport);
 }
 } // namespace
 
-TV_REGISTER_FLOW(classReport, "classReport", classReportFlow);
+TV_REGISTER_FLOW(classReport, FlowIds::ClassReport, classReportFlow);

@@ -1,11 +1,11 @@
-#include "module1.h"
+#include "report_printer.h"
 
 #include "services.h"
 
 #include <QAbstractItemModel>
 
-namespace Module1 {
-void PrintList(const QAbstractItemModel& list, const QString& className) {
+namespace ReportPrinter {
+void printList(const QAbstractItemModel& list, const QString& className) {
     // The header lines start three character places in, the rows at the left margin.
     const int headerColumn = 4;
     Printer& printer = Services::printer();
@@ -30,4 +30,4 @@ void PrintList(const QAbstractItemModel& list, const QString& className) {
     }
     printer.endJob();
 }
-} // namespace Module1
+} // namespace ReportPrinter
