@@ -5,6 +5,7 @@
 #include "bench_support.h"
 #include "class_report.h"
 #include "drives.h"
+#include "report_file.h"
 #include "roster.h"
 #include "services.h"
 #include "window.h"
@@ -67,7 +68,7 @@ void classRead(benchmark::State& state, int students, int grades, bool absenceFi
         qsizetype gradesBefore = 0;
         for (const QString& name : Roster::names(made.classPath)) {
             gradesBefore =
-                ClassReport::readStudent(made.classPath, name, gradesBefore).grades.size();
+                ReportFile::readStudent(made.classPath, name, gradesBefore).grades.size();
             rows += gradesBefore;
         }
         benchmark::DoNotOptimize(rows);

@@ -2,6 +2,7 @@
 // grades and 60 grades each.
 #include "bench_support.h"
 #include "drives.h"
+#include "grade_book.h"
 #include "numbers.h"
 #include "record_files.h"
 #include "record_reader.h"
@@ -27,14 +28,13 @@ BENCHMARK(readGradeFile);
 void runningTotalOfGrades(benchmark::State& state) {
     const QString file = firstGradeFile();
     for (auto _ : state)
-        benchmark::DoNotOptimize(RunningTotal::ofFile(file, 2, 1, RunningTotal::Width::Bits32));
+        benchmark::DoNotOptimize(GradeBook::readStudentGrades(file).total);
 }
 BENCHMARK(runningTotalOfGrades);
 
 void runningTotalOfMasterGrades(benchmark::State& state) {
-    const QString file = Paths::masterGradesFile(g_class().classPath);
     for (auto _ : state)
-        benchmark::DoNotOptimize(RunningTotal::ofFile(file, 2, 1));
+        benchmark::DoNotOptimize(GradeBook::readMasterGrades(g_class().classPath).total);
 }
 BENCHMARK(runningTotalOfMasterGrades);
 
@@ -44,8 +44,8 @@ void readWholeClass(benchmark::State& state) {
         qint64 sum = 0;
         for (const QString& student : g_class().students) {
             const QString grades = Paths::gradeFile(g_class().classPath, student);
-            sum += RecordReader::readAll(grades, {ValueKind::Text, ValueKind::Text}).size();
-            sum += RunningTotal::ofFile(grades, 2, 1, RunningTotal::Width::Bits32);
+            const GradeBook::StudentGrades read = GradeBook::readStudentGrades(grades);
+            sum += read.records.size() + read.total.value_or(0);
             sum += RecordReader::readAll(Paths::absenceFile(g_class().classPath, student),
                                          {ValueKind::Date})
                        .size();

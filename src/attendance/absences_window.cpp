@@ -1,15 +1,13 @@
 #include "absences_window.h"
 
+#include "absence_file.h"
 #include "artwork.h"
 #include "controls.h"
 #include "date_picker.h"
-#include "drives.h"
-#include "file_ops.h"
 #include "fonts.h"
 #include "formats.h"
 #include "names.h"
-#include "record_files.h"
-#include "record_reader.h"
+#include "roster.h"
 #include "services.h"
 #include "store_error.h"
 
@@ -102,9 +100,7 @@ void AbsencesWindow::loadStep() {
 
 void AbsencesWindow::listStudents() {
     try {
-        RecordReader reader(Paths::studentsFile(loadedClassPath()));
-        while (!reader.atEnd())
-            addNameRow(List1, reader.readText());
+        Roster::readEach(loadedClassPath(), [this](QString&& name) { addNameRow(List1, name); });
     } catch (const StoreError& error) {
         msgBox(QStringLiteral("The student list of this class could not be read, so not every "
                               "student is listed. Open the class again from the main window to "
@@ -131,19 +127,15 @@ void AbsencesWindow::showAbsences() {
         Label3->setText(QString());
         return;
     }
-    const QString file = Paths::absenceFile(loadedClassPath(), name);
     // The count stays blank, not 0, when no day is recorded.
     QString count;
     try {
-        if (FileOps::exists(file)) {
-            RecordReader reader(file);
-            int days = 0;
-            while (!reader.atEnd()) {
-                List2->addItem(reader.readText());
-                count = QString::number(++days);
-            }
+        if (const std::optional<QStringList> days = AbsenceFile::days(loadedClassPath(), name)) {
+            List2->addItems(*days);
+            if (!days->isEmpty())
+                count = QString::number(days->size());
         } else {
-            RecordFiles::createEmpty(file);
+            AbsenceFile::createEmpty(loadedClassPath(), name);
         }
     } catch (const StoreError& error) {
         List2->clear();
@@ -187,7 +179,7 @@ bool AbsencesWindow::markAbsent() {
     } else {
         const QDate date = DTPicker1->date();
         try {
-            RecordFiles::append(Paths::absenceFile(loadedClassPath(), name), {Value::date(date)});
+            AbsenceFile::add(loadedClassPath(), name, date);
             msgBox(QStringLiteral("Student marked absent ") + Formats::shortDate(date));
         } catch (const StoreError& error) {
             msgBox(QStringLiteral("%1 could not be marked absent on %2: the absence file could "

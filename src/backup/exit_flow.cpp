@@ -9,7 +9,6 @@
 #include <exception>
 
 namespace {
-const QString dataFolder = QStringLiteral("c:\\program files\\tvdata");
 const QString retryTitle = QStringLiteral("Backup");
 
 void runExitFlow() {
@@ -53,7 +52,7 @@ void ExitFlow::runStep(Step step) {
             windows.endProgram();
         break;
     case TakeDataFolder:
-        m_data = FolderCopy::getFolder(dataFolder);
+        m_data = FolderCopy::getFolder(Paths::dataFolder());
         break;
     case CopyToBackupFolder:
         m_data->copy(Paths::backupRoot(), &BackupWindow::keepLoadedPainted);

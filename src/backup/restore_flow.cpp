@@ -1,6 +1,7 @@
 #include "restore_flow.h"
 
 #include "backup_window.h"
+#include "drives.h"
 #include "file_ops.h"
 #include "flows.h"
 #include "folder_copy.h"
@@ -11,9 +12,6 @@
 #include <exception>
 
 namespace {
-const QString dataFolder = QStringLiteral("c:\\program files\\tvdata");
-const QString floppyBackup = QStringLiteral("a:\\tvdata\\");
-const QString localBackup = QStringLiteral("c:\\tvbackup\\tvdata");
 
 void runRestoreFlow() {
     RestoreFlow().run();
@@ -30,11 +28,11 @@ void RestoreFlow::run() {
         const QString restored = QStringLiteral("Data Restored");
         if (msgBox(QStringLiteral("Would you like to restore from floppy?"), MsgButtons::YesNo) ==
             MsgAnswer::Yes) {
-            restoreFrom(floppyBackup);
+            restoreFrom(Paths::floppyBackupData());
             windows.unload(WindowIds::Backup);
             msgBox(restored, MsgButtons::Ok, MsgIcon::Critical);
         } else {
-            restoreFrom(localBackup);
+            restoreFrom(Paths::localBackupData());
             msgBox(restored, MsgButtons::Ok, MsgIcon::Critical);
         }
         windows.endProgram();
@@ -59,5 +57,5 @@ void RestoreFlow::restoreFrom(const QString& source) {
         QStringLiteral("classes.txt");
     if (!FileOps::exists(classList))
         throw StoreError(FileNotFound, QStringLiteral("No backup at %1").arg(source));
-    backupFolder.copy(dataFolder, &BackupWindow::keepLoadedPainted);
+    backupFolder.copy(Paths::dataFolder(), &BackupWindow::keepLoadedPainted);
 }

@@ -1,7 +1,7 @@
 #include "calendar_entry_window.h"
 
+#include "calendar_file.h"
 #include "calendar_list.h"
-#include "drives.h"
 #include "formats.h"
 #include "record_files.h"
 #include "services.h"
@@ -66,9 +66,7 @@ void CalendarEntryWindow::newEntry() {
         return;
     }
     try {
-        RecordFiles::append(Paths::calendarFile(), {Value::text(QStringLiteral(" ")),
-                                                    Value::text(Formats::shortDate(date).trimmed()),
-                                                    Value::text(information)});
+        CalendarFile::add(date, information);
     } catch (const StoreError& error) {
         msgBox(QStringLiteral("The reminder could not be stored, so nothing was entered.\n\n%1")
                    .arg(error.detail()),

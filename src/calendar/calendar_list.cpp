@@ -1,8 +1,6 @@
 #include "calendar_list.h"
 
-#include "drives.h"
-#include "file_ops.h"
-#include "record_reader.h"
+#include "calendar_file.h"
 #include "services.h"
 #include "store_error.h"
 
@@ -10,14 +8,11 @@
 
 namespace CalendarList {
 void appendRows(QListWidget* list) {
-    const QString file = Paths::calendarFile();
     // No reminder has been entered yet: the first entry makes the file.
-    if (!FileOps::exists(file))
+    if (!CalendarFile::exists())
         return;
     try {
-        RecordReader reader(file);
-        while (!reader.atEnd())
-            list->addItem(reader.readText());
+        CalendarFile::readEach([list](QString&& value) { list->addItem(value); });
         // The newest reminders are the last rows: they are the ones in view.
         if (list->count() > 0)
             list->scrollToItem(list->item(list->count() - 1));

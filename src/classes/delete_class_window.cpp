@@ -1,13 +1,12 @@
 #include "delete_class_window.h"
 
 #include "artwork.h"
+#include "class_list.h"
 #include "controls.h"
 #include "drives.h"
 #include "file_ops.h"
 #include "fonts.h"
 #include "names.h"
-#include "record_files.h"
-#include "record_reader.h"
 #include "services.h"
 #include "store_error.h"
 
@@ -42,22 +41,17 @@ DeleteClassWindow::DeleteClassWindow() : TvWindow(WindowIds::DeleteClass) {
 
 void DeleteClassWindow::loadStep() {
     // Without a class list (first start never finished) there is simply nothing to list.
-    if (FileOps::exists(Paths::classesFile())) {
+    if (ClassList::exists()) {
         try {
-            RecordReader reader(Paths::classesFile());
             bool cut = false;
-            while (!reader.atEnd())
-                cut = !addNameRow(Combo1, reader.readText()) || cut;
+            ClassList::readEach(
+                [this, &cut](QString&& name) { cut = !addNameRow(Combo1, name) || cut; });
             if (cut)
                 msgBox(QStringLiteral("The class list holds a name longer than a folder name can "
                                       "be. It is shown cut short and cannot be deleted here."),
                        MsgButtons::Ok, MsgIcon::Exclamation);
         } catch (const StoreError& error) {
-            msgBox(QStringLiteral("The class list could not be read completely. Tallivox shows "
-                                  "the classes it could read; the class list file was not "
-                                  "changed.\n\n%1")
-                       .arg(error.detail()),
-                   MsgButtons::Ok, MsgIcon::Critical);
+            msgBox(ClassList::incompleteReadMessage(error), MsgButtons::Ok, MsgIcon::Critical);
         }
     }
     Combo1->setEditText(designText);
@@ -88,8 +82,7 @@ void DeleteClassWindow::deleteClass() {
 void DeleteClassWindow::removeClass(const QString& name) {
     bool found = false;
     try {
-        if (FileOps::exists(Paths::classesFile()))
-            found = RecordFiles::removeRecords(Paths::classesFile(), name, {ValueKind::Text});
+        found = ClassList::remove(name);
     } catch (const StoreError& error) {
         msgBox(QStringLiteral("The class list could not be read or written, so nothing was "
                               "deleted. The class list file was not changed.\n\n%1")

@@ -6,8 +6,7 @@
 #include "flows.h"
 #include "fonts.h"
 #include "names.h"
-#include "record_files.h"
-#include "record_reader.h"
+#include "roster.h"
 #include "services.h"
 #include "store_error.h"
 #include "student_import.h"
@@ -102,10 +101,6 @@ RosterWindow::RosterWindow() : TvWindow(WindowIds::Roster, Scope::Class) {
     endsProgram(exit);
 }
 
-QString RosterWindow::rosterFile() const {
-    return Paths::studentsFile(loadedClassPath());
-}
-
 void RosterWindow::loadStep() {
     Label1->setText(loadedClass());
     // The class may have been deleted since it was listed; nothing is made outside an existing
@@ -122,13 +117,11 @@ void RosterWindow::loadStep() {
         return;
     }
     try {
-        if (FileOps::exists(rosterFile())) {
-            RecordReader reader(rosterFile());
-            while (!reader.atEnd())
-                insertSorted(reader.readText());
+        if (Roster::exists(loadedClassPath())) {
+            Roster::readEach(loadedClassPath(), [this](QString&& name) { insertSorted(name); });
         } else {
             try {
-                RecordFiles::createEmpty(rosterFile());
+                Roster::createEmpty(loadedClassPath());
             } catch (const StoreError& error) {
                 msgBox(QStringLiteral("The student list of this class could not be made, so no "
                                       "student can be added to it.\n\n%1")
@@ -182,28 +175,19 @@ void RosterWindow::chooseStudent() {
     showStudentGrades(name, Names::problemWithStudentName(name, {}));
 }
 
-QStringList RosterWindow::rosterNames() const {
-    QStringList names;
-    if (!FileOps::exists(rosterFile()))
-        return names;
-    const auto records = RecordReader::readAll(rosterFile(), {ValueKind::Text});
-    for (const auto& record : records)
-        names.append(record.first().toText());
-    return names;
-}
-
 void RosterWindow::addStudent() {
     const QString name =
         inputBox(QStringLiteral("Enter new Student:"), QStringLiteral("Student Entry"));
     if (name.isEmpty())
         return;
     try {
-        const QString problem = Names::problemWithStudentName(name, rosterNames());
+        const QString problem =
+            Names::problemWithStudentName(name, Roster::names(loadedClassPath()));
         if (!problem.isEmpty()) {
             msgBox(problem, MsgButtons::Ok, MsgIcon::Exclamation);
             return;
         }
-        RecordFiles::append(rosterFile(), {Value::text(name)});
+        Roster::add(loadedClassPath(), name);
     } catch (const StoreError& error) {
         msgBox(QStringLiteral("The student could not be added: the student list of this class "
                               "could not be read or written. The list file was not changed.\n\n%1")
@@ -227,7 +211,7 @@ void RosterWindow::deleteStudent() {
     if (msgBox(QStringLiteral("Are you sure you want to delete ") + name + QLatin1Char('?'),
                MsgButtons::YesNo) == MsgAnswer::Yes) {
         try {
-            if (!RecordFiles::removeRecords(rosterFile(), name, {ValueKind::Text}))
+            if (!Roster::remove(loadedClassPath(), name))
                 msgBox(QStringLiteral("Not found"), MsgButtons::Ok, MsgIcon::None, QString());
         } catch (const StoreError& error) {
             msgBox(QStringLiteral("The student could not be deleted: the student list of this "
@@ -275,7 +259,7 @@ void RosterWindow::importStudentsFrom(const QString& hostPath) {
 
     QStringList existing;
     try {
-        existing = rosterNames();
+        existing = Roster::names(loadedClassPath());
     } catch (const StoreError& error) {
         msgBox(readFailure(error), MsgButtons::Ok, MsgIcon::Critical);
         return;
@@ -288,7 +272,7 @@ void RosterWindow::importStudentsFrom(const QString& hostPath) {
             problem = QStringLiteral("The student is already on the roster.");
         if (problem.isEmpty()) {
             try {
-                RecordFiles::append(rosterFile(), {Value::text(name)});
+                Roster::add(loadedClassPath(), name);
             } catch (const StoreError& error) {
                 problem = QStringLiteral("The student list could not be written (%1).")
                               .arg(error.detail());

@@ -48,12 +48,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QString rosterFile() const;
     // Adds a row where the case-insensitive order puts it; equal names keep their file order.
     // Returns the row.
     int insertSorted(const QString& name);
     void selectionMoved();
-    QStringList rosterNames() const;
 
     // True while a mouse button is down on the list: the click, not the selection change,
     // then chooses the student, so that clicking the selected row opens it again.

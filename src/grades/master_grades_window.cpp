@@ -1,12 +1,10 @@
 #include "master_grades_window.h"
 
 #include "artwork.h"
-#include "drives.h"
-#include "file_ops.h"
 #include "fonts.h"
+#include "grade_book.h"
 #include "numbers.h"
 #include "record_files.h"
-#include "record_reader.h"
 #include "services.h"
 #include "store_error.h"
 
@@ -111,10 +109,6 @@ MasterGradesWindow::MasterGradesWindow() : TvWindow(WindowIds::MasterGrades, Sco
     // The Print item of the menu prints nothing; only the Print button (in add mode) does.
 }
 
-QString MasterGradesWindow::masterFile() const {
-    return Paths::masterGradesFile(loadedClassPath());
-}
-
 void MasterGradesWindow::loadStep() {
     Command3->hide();
     Label6->hide();
@@ -132,9 +126,8 @@ void MasterGradesWindow::loadStep() {
 }
 
 bool MasterGradesWindow::createdMissingMasterFile() {
-    if (FileOps::exists(masterFile()))
+    if (!GradeBook::createMasterFileIfMissing(loadedClassPath()))
         return false;
-    RecordFiles::createEmpty(masterFile());
     showMasterFileCreated();
     return true;
 }
@@ -157,18 +150,15 @@ void MasterGradesWindow::clearLists() {
     List1->clear();
 }
 
-void MasterGradesWindow::fillLists() {
-    RecordReader reader(masterFile());
-    while (!reader.atEnd()) {
-        const QString description = reader.readText();
-        const qint16 points = reader.readWhole16();
-        List2->addItem(description);
+void MasterGradesWindow::showMasterGrades() {
+    const GradeBook::MasterGrades master = GradeBook::readMasterGrades(loadedClassPath());
+    // Rows up to the first whose points are no whole number, or that could not be read.
+    for (const GradeBook::MasterGrade& grade : master.grades) {
+        const qint16 points = Numbers::toWhole16(grade.points);
+        List2->addItem(grade.description);
         List1->addItem(QString::number(points));
     }
-}
-
-void MasterGradesWindow::showTotal() {
-    Label5->setText(QString::number(RunningTotal::ofFile(masterFile(), 2, 1)));
+    Label5->setText(QString::number(master.totalOrThrow(GradeBook::TotalWidth::MasterWindow)));
 }
 
 void MasterGradesWindow::addEmptyRows() {
@@ -177,8 +167,7 @@ void MasterGradesWindow::addEmptyRows() {
 }
 
 void MasterGradesWindow::refillAfterLoad() {
-    fillLists();
-    showTotal();
+    showMasterGrades();
     addEmptyRows();
 }
 
@@ -191,33 +180,16 @@ bool MasterGradesWindow::descriptionIsStorable() {
 }
 
 bool MasterGradesWindow::totalStaysCountable() {
-    qint16 points = 0;
-    qint32 stored = 0;
-    try {
-        points = Numbers::toWhole16(Text2->text());
-        stored = RunningTotal::ofFile(masterFile(), 2, 1);
-    } catch (const StoreError&) {
-        // Points that are no number or out of range, and a file that cannot be counted, are
-        // reported by the steps that follow, as they always are.
-        return true;
-    }
     // Stored, such points would make every later opening of this window fail.
-    RunningTotal total;
-    try {
-        total.add(Value::number(stored));
-        total.add(Value::number(points));
-    } catch (const StoreError&) {
-        msgBox(QStringLiteral("With these points the total points of the class would lie outside "
-                              "-32768 to 32767, which Tallivox cannot count. The grade was not "
-                              "stored."),
-               MsgButtons::Ok, MsgIcon::Critical);
-        return false;
-    }
-    return true;
+    const QString problem = GradeBook::problemWithNewPoints(loadedClassPath(), Text2->text());
+    if (problem.isEmpty())
+        return true;
+    msgBox(problem, MsgButtons::Ok, MsgIcon::Critical);
+    return false;
 }
 
 void MasterGradesWindow::appendRecord(qint16 points) {
-    RecordFiles::append(masterFile(), {Value::text(Text1->text()), Value::number(points)});
+    GradeBook::addMasterGrade(loadedClassPath(), Text1->text(), points);
 }
 
 void MasterGradesWindow::addByButton() {
@@ -236,8 +208,7 @@ void MasterGradesWindow::addByButton() {
         const qint16 points = Numbers::toWhole16(Text2->text());
         appendRecord(points);
         clearLists();
-        fillLists();
-        showTotal();
+        showMasterGrades();
         Text1->setText(QString());
         Text2->setText(QString());
     } catch (const StoreError& error) {
@@ -267,8 +238,7 @@ void MasterGradesWindow::addByMenu() {
     }
     appendRecord(points);
     clearLists();
-    fillLists();
-    showTotal();
+    showMasterGrades();
 }
 
 void MasterGradesWindow::enterDeleteMode() {
@@ -280,14 +250,12 @@ void MasterGradesWindow::enterDeleteMode() {
 
 void MasterGradesWindow::deleteByDescription() {
     const QString key = selectedRowText(List2);
-    const bool found =
-        RecordFiles::removeRecords(masterFile(), key, {ValueKind::Text, ValueKind::Whole16});
+    const bool found = GradeBook::removeMasterGrade(loadedClassPath(), key);
     if (!found)
         msgBox(QStringLiteral("Not found"), MsgButtons::Ok, MsgIcon::None, QString());
     showAddMode();
     clearLists();
-    fillLists();
-    showTotal();
+    showMasterGrades();
 }
 
 void MasterGradesWindow::paintForPrinting() {

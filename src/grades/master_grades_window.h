@@ -47,15 +47,14 @@ public:
     void printWindow();
 
 private:
-    QString masterFile() const;
     // Creates the master grade file when it is missing and says so; returns whether it did.
     bool createdMissingMasterFile();
     void showAddMode();
     // Add mode and delete mode differ only in which controls are shown.
     void setAddMode(bool add);
     void clearLists();
-    void fillLists();
-    void showTotal();
+    // Lists the master grades and shows their total, from one reading of the file.
+    void showMasterGrades();
     void addEmptyRows();
     // Shows what the master grade file holds, with the empty row that follows a fresh load.
     void refillAfterLoad();

@@ -1,15 +1,11 @@
 #include "student_grades_window.h"
 
 #include "artwork.h"
-#include "drives.h"
-#include "file_ops.h"
 #include "fonts.h"
 #include "formats.h"
 #include "grade_book.h"
 #include "names.h"
 #include "numbers.h"
-#include "record_files.h"
-#include "record_reader.h"
 #include "roster.h"
 #include "services.h"
 #include "store_error.h"
@@ -142,16 +138,10 @@ void StudentGradesWindow::appendDigit(const QString& digit) {
     Text1->setText(Text1->text() + digit);
 }
 
-QString StudentGradesWindow::masterFile() const {
-    return Paths::masterGradesFile(loadedClassPath());
-}
-
 qint32 StudentGradesWindow::readGrades() {
     const QString file = loadedStudentFile();
-    if (!FileOps::exists(file)) {
-        RecordFiles::createEmpty(file);
+    if (GradeBook::createStudentFileIfMissing(file))
         return 0;
-    }
     const GradeBook::StudentGrades grades = GradeBook::readStudentGrades(file);
     // The rows come before the grade counts, so a grade that fails is still shown; reading
     // stops at the first grade that cannot be counted.
@@ -164,26 +154,17 @@ qint32 StudentGradesWindow::readGrades() {
     return *grades.total;
 }
 
-QStringList StudentGradesWindow::readMasterGrades(bool withPoints) {
-    RecordReader reader(masterFile());
-    QStringList allPoints;
-    while (!reader.atEnd()) {
-        const QString description = reader.readText();
-        const QString points = reader.readText();
-        List3->addItem(description);
+GradeBook::MasterGrades StudentGradesWindow::readMasterGrades(bool withPoints) {
+    GradeBook::MasterGrades master = GradeBook::readMasterGrades(loadedClassPath());
+    for (const GradeBook::MasterGrade& grade : std::as_const(master.grades)) {
+        List3->addItem(grade.description);
         if (withPoints)
-            List2->addItem(points);
-        allPoints.append(points);
+            List2->addItem(grade.points.toText());
     }
-    return allPoints;
-}
-
-qint32 StudentGradesWindow::masterTotalOf(const QStringList& allPoints, Bits width) {
-    const std::optional<qint32> total = GradeBook::totalOfPoints(
-        allPoints, width == Bits::Wide ? RunningTotal::Width::Bits32 : RunningTotal::Width::Bits16);
-    if (!total)
-        throw StoreError(Overflow, QStringLiteral("The master points cannot be added up"));
-    return *total;
+    // The rows read are shown; nothing after them is.
+    if (master.readFailure)
+        throw *master.readFailure;
+    return master;
 }
 
 bool StudentGradesWindow::refusesSharedFile() {
@@ -193,10 +174,12 @@ bool StudentGradesWindow::refusesSharedFile() {
     } catch (const StoreError&) {
         // The roster tells of a student list it cannot read.
     }
-    const QString problem = Names::sharedFileProblem(loadedStudent(), roster);
-    if (problem.isEmpty())
+    // Whether the name can be a file name was asked before the window was shown.
+    const GradeBook::StudentFiles files =
+        GradeBook::studentFiles(loadedStudent(), Names::FileSharing(roster));
+    if (files.verdict != GradeBook::StudentFiles::Verdict::SharedWithAnother)
         return false;
-    msgBox(problem, MsgButtons::Ok, MsgIcon::Exclamation);
+    msgBox(files.problem, MsgButtons::Ok, MsgIcon::Exclamation);
     return true;
 }
 
@@ -210,12 +193,11 @@ void StudentGradesWindow::loadStep() {
             return;
         }
         const qint32 studentTotal = readGrades();
-        if (!FileOps::exists(masterFile()))
-            RecordFiles::createEmpty(masterFile());
+        GradeBook::createMasterFileIfMissing(loadedClassPath());
         // Read once: the rows first, the total after the student total is shown.
-        const QStringList allPoints = readMasterGrades(true);
+        const GradeBook::MasterGrades master = readMasterGrades(true);
         Label3->setText(QString::number(studentTotal));
-        const qint32 masterTotal = masterTotalOf(allPoints, Bits::Wide);
+        const qint32 masterTotal = master.totalOrThrow(GradeBook::TotalWidth::StudentWindow);
         Label6->setText(QString::number(masterTotal));
         if (studentTotal == 0)
             msgBox(QStringLiteral("Missing scores"), MsgButtons::Ok, MsgIcon::Critical);
@@ -228,28 +210,17 @@ void StudentGradesWindow::loadStep() {
     }
 }
 
-bool StudentGradesWindow::acceptGrade(const QString& description, const QString& grade) {
-    GradeBook::StudentGrades before;
-    try {
-        before = GradeBook::readStudentGrades(loadedStudentFile());
-    } catch (const StoreError&) {
-        // The load step tells of a grade file that is already unreadable.
-        return true;
-    }
-    QList<GradeBook::GradeRecord> after = before.records;
-    after.append(GradeBook::makeRecord(description, grade));
-    const QString problem = GradeBook::problemWithNewGrade(grade, before, after);
-    if (problem.isEmpty())
-        return true;
-    msgBox(problem, MsgButtons::Ok, MsgIcon::Critical);
-    return false;
-}
-
-void StudentGradesWindow::appendGrade(const QString& description, const QString& grade) {
+bool StudentGradesWindow::storeGrade(const QString& description, const QString& grade) {
     if (refusesSharedFile())
-        return;
-    RecordFiles::append(loadedStudentFile(), {Value::text(description), Value::text(grade)});
+        return false;
+    const GradeBook::StoredGrade stored = GradeBook::storeGrade(
+        loadedStudentFile(), description, grade, GradeBook::GradeChange::Append);
+    if (!stored.problem.isEmpty()) {
+        msgBox(stored.problem, MsgButtons::Ok, MsgIcon::Critical);
+        return false;
+    }
     List1->addItem(grade);
+    return true;
 }
 
 void StudentGradesWindow::addGradeByButton() {
@@ -265,9 +236,17 @@ void StudentGradesWindow::addGradeByButton() {
         }
         const QString grade = Text1->text();
         if (!grade.isEmpty()) {
-            if (!acceptGrade(description, grade))
+            // The button counts the points possible in its own width below: a total it cannot
+            // make refuses the grade before it is stored.
+            const QString masterProblem =
+                GradeBook::problemWithMasterTotal(GradeBook::readMasterGrades(loadedClassPath()),
+                                                  GradeBook::TotalWidth::AddGradeButton);
+            if (!masterProblem.isEmpty()) {
+                msgBox(masterProblem, MsgButtons::Ok, MsgIcon::Critical);
                 return;
-            appendGrade(description, grade);
+            }
+            if (!storeGrade(description, grade))
+                return;
         } else {
             msgBox(QStringLiteral("Please enter grade!"));
         }
@@ -277,9 +256,10 @@ void StudentGradesWindow::addGradeByButton() {
         List4->clear();
         Label2->setText(loadedStudent());
         const qint32 studentTotal = readGrades();
-        const QStringList allPoints = readMasterGrades(false);
+        const GradeBook::MasterGrades master = readMasterGrades(false);
         Label3->setText(QString::number(studentTotal));
-        Label6->setText(QString::number(masterTotalOf(allPoints, Bits::Narrow)));
+        Label6->setText(
+            QString::number(master.totalOrThrow(GradeBook::TotalWidth::AddGradeButton)));
         List1->clear();
         List2->clear();
         List3->clear();
@@ -299,8 +279,8 @@ void StudentGradesWindow::addGradeByPrompt() {
         const QString grade =
             inputBox(QStringLiteral("Enter Grade for Student"), QStringLiteral("Grades"));
         // Cancel (or nothing typed) stores nothing.
-        if (!grade.isEmpty() && acceptGrade(description, grade))
-            appendGrade(description, grade);
+        if (!grade.isEmpty())
+            storeGrade(description, grade);
     } else {
         msgBox(QStringLiteral("Please select a description!"));
     }
@@ -314,8 +294,9 @@ void StudentGradesWindow::deleteGrade() {
         if (!description.isEmpty()) {
             if (refusesSharedFile())
                 return;
-            if (!RecordFiles::removeRecords(loadedStudentFile(), description,
-                                            {ValueKind::Text, ValueKind::Text}))
+            if (!GradeBook::storeGrade(loadedStudentFile(), description, QString(),
+                                       GradeBook::GradeChange::Remove)
+                     .written)
                 msgBox(QStringLiteral("Not found"), MsgButtons::Ok, MsgIcon::None, QString());
         } else {
             msgBox(QStringLiteral("Select Description of Grade to Delete!"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "grade_book.h"
 #include "window.h"
 
 class QAction;
@@ -66,21 +67,15 @@ public:
 
 private:
     ClickableLabel* makeKey(const char* name, const QString& digit, int left, int top);
-    QString masterFile() const;
     // Adds the rows of the grade file to List1 and List4 and returns the student's total; a
     // missing grade file is created empty.
     qint32 readGrades();
-    // The total of the master points: the load step counts it in 32 bits, the Add Grade button
-    // in 16; a total that cannot be made is a failure.
-    enum class Bits { Narrow, Wide };
-    // The master total of points read by readMasterGrades(); throws when it cannot be made.
-    static qint32 masterTotalOf(const QStringList& allPoints, Bits width);
-    // Adds the master descriptions to List3 and, when asked, their points to List2; gives every
-    // record's points as read.
-    QStringList readMasterGrades(bool withPoints);
-    // Tells the teacher why a typed grade cannot be stored; true when it can.
-    bool acceptGrade(const QString& description, const QString& grade);
-    void appendGrade(const QString& description, const QString& grade);
+    // Adds the master descriptions to List3 and, when asked, their points to List2; throws when
+    // the file cannot be read to its end, after the rows before the failure.
+    GradeBook::MasterGrades readMasterGrades(bool withPoints);
+    // Stores a grade after the others of the student and adds it to List1; tells the teacher
+    // why and returns false when it cannot be stored.
+    bool storeGrade(const QString& description, const QString& grade);
     // Tells the teacher and returns true when the student's grade or absence file would be
     // another student's file of the roster.
     bool refusesSharedFile();

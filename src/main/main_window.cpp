@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "artwork.h"
+#include "class_list.h"
 #include "controls.h"
 #include "drives.h"
 #include "file_ops.h"
@@ -8,8 +9,6 @@
 #include "fonts.h"
 #include "help.h"
 #include "names.h"
-#include "record_files.h"
-#include "record_reader.h"
 #include "services.h"
 #include "store_error.h"
 
@@ -120,7 +119,7 @@ MainWindow::MainWindow() : TvWindow(WindowIds::MainWindow) {
 }
 
 void MainWindow::loadStep() {
-    if (FileOps::exists(Paths::classesFile()))
+    if (ClassList::exists())
         listClasses();
     else
         firstRunSetup();
@@ -128,18 +127,14 @@ void MainWindow::loadStep() {
 
 void MainWindow::listClasses() {
     try {
-        RecordReader reader(Paths::classesFile());
         bool cut = false;
-        while (!reader.atEnd())
-            cut = !addNameRow(Combo1, reader.readText()) || cut;
+        ClassList::readEach(
+            [this, &cut](QString&& name) { cut = !addNameRow(Combo1, name) || cut; });
         if (cut)
             msgBox(tooLongInList(), MsgButtons::Ok, MsgIcon::Exclamation);
     } catch (const StoreError& error) {
         // The rows read so far stay; the file itself is left exactly as it is.
-        msgBox(QStringLiteral("The class list could not be read completely. Tallivox shows the "
-                              "classes it could read; the class list file was not changed.\n\n%1")
-                   .arg(error.detail()),
-               MsgButtons::Ok, MsgIcon::Critical);
+        msgBox(ClassList::incompleteReadMessage(error), MsgButtons::Ok, MsgIcon::Critical);
     }
     Combo1->setEditText(QStringLiteral("Select Class"));
 }
@@ -168,7 +163,7 @@ void MainWindow::firstRunSetup() {
         FileOps::makeFolder(Paths::backupRoot());
         FileOps::makeFolder(Paths::dataRoot());
         FileOps::makeFolder(Paths::classPath(className));
-        RecordFiles::append(Paths::classesFile(), {Value::text(className)});
+        ClassList::add(className);
         msgBox(QStringLiteral("You're ready to start Tallivox 3.0  Please Restart Tallivox"),
                MsgButtons::Ok, MsgIcon::None, setupTitle);
         WindowRegistry::instance().endProgram();
@@ -236,7 +231,7 @@ void MainWindow::addClass() {
         return;
     }
     try {
-        RecordFiles::append(Paths::classesFile(), {Value::text(className)});
+        ClassList::add(className);
     } catch (const StoreError& error) {
         // Without its record the new folder would be a class nobody can see.
         runGuarded([&] { FileOps::removeFolder(classPath); });

@@ -1,5 +1,6 @@
 #include "report_printer.h"
 
+#include "report_file.h"
 #include "services.h"
 
 #include <QAbstractItemModel>
@@ -17,7 +18,7 @@ void printList(const QAbstractItemModel& list, const QString& className) {
     printer.printLine(QString());
     // A student's rows end with the rule row and the empty row under it; each student's rows
     // form one block, so that a page does not part them where they fit on one page.
-    const QString rule(69, QLatin1Char('_'));
+    const QString rule = ReportFile::ruleLine();
     QString previous;
     bool startsStudent = true;
     for (int row = 0; row < list.rowCount(); ++row) {

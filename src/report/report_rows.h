@@ -1,8 +1,8 @@
 #pragma once
 
+#include "report_file.h"
+
 #include <QAbstractListModel>
-#include <QByteArray>
-#include <QList>
 #include <QString>
 
 // The rows of the report window: one text holding every row and where each row ends, so that a
@@ -14,27 +14,13 @@ class ReportRows : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    // Gathers rows before they are shown: each row is built at the end of text() and closed
-    // with endRow().
-    class Builder {
-    public:
-        QByteArray& text() { return m_text; }
-        void endRow() { m_ends.append(m_text.size()); }
-        // Room for this many bytes, so that the text is not moved as it grows.
-        void reserve(qsizetype bytes);
-
-    private:
-        friend class ReportRows;
-        QByteArray m_text;
-        QList<qsizetype> m_ends;
-    };
-    // Shows the gathered rows in place of the present ones.
-    void setRows(Builder&& rows);
+    // Shows these rows in place of the present ones.
+    void setRows(ReportFile::Rows&& rows);
 
     QString row(int index) const;
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
-    Builder m_rows;
+    ReportFile::Rows m_rows;
 };

@@ -1,8 +1,6 @@
 #include "report_window.h"
 
 #include "artwork.h"
-#include "drives.h"
-#include "record_reader.h"
 #include "report_printer.h"
 #include "report_rows.h"
 #include "services.h"
@@ -43,29 +41,9 @@ ReportWindow::ReportWindow() : TvWindow(WindowIds::ClassReport, Scope::Class) {
 }
 
 void ReportWindow::loadStep() {
-    ReportRows::Builder read;
+    ReportFile::Rows read;
     try {
-        // A report of thousands of students is read a piece at a time, never held whole beside
-        // its rows.
-        RecordReader reader = RecordReader::inPieces(Paths::reportFile(loadedClassPath()));
-        // The rows hold the values of the file with a blank between them, about as much as the
-        // file without its quotes and separators: room made once, not as the text grows.
-        read.reserve(reader.textSize());
-        while (!reader.atEnd()) {
-            const qsizetype rowStart = read.text().size();
-            try {
-                reader.appendUtf8(read.text());
-                read.text() += ' ';
-                reader.appendUtf8(read.text());
-                read.text() += ' ';
-                reader.appendUtf8(read.text());
-            } catch (const StoreError&) {
-                // A record cut short is no row.
-                read.text().truncate(rowStart);
-                throw;
-            }
-            read.endRow();
-        }
+        ReportFile::readRows(loadedClassPath(), read);
         rows->setRows(std::move(read));
     } catch (const StoreError& error) {
         rows->setRows(std::move(read));

@@ -23,21 +23,6 @@ QString numberText(double number) {
 }
 
 namespace {
-// Adds up a description's grades as the totals do: halves to even after every addition.
-std::optional<double> sumOf(const QList<const GradeBook::GradeRecord*>& records) {
-    RunningTotal total(RunningTotal::Width::Bits32);
-    try {
-        for (const GradeBook::GradeRecord* record : records) {
-            if (!record->number)
-                return std::nullopt;
-            total.add(Value::number(*record->number));
-        }
-    } catch (const StoreError&) {
-        return std::nullopt;
-    }
-    return total.value();
-}
-
 QString shownGrades(const QList<const GradeBook::GradeRecord*>& records,
                     std::optional<double> sum) {
     if (sum)
@@ -59,22 +44,10 @@ void GradeSheetModel::load(const QString& classPath) {
     m_descriptions.clear();
     m_columnOf.clear();
     m_points.clear();
-    for (const GradeBook::MasterGrade& grade : m_master.grades) {
-        const int at = m_columnOf.value(grade.description, -1);
-        std::optional<double> points;
-        try {
-            points = Numbers::readAsNumber(grade.points);
-        } catch (const StoreError&) {
-        }
-        if (at < 0) {
-            m_columnOf.insert(grade.description, int(m_descriptions.size()));
-            m_descriptions.append(grade.description);
-            m_points.append(points);
-        } else if (m_points[at] && points) {
-            m_points[at] = *m_points[at] + *points;
-        } else {
-            m_points[at].reset();
-        }
+    for (const GradeBook::DescriptionPoints& column : GradeBook::pointsByDescription(m_master)) {
+        m_columnOf.insert(column.description, int(m_descriptions.size()));
+        m_descriptions.append(column.description);
+        m_points.append(column.points);
     }
     m_students.clear();
     m_students.reserve(names.size());
@@ -83,8 +56,9 @@ void GradeSheetModel::load(const QString& classPath) {
     for (const QString& name : names) {
         Student student;
         student.name = name;
-        // Two students whose files would be one file: neither is read nor written here.
-        student.sharedFile = sharing.problem(name);
+        // A student whose files cannot be opened (among them two students whose files would be
+        // one file) is neither read nor written here.
+        student.problem = GradeBook::studentFiles(name, sharing).problem;
         readStudent(student);
         m_hasOther = m_hasOther || student.cells.last().records > 0;
         m_students.append(std::move(student));
@@ -93,8 +67,6 @@ void GradeSheetModel::load(const QString& classPath) {
 }
 
 void GradeSheetModel::readStudent(Student& student) const {
-    student.problem = student.sharedFile.isEmpty() ? Names::problemWithStudentName(student.name, {})
-                                                   : student.sharedFile;
     student.grades = {};
     if (student.problem.isEmpty())
         student.grades = GradeBook::readStudentGrades(Paths::gradeFile(m_classPath, student.name));
@@ -119,7 +91,7 @@ void GradeSheetModel::readStudent(Student& student) const {
     }
     for (auto it = several.cbegin(); it != several.cend(); ++it) {
         Cell& cell = student.cells[it.key()];
-        cell.value = sumOf(it.value());
+        cell.value = GradeBook::sumOfGrades(it.value());
         cell.shown = shownGrades(it.value(), cell.value);
     }
 }
@@ -205,7 +177,7 @@ std::optional<double> GradeSheetModel::percent(int row) const {
     const Student& student = m_students[row];
     if (!student.problem.isEmpty())
         return std::nullopt;
-    const auto quotient = GradeBook::ratio(student.grades.total, m_master.total32);
+    const auto quotient = GradeBook::ratio(student.grades.total, totalPossible());
     return quotient ? std::optional<double>(*quotient * 100.0) : std::nullopt;
 }
 
@@ -276,7 +248,7 @@ QString GradeSheetModel::pointsText(int column) const {
         return points ? numberText(*points) : GradeBook::notKnownMark();
     }
     case ColumnKind::Total:
-        return m_master.total32 ? QString::number(*m_master.total32) : GradeBook::notKnownMark();
+        return GradeBook::totalText(totalPossible());
     default:
         return {};
     }

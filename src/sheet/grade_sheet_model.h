@@ -62,7 +62,9 @@ public:
     QString caption(int column) const;
     QString pointsText(int column) const;
     std::optional<double> percent(int row) const;
-    std::optional<qint32> totalPossible() const { return m_master.total32; }
+    std::optional<qint32> totalPossible() const {
+        return m_master.totalIn(GradeBook::TotalWidth::Sheet);
+    }
     // The columns whose cells are numbers the statistics describe.
     bool hasStatistics(int column) const;
 
@@ -85,7 +87,6 @@ private:
         // Why the student's files are not read: the name cannot be a file name, or the files
         // would be another student's.
         QString problem;
-        QString sharedFile;
         GradeBook::StudentGrades grades;
         // One cell per grade column, then the other grades.
         QList<Cell> cells;

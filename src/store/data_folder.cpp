@@ -23,7 +23,7 @@ int g_scopeDepth = 0;
 // -1 when the lock file cannot be opened: there is no place for a data folder yet either.
 int openLockFile() {
     try {
-        const QString host = FileOps::hostPath(QStringLiteral("c:\\program files\\tvdata.lock"));
+        const QString host = FileOps::hostPath(Paths::dataFolderLock());
         return open(QFile::encodeName(host).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
                     0666);
     } catch (const StoreError&) {
@@ -100,11 +100,10 @@ Scope::~Scope() {
 }
 
 void tidy() {
-    for (const QString& folder :
-         {QStringLiteral("c:\\program files\\tvdata"), QStringLiteral("c:\\tvbackup\\tvdata")})
+    for (const QString& folder : {Paths::dataFolder(), Paths::localBackupData()})
         FolderCopy::recoverInterrupted(folder);
     try {
-        removeScratchFiles(FileOps::hostPath(QStringLiteral("c:\\program files\\tvdata")));
+        removeScratchFiles(FileOps::hostPath(Paths::dataFolder()));
     } catch (const StoreError&) {
     }
 }

@@ -240,7 +240,19 @@ void prepare() {
 
 namespace Paths {
 QString dataRoot() {
-    return QStringLiteral("c:\\program files\\tvdata\\");
+    return dataFolder() + QLatin1Char('\\');
+}
+QString dataFolder() {
+    return QStringLiteral("c:\\program files\\tvdata");
+}
+QString dataFolderLock() {
+    return dataFolder() + QStringLiteral(".lock");
+}
+QString localBackupData() {
+    return backupRoot() + QStringLiteral("tvdata");
+}
+QString floppyBackupData() {
+    return floppyRoot() + QStringLiteral("tvdata\\");
 }
 QString backupRoot() {
     return QStringLiteral("c:\\tvbackup\\");

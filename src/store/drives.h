@@ -52,9 +52,18 @@ void folderChanged();
 void prepare();
 } // namespace Drives
 
+// Every logical path of the program's files and folders is made here.
 namespace Paths {
 // "c:\program files\tvdata\"
 QString dataRoot();
+// The data folder as a folder to copy and tidy: "c:\program files\tvdata"
+QString dataFolder();
+// The lock beside the data folder: "c:\program files\tvdata.lock"
+QString dataFolderLock();
+// The copies of the data folder that backups make and restores read: "c:\tvbackup\tvdata" and
+// "a:\tvdata\"
+QString localBackupData();
+QString floppyBackupData();
 // "c:\tvbackup\"
 QString backupRoot();
 // "a:\"

@@ -1,10 +1,13 @@
 #include "grade_book.h"
 
+#include "data_folder.h"
 #include "drives.h"
 #include "file_ops.h"
 #include "numbers.h"
+#include "record_files.h"
 #include "record_reader.h"
 
+#include <QHash>
 #include <limits>
 
 namespace {
@@ -36,6 +39,22 @@ std::optional<double> numberOf(const Value& value) {
 } // namespace
 
 namespace GradeBook {
+std::optional<qint32> MasterGrades::totalIn(RunningTotal::Width width) const {
+    if (width == RunningTotal::Width::Bits16)
+        return total ? std::optional<qint32>(*total) : std::nullopt;
+    return total32;
+}
+
+qint32 MasterGrades::totalOrThrow(RunningTotal::Width width) const {
+    if (readFailure)
+        throw *readFailure;
+    const std::optional<StoreError>& failure =
+        width == RunningTotal::Width::Bits16 ? failure16 : failure32;
+    if (failure)
+        throw *failure;
+    return *totalIn(width);
+}
+
 MasterGrades readMasterGrades(const QString& classPath) {
     MasterGrades master;
     const QString file = Paths::masterGradesFile(classPath);
@@ -46,69 +65,144 @@ MasterGrades readMasterGrades(const QString& classPath) {
     }
     RunningTotal total;
     RunningTotal total32(RunningTotal::Width::Bits32);
-    bool known = true;
-    bool known32 = true;
+    const auto failBoth = [&master](const StoreError& error) {
+        if (!master.failure16)
+            master.failure16 = error;
+        if (!master.failure32)
+            master.failure32 = error;
+    };
     try {
         RecordReader reader(file);
         while (!reader.atEnd()) {
             const QString description = reader.readText();
             if (reader.atEnd()) {
-                if (known)
+                if (!master.failure16)
                     master.problem =
                         QStringLiteral("the master grade \"%1\" has no points possible")
                             .arg(description);
-                known = known32 = false;
+                master.readFailure =
+                    StoreError(InputPastEnd, QStringLiteral("Input past end of file"));
+                failBoth(*master.readFailure);
                 break;
             }
             const Value points = reader.readGeneral();
             master.grades.append({description, points});
             const std::optional<double> number = numberOf(points);
             if (!number) {
-                if (known)
+                if (!master.failure16)
                     master.problem =
                         notANumber(QStringLiteral("points"), points.toText(), description);
-                known = known32 = false;
+                failBoth(StoreError(TypeMismatch, QStringLiteral("Type mismatch")));
                 continue;
             }
-            if (known32) {
+            if (!master.failure32) {
                 try {
                     total32.add(*number);
-                } catch (const StoreError&) {
-                    known32 = false;
+                } catch (const StoreError& error) {
+                    master.failure32 = error;
                 }
             }
-            if (known) {
+            if (!master.failure16) {
                 try {
                     total.add(*number);
-                } catch (const StoreError&) {
+                } catch (const StoreError& error) {
                     master.problem = QStringLiteral("the points possible ") +
                                      rangeProblem(total.value() + *number);
-                    known = false;
+                    master.failure16 = error;
                 }
             }
         }
     } catch (const StoreError& error) {
-        if (known)
+        if (!master.failure16)
             master.problem =
                 QStringLiteral("the master grade file could not be read (%1)").arg(error.detail());
-        known = known32 = false;
+        master.readFailure = error;
+        failBoth(error);
     }
-    if (known)
+    if (!master.failure16)
         master.total = qint16(total.value());
-    if (known32)
+    if (!master.failure32)
         master.total32 = total32.value();
     return master;
 }
 
-std::optional<qint32> totalOfPoints(const QStringList& points, RunningTotal::Width width) {
-    RunningTotal total(width);
-    try {
-        for (const QString& text : points)
-            total.add(Value::text(text));
-    } catch (const StoreError&) {
-        return std::nullopt;
+QList<DescriptionPoints> pointsByDescription(const MasterGrades& master) {
+    QList<DescriptionPoints> columns;
+    QHash<QString, qsizetype> columnOf;
+    for (const MasterGrade& grade : master.grades) {
+        const std::optional<double> points = numberOf(grade.points);
+        const qsizetype at = columnOf.value(grade.description, -1);
+        if (at < 0) {
+            columnOf.insert(grade.description, columns.size());
+            columns.append({grade.description, points});
+        } else if (columns[at].points && points) {
+            *columns[at].points += *points;
+        } else {
+            columns[at].points.reset();
+        }
     }
-    return total.value();
+    return columns;
+}
+
+bool createMasterFileIfMissing(const QString& classPath) {
+    const QString file = Paths::masterGradesFile(classPath);
+    if (FileOps::exists(file))
+        return false;
+    RecordFiles::createEmpty(file);
+    return true;
+}
+
+void addMasterGrade(const QString& classPath, const QString& description, qint16 points) {
+    RecordFiles::append(Paths::masterGradesFile(classPath),
+                        {Value::text(description), Value::number(points)});
+}
+
+bool removeMasterGrade(const QString& classPath, const QString& description) {
+    return RecordFiles::removeRecords(Paths::masterGradesFile(classPath), description,
+                                      {ValueKind::Text, ValueKind::Whole16});
+}
+
+QString problemWithNewPoints(const QString& classPath, const QString& points) {
+    qint16 added = 0;
+    try {
+        added = Numbers::toWhole16(points);
+    } catch (const StoreError&) {
+        return {};
+    }
+    const MasterGrades stored = readMasterGrades(classPath);
+    if (!stored.total)
+        return {};
+    // Stored, such points would make every later opening of the master grades fail.
+    RunningTotal total;
+    try {
+        total.add(*stored.total);
+        total.add(added);
+    } catch (const StoreError&) {
+        return QStringLiteral("With these points the total points of the class would lie outside "
+                              "-32768 to 32767, which Tallivox cannot count. The grade was not "
+                              "stored.");
+    }
+    return {};
+}
+
+QString problemWithMasterTotal(const MasterGrades& master, RunningTotal::Width width) {
+    // A file that cannot be read, or points that are no number, are told as the window loads.
+    if (master.readFailure || master.totalIn(width) ||
+        (width == RunningTotal::Width::Bits16 ? master.failure16 : master.failure32)->number() !=
+            Overflow)
+        return {};
+    return QStringLiteral("The points possible of this class add up to more than %1, more than "
+                          "the Add Grade button can count. The grade was not stored; add it with "
+                          "Add Grade in the File menu.")
+        .arg(width == RunningTotal::Width::Bits16 ? std::numeric_limits<qint16>::max()
+                                                  : std::numeric_limits<qint32>::max());
+}
+
+bool createStudentFileIfMissing(const QString& gradeFile) {
+    if (FileOps::exists(gradeFile))
+        return false;
+    RecordFiles::createEmpty(gradeFile);
+    return true;
 }
 
 StudentGrades readStudentGrades(const QString& gradeFile) {
@@ -184,6 +278,20 @@ StudentGrades readStudentGrades(const QString& gradeFile, const GradeTaker& take
     return student;
 }
 
+std::optional<double> sumOfGrades(const QList<const GradeRecord*>& records) {
+    RunningTotal total(RunningTotal::Width::Bits32);
+    try {
+        for (const GradeRecord* record : records) {
+            if (!record->number)
+                return std::nullopt;
+            total.add(*record->number);
+        }
+    } catch (const StoreError&) {
+        return std::nullopt;
+    }
+    return total.value();
+}
+
 std::optional<qint16> totalOf(const QList<GradeRecord>& records) {
     RunningTotal total;
     try {
@@ -218,8 +326,75 @@ QString problemWithNewGrade(const QString& grade, const StudentGrades& before,
     return {};
 }
 
+namespace {
+QList<QList<Value>> recordsOf(const QList<GradeRecord>& records) {
+    QList<QList<Value>> values;
+    values.reserve(records.size());
+    for (const GradeRecord& record : records)
+        values.append({Value::text(record.description), Value::text(record.grade.toText())});
+    return values;
+}
+} // namespace
+
+StoredGrade storeGrade(const QString& gradeFile, const QString& description, const QString& grade,
+                       GradeChange change) {
+    const DataFolder::Scope heldWhileStoring;
+    const QList<ValueKind> recordKinds = {ValueKind::Text, ValueKind::Text};
+    if (change == GradeChange::Remove)
+        return {{}, RecordFiles::removeRecords(gradeFile, description, recordKinds)};
+
+    const StudentGrades before = readStudentGrades(gradeFile);
+    QList<GradeRecord> after;
+    qsizetype first = -1;
+    if (change == GradeChange::Append) {
+        after = before.records;
+        after.append(makeRecord(description, grade));
+    } else {
+        // A file read only in part would be written back without the rest.
+        if (before.firstFailure && before.firstFailure->number() != TypeMismatch &&
+            before.firstFailure->number() != Overflow)
+            throw *before.firstFailure;
+        for (const GradeRecord& record : before.records) {
+            if (record.description != description)
+                after.append(record);
+            else if (first < 0)
+                first = after.size();
+        }
+        if (grade.trimmed().isEmpty())
+            return {{},
+                    first >= 0 && RecordFiles::removeRecords(gradeFile, description, recordKinds)};
+        after.insert(first < 0 ? after.size() : first, makeRecord(description, grade));
+    }
+    const QString problem = problemWithNewGrade(grade, before, after);
+    if (!problem.isEmpty())
+        return {problem, false};
+    if (first < 0)
+        RecordFiles::append(gradeFile, {Value::text(description), Value::text(grade)});
+    else
+        RecordFiles::writeAll(gradeFile, recordsOf(after));
+    return {{}, true};
+}
+
+StudentFiles studentFiles(const QString& name, const Names::FileSharing& roster) {
+    if (Names::isTooLong(name))
+        return {StudentFiles::Verdict::TooLong,
+                {},
+                Names::problemWithName(name, QStringLiteral("The student name"))};
+    const QString other = roster.studentSharingFiles(name);
+    if (!other.isEmpty())
+        return {StudentFiles::Verdict::SharedWithAnother, other, roster.problem(name)};
+    const QString problem = Names::problemWithStudentName(name, {});
+    if (!problem.isEmpty())
+        return {StudentFiles::Verdict::NotAFileName, {}, problem};
+    return {};
+}
+
 QString notKnownMark() {
     return QStringLiteral("n/a");
+}
+
+QString totalText(std::optional<qint32> total) {
+    return total ? QString::number(*total) : notKnownMark();
 }
 
 std::optional<double> ratio(std::optional<qint32> total, std::optional<qint32> totalPossible) {

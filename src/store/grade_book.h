@@ -1,5 +1,6 @@
 #pragma once
 
+#include "names.h"
 #include "numbers.h"
 #include "store_error.h"
 #include "value.h"
@@ -21,21 +22,62 @@ struct MasterGrade {
     Value points;
 };
 
+// The widths in which the points possible are counted, a choice each window makes by name: the
+// class report, the master grades window and the student window's Add Grade button count in 16
+// bits, the student window as it loads and the grade sheet in 32.
+namespace TotalWidth {
+inline constexpr RunningTotal::Width Report = RunningTotal::Width::Bits16;
+inline constexpr RunningTotal::Width MasterWindow = RunningTotal::Width::Bits16;
+inline constexpr RunningTotal::Width AddGradeButton = RunningTotal::Width::Bits16;
+inline constexpr RunningTotal::Width StudentWindow = RunningTotal::Width::Bits32;
+inline constexpr RunningTotal::Width Sheet = RunningTotal::Width::Bits32;
+} // namespace TotalWidth
+
 // The master grades of a class and the total of their points. A missing master file counts as
 // empty.
 struct MasterGrades {
+    // The records read, up to the first that could not be read.
     QList<MasterGrade> grades;
-    // The running total of the points, in 16 bits (the class report) and in 32 bits (the student
-    // grades window); empty when the points cannot be added up in that width.
+    // The running total of the points, in 16 bits and in 32 bits; empty when the points cannot
+    // be added up in that width.
     std::optional<qint16> total;
     std::optional<qint32> total32;
     // Why `total` is empty, ready to follow "could not be added up: ".
     QString problem;
+    // Why the file could not be read to its end.
+    std::optional<StoreError> readFailure;
+    // What kept the total of each width from being made.
+    std::optional<StoreError> failure16;
+    std::optional<StoreError> failure32;
+
+    std::optional<qint32> totalIn(RunningTotal::Width width) const;
+    // The total in that width; throws the failure that kept it from being made (the read's,
+    // TypeMismatch for points that are no number, Overflow for a sum out of range).
+    qint32 totalOrThrow(RunningTotal::Width width) const;
 };
 MasterGrades readMasterGrades(const QString& classPath);
-// The running total of points already read, each as a text (a window that lists the points
-// adds them up without reading the file again); empty when it cannot be made in that width.
-std::optional<qint32> totalOfPoints(const QStringList& points, RunningTotal::Width width);
+
+// The master descriptions in file order, each once, with the points of its records added up;
+// empty points where one of them is no number.
+struct DescriptionPoints {
+    QString description;
+    std::optional<double> points;
+};
+QList<DescriptionPoints> pointsByDescription(const MasterGrades& master);
+
+// The master grade file: made empty when missing (true when it was made), a record appended,
+// every record of a description removed (false when there was none).
+bool createMasterFileIfMissing(const QString& classPath);
+void addMasterGrade(const QString& classPath, const QString& description, qint16 points);
+bool removeMasterGrade(const QString& classPath, const QString& description);
+// Why points typed for a new master grade cannot be stored ("" when they can): with them the
+// total points of the class would leave the 16-bit range. Points that are no number, and a file
+// whose total cannot be made already, are told where they are met, as ever.
+QString problemWithNewPoints(const QString& classPath, const QString& points);
+// Why a grade cannot be added with the Add Grade button ("" when it can): the button counts the
+// points possible in its width, and a total it cannot make would stop it only after the grade
+// was stored.
+QString problemWithMasterTotal(const MasterGrades& master, RunningTotal::Width width);
 
 // One record of a student's grade file.
 struct GradeRecord {
@@ -59,6 +101,8 @@ struct StudentGrades {
     std::optional<StoreError> firstFailure;
     qsizetype rowsBeforeStop = 0;
 };
+// Makes a student's grade file empty when it is missing; true when it was made.
+bool createStudentFileIfMissing(const QString& gradeFile);
 // A missing grade file has no records and a total of 0.
 StudentGrades readStudentGrades(const QString& gradeFile);
 // The same reading for a caller that makes its own rows: each record is handed to `take` as it
@@ -74,14 +118,53 @@ std::optional<qint16> totalOf(const QList<GradeRecord>& records);
 // A record of this description and grade, its number read.
 GradeRecord makeRecord(const QString& description, const QString& grade);
 
+// The grades of several records of one description added up as the totals add them (halves to
+// even after every addition), in 32 bits; empty when one is no number or the sum leaves the
+// range.
+std::optional<double> sumOfGrades(const QList<const GradeRecord*>& records);
+
 // Why a typed grade cannot be stored ("" when it can): it is not a number, or the student's
 // total with `after` (the grades as they would stand) leaves the 16-bit range. A student whose
 // stored grades cannot be added up already is told so when the grades are shown, not here.
 QString problemWithNewGrade(const QString& grade, const StudentGrades& before,
                             const QList<GradeRecord>& after);
 
+// How a grade is stored: added after the student's other records (the grades window), put in
+// place of the records of its description (the sheet; an empty grade removes them), or every
+// record of the description removed.
+enum class GradeChange { Append, Replace, Remove };
+struct StoredGrade {
+    // Why nothing was stored ("" when it was, or when there was nothing to store), ready to
+    // show to the teacher.
+    QString problem;
+    // Whether the file was written; false also for a removal that found no record.
+    bool written = false;
+};
+// Stores one grade of a student with the data folder held: the file is read afresh, the grade
+// checked against what it holds now and the file written at once, so that nothing else comes in
+// between. Throws StoreError when the file cannot be read or written; it is then unchanged.
+StoredGrade storeGrade(const QString& gradeFile, const QString& description, const QString& grade,
+                       GradeChange change);
+
+// Whether a student's grade and absence files may be read and written: a name too long to be a
+// file name, a name that cannot be a file name (or names one of the class's own files), or files
+// that would be one with another student's of the roster keep them closed.
+struct StudentFiles {
+    enum class Verdict { Open, TooLong, NotAFileName, SharedWithAnother };
+    Verdict verdict = Verdict::Open;
+    // For SharedWithAnother: the other student.
+    QString otherStudent;
+    // What to tell the teacher ("" when open).
+    QString problem;
+    bool open() const { return verdict == Verdict::Open; }
+};
+StudentFiles studentFiles(const QString& name, const Names::FileSharing& roster);
+
 // Shown where a total or a percentage cannot be worked out.
 QString notKnownMark();
+
+// A total as text, or the not-known mark when it cannot be worked out.
+QString totalText(std::optional<qint32> total);
 
 // Total against total possible; empty when either is missing or the total possible is 0.
 std::optional<double> ratio(std::optional<qint32> total, std::optional<qint32> totalPossible);

@@ -1,6 +1,5 @@
 #include "numbers.h"
 
-#include "record_reader.h"
 #include "store_error.h"
 
 #include <charconv>
@@ -174,22 +173,4 @@ void RunningTotal::add(double number) {
     if (!std::isfinite(sum) || sum < low || sum > high)
         throw StoreError(Overflow, QStringLiteral("Overflow"));
     m_total = static_cast<qint32>(sum);
-}
-
-qint32 RunningTotal::ofFile(const QString& logicalPath, int valuesPerRecord, int column,
-                            Width width) {
-    if (valuesPerRecord < 1 || column < 0 || column >= valuesPerRecord)
-        throw StoreError(InvalidValue, QStringLiteral("No such value in the record"));
-    RunningTotal total(width);
-    RecordReader reader(logicalPath);
-    while (!reader.atEnd()) {
-        Value wanted;
-        for (int i = 0; i < valuesPerRecord; ++i) {
-            Value v = reader.readGeneral();
-            if (i == column)
-                wanted = v;
-        }
-        total.add(wanted);
-    }
-    return total.value();
 }

@@ -35,10 +35,6 @@ public:
     qint32 value() const { return m_total; }
     QString text() const { return QString::number(m_total); }
 
-    // The running total of the value at index `column` over every record of a file.
-    static qint32 ofFile(const QString& logicalPath, int valuesPerRecord, int column,
-                         Width width = Width::Bits16);
-
 private:
     Width m_width;
     qint32 m_total = 0;

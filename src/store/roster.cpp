@@ -2,17 +2,36 @@
 
 #include "drives.h"
 #include "file_ops.h"
+#include "record_files.h"
 #include "record_reader.h"
 
 namespace Roster {
+bool exists(const QString& classPath) {
+    return FileOps::exists(Paths::studentsFile(classPath));
+}
+
 QStringList names(const QString& classPath) {
-    const QString file = Paths::studentsFile(classPath);
     QStringList names;
-    if (!FileOps::exists(file))
-        return names;
-    RecordReader reader(file);
-    while (!reader.atEnd())
-        names.append(reader.readText());
+    if (exists(classPath))
+        readEach(classPath, [&names](QString&& name) { names.append(std::move(name)); });
     return names;
+}
+
+void readEach(const QString& classPath, const std::function<void(QString&&)>& take) {
+    RecordReader reader(Paths::studentsFile(classPath));
+    while (!reader.atEnd())
+        take(reader.readText());
+}
+
+void createEmpty(const QString& classPath) {
+    RecordFiles::createEmpty(Paths::studentsFile(classPath));
+}
+
+void add(const QString& classPath, const QString& name) {
+    RecordFiles::append(Paths::studentsFile(classPath), {Value::text(name)});
+}
+
+bool remove(const QString& classPath, const QString& name) {
+    return RecordFiles::removeRecords(Paths::studentsFile(classPath), name, {ValueKind::Text});
 }
 } // namespace Roster

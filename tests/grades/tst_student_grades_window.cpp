@@ -61,7 +61,7 @@ private slots:
     void addGradeStoresAndReadsListsOnce();
     void addGradeOfZeroShowsMessagesTwice();
     void halvesGoToEvenAtEveryAddition();
-    void addGradeFailureClosesWindowKeepingGrade();
+    void addGradeRefusedWhenButtonCannotCountMasterTotal();
     void addGradeChecks_data();
     void addGradeChecks();
     void addGradeByPrompt_data();
@@ -277,21 +277,26 @@ void StudentGradesWindowTest::halvesGoToEvenAtEveryAddition() {
     QCOMPARE(env.readFile(gradeFile()), QByteArray("\"Quiz 1\",\"85.5\"\r\n\"Test\",\"84.5\"\r\n"));
 }
 
-void StudentGradesWindowTest::addGradeFailureClosesWindowKeepingGrade() {
+// Points possible beyond what the button's recount can hold refuse the grade before it is
+// stored, instead of storing it and then failing.
+void StudentGradesWindowTest::addGradeRefusedWhenButtonCannotCountMasterTotal() {
     TestEnv env;
     // The load step counts this master total in 32 bits, the button's recount in 16.
-    const QByteArray before = crlf({QStringLiteral("\"Term\",\" 100\"")});
-    auto* form = open(
-        env, crlf({QStringLiteral("\"Term\",30000"), QStringLiteral("\"Exam\",30000")}), before);
+    const QByteArray before = crlf({QStringLiteral("\"Test\",\"100\"")});
+    auto* form =
+        open(env, crlf({QStringLiteral("\"Test\",40000"), QStringLiteral("\"Quiz\",10")}), before);
     QVERIFY(form);
-    QCOMPARE(form->Label6->text(), QStringLiteral("60000"));
+    QCOMPARE(form->Label6->text(), QStringLiteral("40010"));
+    QCOMPARE(form->Label13->text(), QStringLiteral("0.25%"));
     form->List3->setCurrentRow(1);
-    form->Text1->setText(QStringLiteral("50"));
+    form->Text1->setText(QStringLiteral("8"));
     QTest::mouseClick(form->Command1, Qt::LeftButton);
-    QCOMPARE(env.dialogs.transcript(),
-             (QList<DialogRecord>{msg(QStringLiteral("Error!"), MsgIcon::Critical)}));
-    QCOMPARE(env.readFile(gradeFile()), before + QByteArray("\"Exam\",\"50\"\r\n"));
-    QVERIFY(!WindowRegistry::instance().isLoaded(QStringLiteral("Students")));
+    QCOMPARE(env.dialogs.transcript().size(), 1);
+    QCOMPARE(env.dialogs.transcript().first().icon, MsgIcon::Critical);
+    QVERIFY(env.dialogs.transcript().first().text.contains(QStringLiteral("was not stored")));
+    QCOMPARE(env.readFile(gradeFile()), before);
+    QVERIFY(WindowRegistry::instance().isLoaded(QStringLiteral("Students")));
+    QCOMPARE(form->Text1->text(), QStringLiteral("8"));
 }
 
 void StudentGradesWindowTest::addGradeChecks_data() {

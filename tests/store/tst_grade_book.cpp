@@ -16,6 +16,13 @@ private slots:
     void masterTotalsInBothWidths();
     void newGradeChecks_data();
     void newGradeChecks();
+    void totalsOfFiles();
+    void masterTotalFailuresByWidth();
+    void storeGrade_data();
+    void storeGrade();
+    void storeGradeKeepsUnreadableFile();
+    void studentFilesVerdicts_data();
+    void studentFilesVerdicts();
 };
 
 namespace {
@@ -131,6 +138,179 @@ void GradeBookTest::newGradeChecks() {
     QList<GradeBook::GradeRecord> after = before.records;
     after.append(GradeBook::makeRecord(QStringLiteral("B"), grade));
     QCOMPARE(GradeBook::problemWithNewGrade(grade, before, after).isEmpty(), accepted);
+}
+
+// The totals of a grade file and a master file, in both widths, as the windows count them.
+void GradeBookTest::totalsOfFiles() {
+    TestEnv env;
+    env.makeClasses({QStringLiteral("Math 7")});
+    env.writeFile(gradeFile, "\"Quiz 1\",\"85.5\"\r\n\"Quiz 2\",\" 90.5\"\r\n");
+    QCOMPARE(GradeBook::readStudentGrades(gradeFile).total, std::optional<qint16>(176));
+    const QString master = Paths::masterGradesFile(classPath);
+    env.writeFile(master, "\"Quiz 1\",100\r\n\"Quiz 2\",50\r\n");
+    QCOMPARE(GradeBook::readMasterGrades(classPath).totalOrThrow(GradeBook::TotalWidth::Report),
+             150);
+    env.writeFile(master, QByteArray());
+    QCOMPARE(GradeBook::readMasterGrades(classPath).totalOrThrow(GradeBook::TotalWidth::Report), 0);
+    env.writeFile(gradeFile, "\"Quiz 1\",\"20000\"\r\n\"Quiz 2\",\"20000\"\r\n");
+    QCOMPARE(GradeBook::readStudentGrades(gradeFile).firstFailure->number(), int(Overflow));
+    env.writeFile(master, "\"Quiz 1\",20000\r\n\"Quiz 2\",20000\r\n");
+    QCOMPARE(GradeBook::readMasterGrades(classPath).totalOrThrow(GradeBook::TotalWidth::Sheet),
+             40000);
+    env.writeFile(gradeFile, "\"Quiz 1\",\"\"\r\n");
+    QCOMPARE(GradeBook::readStudentGrades(gradeFile).firstFailure->number(), int(TypeMismatch));
+}
+
+// What a window that counts the points possible in one width meets: the failure of that width,
+// the read's failure first, and the Add Grade button's refusal before it stores anything.
+void GradeBookTest::masterTotalFailuresByWidth() {
+    TestEnv env;
+    env.makeClasses({QStringLiteral("Math 7")});
+    const QString master = Paths::masterGradesFile(classPath);
+    const auto failureIn = [](RunningTotal::Width width) {
+        try {
+            GradeBook::readMasterGrades(classPath).totalOrThrow(width);
+        } catch (const StoreError& error) {
+            return error.number();
+        }
+        return 0;
+    };
+    env.writeFile(master, "\"Test\",40000\r\n\"Quiz\",10\r\n");
+    QCOMPARE(failureIn(GradeBook::TotalWidth::AddGradeButton), int(Overflow));
+    QCOMPARE(failureIn(GradeBook::TotalWidth::StudentWindow), 0);
+    GradeBook::MasterGrades grades = GradeBook::readMasterGrades(classPath);
+    QCOMPARE(grades.totalIn(GradeBook::TotalWidth::Sheet), std::optional<qint32>(40010));
+    QVERIFY(!GradeBook::problemWithMasterTotal(grades, GradeBook::TotalWidth::AddGradeButton)
+                 .isEmpty());
+    QVERIFY(
+        GradeBook::problemWithMasterTotal(grades, GradeBook::TotalWidth::StudentWindow).isEmpty());
+
+    env.writeFile(master, "\"Test\",10\r\n\"Quiz\",\"ten\"\r\n");
+    QCOMPARE(failureIn(GradeBook::TotalWidth::Report), int(TypeMismatch));
+    QCOMPARE(failureIn(GradeBook::TotalWidth::Sheet), int(TypeMismatch));
+    // Told where the window loads, not as a refusal of the grade.
+    grades = GradeBook::readMasterGrades(classPath);
+    QVERIFY(
+        GradeBook::problemWithMasterTotal(grades, GradeBook::TotalWidth::AddGradeButton).isEmpty());
+
+    env.writeFile(master, "\"Test\",10\r\n\"Quiz\"\r\n");
+    QCOMPARE(failureIn(GradeBook::TotalWidth::Sheet), int(InputPastEnd));
+    grades = GradeBook::readMasterGrades(classPath);
+    QCOMPARE(grades.grades.size(), 1);
+    QVERIFY(grades.readFailure);
+
+    env.writeFile(master, "\"Test\",32000\r\n");
+    QVERIFY(!GradeBook::problemWithNewPoints(classPath, QStringLiteral("800")).isEmpty());
+    QVERIFY(GradeBook::problemWithNewPoints(classPath, QStringLiteral("700")).isEmpty());
+    // Points that are no number are told by the window's own check.
+    QVERIFY(GradeBook::problemWithNewPoints(classPath, QStringLiteral("x")).isEmpty());
+}
+
+void GradeBookTest::storeGrade_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<int>("change");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("grade");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<QByteArray>("after");
+    const int append = int(GradeBook::GradeChange::Append);
+    const int replace = int(GradeBook::GradeChange::Replace);
+    const int remove = int(GradeBook::GradeChange::Remove);
+    const QByteArray two = "\"Quiz\",\"5\"\r\n\"Test\",\"8\"\r\n\"Quiz\",\"6\"\r\n";
+    const QString quiz = QStringLiteral("Quiz");
+    QTest::newRow("append") << two << append << quiz << QStringLiteral(" 7") << false << true
+                            << two + "\"Quiz\",\" 7\"\r\n";
+    QTest::newRow("append, no file") << QByteArray("-") << append << quiz << QStringLiteral("7")
+                                     << false << true << QByteArray("\"Quiz\",\"7\"\r\n");
+    QTest::newRow("append, not a number")
+        << two << append << quiz << QStringLiteral("A+") << true << false << two;
+    QTest::newRow("append, total past 16 bits")
+        << QByteArray("\"Test\",\"32760\"\r\n") << append << quiz << QStringLiteral("8") << true
+        << false << QByteArray("\"Test\",\"32760\"\r\n");
+    QTest::newRow("replace, in place of every record of it")
+        << two << replace << quiz << QStringLiteral("9") << false << true
+        << QByteArray("\"Quiz\",\"9\"\r\n\"Test\",\"8\"\r\n");
+    QTest::newRow("replace, new description")
+        << two << replace << QStringLiteral("Final") << QStringLiteral("9") << false << true
+        << two + "\"Final\",\"9\"\r\n";
+    QTest::newRow("replace, total past 16 bits")
+        << two << replace << quiz << QStringLiteral("32760") << true << false << two;
+    QTest::newRow("replace with nothing removes")
+        << two << replace << quiz << QStringLiteral(" ") << false << true
+        << QByteArray("\"Test\",\"8\"\r\n");
+    QTest::newRow("replace with nothing, none there")
+        << two << replace << QStringLiteral("Final") << QString() << false << false << two;
+    QTest::newRow("remove") << two << remove << quiz << QString() << false << true
+                            << QByteArray("\"Test\",\"8\"\r\n");
+    QTest::newRow("remove, not found")
+        << two << remove << QStringLiteral("quiz") << QString() << false << false << two;
+}
+
+void GradeBookTest::storeGrade() {
+    QFETCH(QByteArray, before);
+    QFETCH(int, change);
+    QFETCH(QString, description);
+    QFETCH(QString, grade);
+    QFETCH(bool, refused);
+    QFETCH(bool, written);
+    QFETCH(QByteArray, after);
+    TestEnv env;
+    env.makeClasses({QStringLiteral("Math 7")});
+    if (before != "-")
+        env.writeFile(gradeFile, before);
+    const GradeBook::StoredGrade stored = GradeBook::storeGrade(
+        gradeFile, description, grade, static_cast<GradeBook::GradeChange>(change));
+    QCOMPARE(!stored.problem.isEmpty(), refused);
+    QCOMPARE(stored.written, written);
+    QCOMPARE(env.readFile(gradeFile), after);
+}
+
+// A file read only in part is never written back without the rest.
+void GradeBookTest::storeGradeKeepsUnreadableFile() {
+    TestEnv env;
+    env.makeClasses({QStringLiteral("Math 7")});
+    const QByteArray cut = "\"Quiz\",\"5\"\r\n\"Test\"\r\n";
+    env.writeFile(gradeFile, cut);
+    int failure = 0;
+    try {
+        GradeBook::storeGrade(gradeFile, QStringLiteral("Quiz"), QStringLiteral("6"),
+                              GradeBook::GradeChange::Replace);
+    } catch (const StoreError& error) {
+        failure = error.number();
+    }
+    QCOMPARE(failure, int(InputPastEnd));
+    QCOMPARE(env.readFile(gradeFile), cut);
+}
+
+void GradeBookTest::studentFilesVerdicts_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("verdict");
+    QTest::addColumn<QString>("other");
+    using Verdict = GradeBook::StudentFiles::Verdict;
+    QTest::newRow("plain") << QStringLiteral("Ann Lee") << int(Verdict::Open) << QString();
+    QTest::newRow("too long") << QString(300, QLatin1Char('a')) << int(Verdict::TooLong)
+                              << QString();
+    QTest::newRow("path separator")
+        << QStringLiteral("a/b") << int(Verdict::NotAFileName) << QString();
+    QTest::newRow("a class file") << QStringLiteral("Print") << int(Verdict::NotAFileName)
+                                  << QString();
+    QTest::newRow("absence file of another")
+        << QStringLiteral("TOMab") << int(Verdict::SharedWithAnother) << QStringLiteral("Tom");
+    QTest::newRow("grade file of another")
+        << QStringLiteral("Tom") << int(Verdict::SharedWithAnother) << QStringLiteral("TOMab");
+}
+
+void GradeBookTest::studentFilesVerdicts() {
+    QFETCH(QString, name);
+    QFETCH(int, verdict);
+    QFETCH(QString, other);
+    const Names::FileSharing roster(
+        {QStringLiteral("Tom"), QStringLiteral("TOMab"), QStringLiteral("Ann Lee"), name});
+    const GradeBook::StudentFiles files = GradeBook::studentFiles(name, roster);
+    QCOMPARE(int(files.verdict), verdict);
+    QCOMPARE(files.otherStudent, other);
+    QCOMPARE(files.problem.isEmpty(), files.open());
 }
 
 QTEST_MAIN(GradeBookTest)

@@ -16,7 +16,6 @@ private slots:
     void runningTotal_data();
     void runningTotal();
     void failedAdditionKeepsTotal();
-    void totalOfFile();
     void textToWholeNumber_data();
     void textToWholeNumber();
     void decimalsReadExactly_data();
@@ -90,26 +89,6 @@ void NumbersTest::failedAdditionKeepsTotal() {
     QCOMPARE(failureNumberOf([&] { running.add(Value::number(40000)); }), int(Overflow));
     running.add(Value::text(QStringLiteral("2")));
     QCOMPARE(running.value(), 42);
-}
-
-void NumbersTest::totalOfFile() {
-    TestEnv env;
-    const QString classPath = Paths::classPath(QStringLiteral("Math 7"));
-    const QString grades = Paths::gradeFile(classPath, QStringLiteral("Ann Lee"));
-    env.writeFile(grades, "\"Quiz 1\",\"85.5\"\r\n\"Quiz 2\",\" 90.5\"\r\n");
-    QCOMPARE(RunningTotal::ofFile(grades, 2, 1), 176);
-    const QString master = Paths::masterGradesFile(classPath);
-    env.writeFile(master, "\"Quiz 1\",100\r\n\"Quiz 2\",50\r\n");
-    QCOMPARE(RunningTotal::ofFile(master, 2, 1), 150);
-    env.writeFile(master, QByteArray());
-    QCOMPARE(RunningTotal::ofFile(master, 2, 1), 0);
-    env.writeFile(grades, "\"Quiz 1\",\"20000\"\r\n\"Quiz 2\",\"20000\"\r\n");
-    QCOMPARE(failureNumberOf([&] { RunningTotal::ofFile(grades, 2, 1); }), int(Overflow));
-    QCOMPARE(RunningTotal::ofFile(grades, 2, 1, Width::Bits32), 40000);
-    env.writeFile(grades, "\"Quiz 1\",\"\"\r\n");
-    QCOMPARE(failureNumberOf([&] { RunningTotal::ofFile(grades, 2, 1); }), int(TypeMismatch));
-    QCOMPARE(failureNumberOf([&] { RunningTotal::ofFile(grades, 0, 0); }), int(InvalidValue));
-    QCOMPARE(failureNumberOf([&] { RunningTotal::ofFile(grades, 2, 2); }), int(InvalidValue));
 }
 
 void NumbersTest::textToWholeNumber_data() {

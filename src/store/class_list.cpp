@@ -1,0 +1,33 @@
+#include "class_list.h"
+
+#include "drives.h"
+#include "file_ops.h"
+#include "record_files.h"
+#include "record_reader.h"
+#include "store_error.h"
+
+namespace ClassList {
+bool exists() {
+    return FileOps::exists(Paths::classesFile());
+}
+
+void readEach(const std::function<void(QString&&)>& take) {
+    RecordReader reader(Paths::classesFile());
+    while (!reader.atEnd())
+        take(reader.readText());
+}
+
+void add(const QString& name) {
+    RecordFiles::append(Paths::classesFile(), {Value::text(name)});
+}
+
+bool remove(const QString& name) {
+    return exists() && RecordFiles::removeRecords(Paths::classesFile(), name, {ValueKind::Text});
+}
+
+QString incompleteReadMessage(const StoreError& error) {
+    return QStringLiteral("The class list could not be read completely. Tallivox shows the "
+                          "classes it could read; the class list file was not changed.\n\n%1")
+        .arg(error.detail());
+}
+} // namespace ClassList
