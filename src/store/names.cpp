@@ -3,12 +3,14 @@
 #include "record_files.h"
 
 namespace Names {
-// Names on the data drive ignore case.
+// Names on the data drive ignore case: a name followed by "ab" names another student's absence
+// file, and two names that differ only in case name the same files.
 QString studentSharingFiles(const QString& name, const QStringList& roster) {
     const QString ab = QStringLiteral("ab");
     for (const QString& other : roster) {
         if (name.compare(other + ab, Qt::CaseInsensitive) == 0 ||
-            other.compare(name + ab, Qt::CaseInsensitive) == 0)
+            other.compare(name + ab, Qt::CaseInsensitive) == 0 ||
+            (other != name && other.compare(name, Qt::CaseInsensitive) == 0))
             return other;
     }
     return {};
@@ -17,18 +19,29 @@ QString studentSharingFiles(const QString& name, const QStringList& roster) {
 FileSharing::FileSharing(const QStringList& roster) : m_roster(roster) {
     for (qsizetype i = 0; i < roster.size(); ++i) {
         const QString folded = roster[i].toCaseFolded();
-        if (!m_firstIndex.contains(folded))
+        const auto first = m_firstIndex.constFind(folded);
+        if (first == m_firstIndex.cend())
             m_firstIndex.insert(folded, i);
+        else if (roster[*first] != roster[i] && !m_otherSpelling.contains(folded))
+            m_otherSpelling.insert(folded, i);
     }
 }
 
 QString FileSharing::studentSharingFiles(const QString& name) const {
     // As studentSharingFiles(name, roster): the first student of the roster whose name is this
-    // one followed by "ab", or this one without its final "ab".
+    // one followed by "ab", this one without its final "ab", or this one spelt otherwise.
     const QString folded = name.toCaseFolded();
     qsizetype first = m_firstIndex.value(folded + QStringLiteral("ab"), m_roster.size());
     if (folded.endsWith(QStringLiteral("ab")))
         first = qMin(first, m_firstIndex.value(folded.chopped(2), m_roster.size()));
+    const qsizetype sameFolded = m_firstIndex.value(folded, m_roster.size());
+    if (sameFolded < m_roster.size()) {
+        // The first spelling of the name in the roster, or the second when that is this one.
+        const qsizetype other = m_roster[sameFolded] != name
+                                    ? sameFolded
+                                    : m_otherSpelling.value(folded, m_roster.size());
+        first = qMin(first, other);
+    }
     return first < m_roster.size() ? m_roster[first] : QString();
 }
 
@@ -89,6 +102,10 @@ QString problemWithStudentName(const QString& name, const QStringList& existing)
     const QString problem = problemWithName(name, QStringLiteral("The student name"));
     if (!problem.isEmpty())
         return problem;
+    // The student's files would be hidden, and a temporary file's name would be tidied away.
+    if (name.startsWith(QLatin1Char('.')))
+        return QStringLiteral("The student name cannot begin with a dot: the student's files "
+                              "would be hidden.");
     static const QStringList classFiles = {
         QStringLiteral("students"), QStringLiteral("mastergrades2"), QStringLiteral("print")};
     for (const QString& file : classFiles) {
@@ -109,6 +126,12 @@ namespace {
 QString sharingSentence(const QString& name, const QString& other) {
     if (other.isEmpty())
         return {};
+    if (name.compare(other, Qt::CaseInsensitive) == 0)
+        return QStringLiteral("The students \"%1\" and \"%2\" would share their files: names "
+                              "that differ only in capital letters name the same files. Tallivox "
+                              "does not read or write the files of either until one of them is "
+                              "renamed in the student list.")
+            .arg(other, name);
     const bool isGradeFile = name.compare(other + QStringLiteral("ab"), Qt::CaseInsensitive) == 0;
     const QString& absent = isGradeFile ? other : name;
     const QString& graded = isGradeFile ? name : other;

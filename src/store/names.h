@@ -20,7 +20,8 @@ QString problemWithName(const QString& name, const QString& what);
 // `existing` are the students already in the roster.
 QString problemWithStudentName(const QString& name, const QStringList& existing);
 // The student of the roster one of whose files would be one of this student's files (a name
-// followed by "ab" names that student's absence file); empty when there is none.
+// followed by "ab" names that student's absence file, a name spelt in other capitals the same
+// files); empty when there is none.
 QString studentSharingFiles(const QString& name, const QStringList& roster);
 // The same question asked of every student of one roster, each in constant time: the roster's
 // names are looked up, not compared one by one.
@@ -33,8 +34,10 @@ public:
 
 private:
     QStringList m_roster;
-    // Each case-folded name and where it first stands in the roster.
+    // Each case-folded name and where it first stands in the roster, and where a second
+    // spelling of it first stands.
     QHash<QString, qsizetype> m_firstIndex;
+    QHash<QString, qsizetype> m_otherSpelling;
 };
 // Empty when none of the student's files is the file of another student of the roster
 // ("Tom"'s absence file is "Tomab"'s grade file); otherwise a sentence that says so.

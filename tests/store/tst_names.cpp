@@ -12,6 +12,8 @@ private slots:
     void acceptsGoodNames();
     void refusesStudentNamesThatShareFiles_data();
     void refusesStudentNamesThatShareFiles();
+    void rosterSharing_data();
+    void rosterSharing();
 };
 
 void NamesTest::refusesBadNames_data() {
@@ -64,6 +66,8 @@ void NamesTest::acceptsGoodNames() {
     QFETCH(QString, name);
     QCOMPARE(Names::problemWithName(name, QStringLiteral("The class name")), QString());
     QCOMPARE(Names::problemWithStudentName(name, {QStringLiteral("Bo")}), QString());
+    // The same name twice is one student listed twice: the same files, on purpose.
+    QCOMPARE(Names::problemWithStudentName(name, {name}), QString());
 }
 
 void NamesTest::refusesStudentNamesThatShareFiles_data() {
@@ -79,12 +83,43 @@ void NamesTest::refusesStudentNamesThatShareFiles_data() {
     QTest::newRow("ab in another case")
         << QStringLiteral("ANNAB") << QStringList{QStringLiteral("Ann")};
     QTest::newRow("bad as a file name") << QStringLiteral("A/B") << QStringList{};
+    QTest::newRow("another student in other capitals")
+        << QStringLiteral("ann") << QStringList{QStringLiteral("Bo"), QStringLiteral("Ann")};
+    QTest::newRow("begins with a dot") << QStringLiteral(".Ann") << QStringList{};
+    QTest::newRow("the store's temporary prefix") << QStringLiteral(".~tv-Ann") << QStringList{};
 }
 
 void NamesTest::refusesStudentNamesThatShareFiles() {
     QFETCH(QString, name);
     QFETCH(QStringList, existing);
     QVERIFY(!Names::problemWithStudentName(name, existing).isEmpty());
+}
+
+// Who shares files with whom in a roster edited by hand, asked of the roster as a whole and
+// name by name alike.
+void NamesTest::rosterSharing_data() {
+    QTest::addColumn<QStringList>("roster");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("other");
+    const QStringList roster = {QStringLiteral("Ann"), QStringLiteral("Bo"),
+                                QStringLiteral("ann"), QStringLiteral("ANN"),
+                                QStringLiteral("Dan"), QStringLiteral("Dan"),
+                                QStringLiteral("Tom"), QStringLiteral("tomAB")};
+    QTest::newRow("first spelling") << roster << QStringLiteral("Ann") << QStringLiteral("ann");
+    QTest::newRow("second spelling") << roster << QStringLiteral("ann") << QStringLiteral("Ann");
+    QTest::newRow("third spelling") << roster << QStringLiteral("ANN") << QStringLiteral("Ann");
+    QTest::newRow("listed twice alike") << roster << QStringLiteral("Dan") << QString();
+    QTest::newRow("alone") << roster << QStringLiteral("Bo") << QString();
+    QTest::newRow("absence file") << roster << QStringLiteral("Tom") << QStringLiteral("tomAB");
+}
+
+void NamesTest::rosterSharing() {
+    QFETCH(QStringList, roster);
+    QFETCH(QString, name);
+    QFETCH(QString, other);
+    QCOMPARE(Names::FileSharing(roster).studentSharingFiles(name), other);
+    QCOMPARE(Names::studentSharingFiles(name, roster), other);
+    QCOMPARE(Names::FileSharing(roster).problem(name).isEmpty(), other.isEmpty());
 }
 
 QTEST_MAIN(NamesTest)
