@@ -41,7 +41,7 @@ struct InstalledProgram {
         form = env.show<MainWindow>(QStringLiteral("Form1"));
     }
     BackupDriveWindow* openBackupDrive(const QList<BackupDrive::Drive>& drives = {}) {
-        form->backupdrive->trigger();
+        form->backupDriveItem->trigger();
         auto* window =
             WindowRegistry::instance().find<BackupDriveWindow>(QStringLiteral("BackupDriveWindow"));
         window->listDrives = [drives] { return drives; };
@@ -132,7 +132,7 @@ void BackupDriveWindowTest::backupGoesToTheChosenFolderAndWaitsForItWhenUnplugge
              QStringLiteral("The folder %1. Ready.").arg(QDir::toNativeSeparators(stick)));
 
     program.env.dialogs.answerYes();
-    QTest::mouseClick(program.form->Command2, Qt::LeftButton);
+    QTest::mouseClick(program.form->exitButton, Qt::LeftButton);
     QCOMPARE(program.env.dialogs.transcript(),
              (QList<DialogRecord>{question(makeBackup), msg(backedUp)}));
     QCOMPARE(tree(stick + QStringLiteral("/tvdata")), tree(program.env.host(dataFolder)));
@@ -142,7 +142,7 @@ void BackupDriveWindowTest::backupGoesToTheChosenFolderAndWaitsForItWhenUnplugge
     program.restart();
     program.env.dialogs.answerYes();
     program.env.dialogs.answerNo();
-    QTest::mouseClick(program.form->Command2, Qt::LeftButton);
+    QTest::mouseClick(program.form->exitButton, Qt::LeftButton);
     QCOMPARE(program.env.dialogs.transcript(),
              (QList<DialogRecord>{question(makeBackup),
                                   question(QStringLiteral("Would you like to backup to disk?"),
@@ -151,7 +151,7 @@ void BackupDriveWindowTest::backupGoesToTheChosenFolderAndWaitsForItWhenUnplugge
 
     program.restart();
     program.env.dialogs.answerYes();
-    program.form->restore->trigger();
+    program.form->restoreItem->trigger();
     QCOMPARE(program.env.dialogs.transcript(),
              (QList<DialogRecord>{
                  question(QStringLiteral("Would you like to restore from floppy?")),

@@ -618,7 +618,7 @@ void GradeSheetTest::rosterOpensTheSheet() {
         captions.append(item->text());
     QCOMPARE(captions, L({"&Add Student", "&Delete Student", "&Enter/View Master Grades",
                           "Ab&sences", "&Grade Sheet", "&Import Students..."}));
-    roster->gradeSheet->trigger();
+    roster->gradeSheetItem->trigger();
     auto* sheet =
         WindowRegistry::instance().find<GradeSheetWindow>(QStringLiteral("GradeSheetWindow"));
     QVERIFY(sheet);
