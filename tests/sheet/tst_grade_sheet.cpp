@@ -209,9 +209,9 @@ void GradeSheetTest::agreesWithStudentWindowAndReport() {
         auto* student = TestEnv::show<StudentGradesWindow>(QStringLiteral("Students"));
         QVERIFY(student);
         const bool failed = env.dialogs.texts().contains(QStringLiteral("Error!"));
-        const QString shown =
-            failed ? QStringLiteral("n/a n/a")
-                   : student->Label3->text() + QLatin1Char(' ') + student->Label13->text();
+        const QString shown = failed ? QStringLiteral("n/a n/a")
+                                     : student->studentTotalLabel->text() + QLatin1Char(' ') +
+                                           student->percentageLabel->text();
         QCOMPARE(shown, sheetTotals[row]);
         WindowRegistry::instance().unload(QStringLiteral("Students"));
     }
@@ -348,16 +348,16 @@ void GradeSheetTest::openStudentWindowShowsTheChange() {
     auto* student =
         WindowRegistry::instance().find<StudentGradesWindow>(QStringLiteral("Students"));
     QVERIFY(student);
-    QCOMPARE(student->Label2->text(), QStringLiteral("Flo Moss"));
-    QCOMPARE(student->Label3->text(), QStringLiteral("100"));
+    QCOMPARE(student->studentNameLabel->text(), QStringLiteral("Flo Moss"));
+    QCOMPARE(student->studentTotalLabel->text(), QStringLiteral("100"));
 
     QVERIFY(sheet->enterGrade(rowOf(sheet->model, QStringLiteral("Flo Moss")),
                               columnOf(sheet->model, QStringLiteral("Essay")),
                               QStringLiteral("30")));
     auto* shownAgain = TestEnv::show<StudentGradesWindow>(QStringLiteral("Students"));
     QVERIFY(shownAgain);
-    QCOMPARE(shownAgain->Label3->text(), QStringLiteral("90"));
-    QCOMPARE(rows(shownAgain->List1), L({"10", "50", "30"}));
+    QCOMPARE(shownAgain->studentTotalLabel->text(), QStringLiteral("90"));
+    QCOMPARE(rows(shownAgain->gradeList), L({"10", "50", "30"}));
 }
 
 void GradeSheetTest::sorting() {
