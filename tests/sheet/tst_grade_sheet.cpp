@@ -96,7 +96,7 @@ int rowOf(const GradeSheetModel* model, const QString& name) {
 QStringList column(const GradeSheetWindow* sheet, const QString& caption) {
     const GradeSheetModel* model = sheet->model;
     QStringList texts;
-    for (int row : sheet->sorted->sourceRows())
+    for (int row : sheet->sortedModel->sourceRows())
         texts.append(model->text(row, columnOf(model, caption)));
     return texts;
 }
@@ -168,10 +168,10 @@ void GradeSheetTest::showsEveryStudentAgainstEveryMasterGrade() {
     QVERIFY(!(model->flags(model->index(0, columnOf(model, QStringLiteral("Total")))) &
               Qt::ItemIsEditable));
     // The name column and the headers stay in view: the names are a table of their own.
-    QCOMPARE(sheet->names->horizontalHeader()->count() -
-                 sheet->names->horizontalHeader()->hiddenSectionCount(),
+    QCOMPARE(sheet->nameTable->horizontalHeader()->count() -
+                 sheet->nameTable->horizontalHeader()->hiddenSectionCount(),
              1);
-    QVERIFY(sheet->grades->isColumnHidden(0));
+    QVERIFY(sheet->gradeTable->isColumnHidden(0));
     QCOMPARE(env.dialogs.transcript(), QList<DialogRecord>{});
 }
 
@@ -193,8 +193,8 @@ void GradeSheetTest::agreesWithStudentWindowAndReport() {
     env.dialogs.answerNo();
     QVERIFY(Flows::run(QStringLiteral("classReport")));
     QStringList reportTotals;
-    for (const QString& row :
-         rows(WindowRegistry::instance().find<ReportWindow>(QStringLiteral("report"))->list1)) {
+    for (const QString& row : rows(
+             WindowRegistry::instance().find<ReportWindow>(QStringLiteral("report"))->reportList)) {
         if (row.startsWith(QStringLiteral("Total Possible: 100   Total Student Grade: ")))
             reportTotals.append(row.mid(43).replace(QStringLiteral("   "), QStringLiteral(" ")));
     }
@@ -313,11 +313,11 @@ void GradeSheetTest::enterMovesDownTheColumn() {
     GradeSheetWindow* sheet = openSheet();
     QVERIFY(sheet);
     const int essay = columnOf(sheet->model, QStringLiteral("Essay"));
-    QTableView* grades = sheet->grades;
+    QTableView* grades = sheet->gradeTable;
     QApplication::setActiveWindow(sheet);
     QVERIFY(QTest::qWaitForWindowActive(sheet));
     grades->setFocus();
-    grades->setCurrentIndex(sheet->sorted->index(0, essay));
+    grades->setCurrentIndex(sheet->sortedModel->index(0, essay));
     // Ann, Bob and Cy get an essay grade, each typed and ended with Enter; Cy's is refused and
     // the cursor stays on him.
     for (const char* typed : {"31", "32", "x"}) {
@@ -378,7 +378,7 @@ void GradeSheetTest::sorting() {
     // Numbers by value (40.5 before 45), texts after numbers, empty cells last.
     sheet->sortByColumn(test);
     QCOMPARE(column(sheet, QStringLiteral("Test 1")), L({"40.5", "45", "abc", "", ""}));
-    QCOMPARE(sheet->grades->horizontalHeader()->sortIndicatorSection(), test);
+    QCOMPARE(sheet->gradeTable->horizontalHeader()->sortIndicatorSection(), test);
     sheet->sortByLastName();
     QCOMPARE(column(sheet, QStringLiteral("Name")),
              L({"Cy Adams", "Ed Fox", "Lee, Al", "Ann Lee", "Bob Stone"}));
@@ -392,7 +392,7 @@ void GradeSheetTest::statistics() {
     makeClassOfEveryKind(env);
     GradeSheetWindow* sheet = openSheet();
     QVERIFY(sheet);
-    const GradeSheetStatisticsModel* statistics = sheet->statistics;
+    const GradeSheetStatisticsModel* statistics = sheet->statisticsModel;
     const auto measures = [&](const QString& caption) {
         QStringList texts;
         for (int measure = 0; measure < GradeSheetStatisticsModel::MeasureCount; ++measure)
@@ -516,10 +516,11 @@ void GradeSheetTest::csvReadsBackAsTheSheet() {
     addRow([model](int column) {
         return column == 0 ? QStringLiteral("Points possible") : model->pointsText(column);
     });
-    for (int row : sheet->sorted->sourceRows())
+    for (int row : sheet->sortedModel->sourceRows())
         addRow([model, row](int column) { return model->text(row, column); });
     for (int measure = 0; measure < GradeSheetStatisticsModel::MeasureCount; ++measure)
-        addRow([sheet, measure](int column) { return sheet->statistics->text(measure, column); });
+        addRow(
+            [sheet, measure](int column) { return sheet->statisticsModel->text(measure, column); });
     expected.append(QString());
     QCOMPARE(read, expected);
 }
@@ -625,13 +626,13 @@ void GradeSheetTest::rosterOpensTheSheet() {
     QVERIFY(sheet->isVisible());
     QCOMPARE(sheet->model->rowCount(), 7);
     // Typing starts at the first student's first assignment.
-    QCOMPARE(sheet->focusWidget(), static_cast<QWidget*>(sheet->grades));
-    QCOMPARE(sheet->grades->currentIndex(), sheet->sorted->index(0, 1));
+    QCOMPARE(sheet->focusWidget(), static_cast<QWidget*>(sheet->gradeTable));
+    QCOMPARE(sheet->gradeTable->currentIndex(), sheet->sortedModel->index(0, 1));
     // Unlike the windows of fixed controls, the sheet grows with its window.
     QVERIFY(sheet->windowFlags() & Qt::WindowMaximizeButtonHint);
-    const int gradesWidth = sheet->grades->width();
+    const int gradesWidth = sheet->gradeTable->width();
     sheet->resize(sheet->width() + 300, sheet->height() + 200);
-    QTRY_COMPARE(sheet->grades->width(), gradesWidth + 300);
+    QTRY_COMPARE(sheet->gradeTable->width(), gradesWidth + 300);
 }
 
 QTEST_MAIN(GradeSheetTest)
