@@ -24,7 +24,7 @@ GradeSheetWindow* showSheet(const GeneratedClass& made) {
     shared().CurrentClass = made.className;
     shared().ClassPath = made.classPath;
     auto* sheet = static_cast<GradeSheetWindow*>(WindowRegistry::instance().show(sheetName));
-    benchmark::DoNotOptimize(sheet->grades->grab());
+    benchmark::DoNotOptimize(sheet->gradeTable->grab());
     return sheet;
 }
 
@@ -45,13 +45,13 @@ void gradeSheet(benchmark::State& state, int students, int grades) {
 // One page down and across the open sheet, drawn into a picture as the screen would show it.
 void sheetScroll(benchmark::State& state, int students, int grades) {
     GradeSheetWindow* sheet = showSheet(Bench::classOf(students, grades, false));
-    QScrollBar* down = sheet->grades->verticalScrollBar();
-    QScrollBar* across = sheet->grades->horizontalScrollBar();
+    QScrollBar* down = sheet->gradeTable->verticalScrollBar();
+    QScrollBar* across = sheet->gradeTable->horizontalScrollBar();
     int step = 0;
     for (auto _ : state) {
         down->setValue((step * down->pageStep()) % (down->maximum() + 1));
         across->setValue((step * across->pageStep()) % (across->maximum() + 1));
-        benchmark::DoNotOptimize(sheet->grades->grab());
+        benchmark::DoNotOptimize(sheet->gradeTable->grab());
         ++step;
     }
     WindowRegistry::instance().unload(sheetName);

@@ -41,57 +41,58 @@ void tellUnusableName(const QString& name, bool cutShort) {
 AbsencesWindow::AbsencesWindow() : TvWindow(WindowIds::Absences, Scope::Class) {
     setWindowTitle(QStringLiteral("Tallivox 3.0"));
 
-    Label1 = makeLabel("Label1", QStringLiteral("Absences"), 120, 60, 1935, 495);
-    Label1->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 18, true));
-    Label2 = makeLabel("Label2", QStringLiteral(" "), 2160, 120, 3615, 375);
-    Label2->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 12, false));
-    List1 = makeList("List1", 120, 600, 2055, 2655);
-    nameAfterHeading(List1, QStringLiteral("Students"));
-    Command1 =
+    titleCaption = makeLabel("Label1", QStringLiteral("Absences"), 120, 60, 1935, 495);
+    titleCaption->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 18, true));
+    studentNameLabel = makeLabel("Label2", QStringLiteral(" "), 2160, 120, 3615, 375);
+    studentNameLabel->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 12, false));
+    studentList = makeList("List1", 120, 600, 2055, 2655);
+    nameAfterHeading(studentList, QStringLiteral("Students"));
+    showAbsencesButton =
         makePictureButton("Command1", QStringLiteral(" "),
                           Artwork::buttonPicture(Artwork::Picture::Calendar), 2280, 600, 735, 735);
-    Command1->setToolTip(QStringLiteral("Show Absences"));
-    Command1->setAccessibleName(Command1->toolTip());
-    Command2 =
+    showAbsencesButton->setToolTip(QStringLiteral("Show Absences"));
+    showAbsencesButton->setAccessibleName(showAbsencesButton->toolTip());
+    markAbsentButton =
         makePictureButton("Command2", QStringLiteral(" "),
                           Artwork::buttonPicture(Artwork::Picture::Absences), 2280, 1440, 735, 735);
-    Command2->setToolTip(QStringLiteral("Mark Student Absent"));
-    Command2->setAccessibleName(Command2->toolTip());
-    List2 = makeList("List2", 3120, 600, 2655, 1935);
-    nameAfterHeading(List2, QStringLiteral("Days absent"));
-    Label4 = makeLabel("Label4", QStringLiteral("Total Days Absent:"), 3120, 2700, 1575, 255);
-    Label3 = makeLabel("Label3", QStringLiteral(" "), 4740, 2640, 1035, 375);
-    Label3->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 13.5, true));
-    Label5 =
+    markAbsentButton->setToolTip(QStringLiteral("Mark Student Absent"));
+    markAbsentButton->setAccessibleName(markAbsentButton->toolTip());
+    daysAbsentList = makeList("List2", 3120, 600, 2655, 1935);
+    nameAfterHeading(daysAbsentList, QStringLiteral("Days absent"));
+    totalDaysAbsentCaption =
+        makeLabel("Label4", QStringLiteral("Total Days Absent:"), 3120, 2700, 1575, 255);
+    totalDaysAbsentLabel = makeLabel("Label3", QStringLiteral(" "), 4740, 2640, 1035, 375);
+    totalDaysAbsentLabel->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 13.5, true));
+    dateHintCaption =
         makeLabel("Label5", QStringLiteral("Please choose correct date if marking student absent."),
                   120, 3360, 3255, 495);
-    Label5->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 8.25, true));
+    dateHintCaption->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 8.25, true));
 
-    DTPicker1 = new DatePicker(client());
-    DTPicker1->setObjectName(QStringLiteral("DTPicker1"));
-    DTPicker1->setGeometry(twips(3480), twips(3360), twips(2295), twips(330));
-    DTPicker1->setDateRange(QDate(1601, 1, 1), QDate(9999, 12, 31));
-    DTPicker1->setDate(firstPickerDate);
-    nameAfterHeading(DTPicker1, QStringLiteral("Date to mark absent"));
-    DTPicker1->setAccessibleDescription(Label5->text());
+    datePicker = new DatePicker(client());
+    datePicker->setObjectName(QStringLiteral("DTPicker1"));
+    datePicker->setGeometry(twips(3480), twips(3360), twips(2295), twips(330));
+    datePicker->setDateRange(QDate(1601, 1, 1), QDate(9999, 12, 31));
+    datePicker->setDate(firstPickerDate);
+    nameAfterHeading(datePicker, QStringLiteral("Date to mark absent"));
+    datePicker->setAccessibleDescription(dateHintCaption->text());
 
     QMenu* file = makeMenu("file", QStringLiteral("&File"));
-    print = makeMenuItem(file, "print", QStringLiteral("&Print"));
-    exit = makeMenuItem(file, "exit", QStringLiteral("&Exit"));
+    printItem = makeMenuItem(file, "print", QStringLiteral("&Print"));
+    exitItem = makeMenuItem(file, "exit", QStringLiteral("&Exit"));
     QMenu* absences = makeMenu("absences", QStringLiteral("&Absences"));
-    show = makeMenuItem(absences, "show", QStringLiteral("&Show Absences"));
-    mark = makeMenuItem(absences, "mark", QStringLiteral("&Mark Absent"));
-    about = makeMenuBarItem("about", QStringLiteral("&About"));
+    showAbsencesItem = makeMenuItem(absences, "show", QStringLiteral("&Show Absences"));
+    markAbsentItem = makeMenuItem(absences, "mark", QStringLiteral("&Mark Absent"));
+    aboutItem = makeMenuBarItem("about", QStringLiteral("&About"));
     setOuterSizeTwips(6015, 4710);
 
-    setDefaultButton(Command1);
-    on(Command1, &QAbstractButton::clicked, &AbsencesWindow::showAbsences);
-    on(show, &QAction::triggered, &AbsencesWindow::showAbsences);
-    on(Command2, &QAbstractButton::clicked, &AbsencesWindow::markAbsentByButton);
-    on(mark, &QAction::triggered, &AbsencesWindow::markAbsentByMenu);
-    on(print, &QAction::triggered, &AbsencesWindow::printWindow);
-    on(exit, &QAction::triggered, &AbsencesWindow::exitWindow);
-    showsWindow(about, WindowIds::About);
+    setDefaultButton(showAbsencesButton);
+    on(showAbsencesButton, &QAbstractButton::clicked, &AbsencesWindow::showAbsences);
+    on(showAbsencesItem, &QAction::triggered, &AbsencesWindow::showAbsences);
+    on(markAbsentButton, &QAbstractButton::clicked, &AbsencesWindow::markAbsentByButton);
+    on(markAbsentItem, &QAction::triggered, &AbsencesWindow::markAbsentByMenu);
+    on(printItem, &QAction::triggered, &AbsencesWindow::printWindow);
+    on(exitItem, &QAction::triggered, &AbsencesWindow::exitWindow);
+    showsWindow(aboutItem, WindowIds::About);
 }
 
 void AbsencesWindow::loadStep() {
@@ -100,7 +101,8 @@ void AbsencesWindow::loadStep() {
 
 void AbsencesWindow::listStudents() {
     try {
-        Roster::readEach(loadedClassPath(), [this](QString&& name) { addNameRow(List1, name); });
+        Roster::readEach(loadedClassPath(),
+                         [this](QString&& name) { addNameRow(studentList, name); });
     } catch (const StoreError& error) {
         msgBox(QStringLiteral("The student list of this class could not be read, so not every "
                               "student is listed. Open the class again from the main window to "
@@ -111,47 +113,47 @@ void AbsencesWindow::listStudents() {
 }
 
 void AbsencesWindow::showAbsences() {
-    List2->clear();
-    const QString name = selectedRowText(List1);
+    daysAbsentList->clear();
+    const QString name = selectedRowText(studentList);
     if (name.isEmpty()) {
         msgBox(QStringLiteral("Please Select Student."), MsgButtons::Ok, MsgIcon::Critical);
         return;
     }
-    Label2->setText(name);
-    if (!staysInClassFolder(name) || selectedRowIsCutShort(List1)) {
-        Label3->setText(QString());
-        tellUnusableName(name, selectedRowIsCutShort(List1));
+    studentNameLabel->setText(name);
+    if (!staysInClassFolder(name) || selectedRowIsCutShort(studentList)) {
+        totalDaysAbsentLabel->setText(QString());
+        tellUnusableName(name, selectedRowIsCutShort(studentList));
         return;
     }
     if (refusesSharedFile(name)) {
-        Label3->setText(QString());
+        totalDaysAbsentLabel->setText(QString());
         return;
     }
     // The count stays blank, not 0, when no day is recorded.
     QString count;
     try {
         if (const std::optional<QStringList> days = AbsenceFile::days(loadedClassPath(), name)) {
-            List2->addItems(*days);
+            daysAbsentList->addItems(*days);
             if (!days->isEmpty())
                 count = QString::number(days->size());
         } else {
             AbsenceFile::createEmpty(loadedClassPath(), name);
         }
     } catch (const StoreError& error) {
-        List2->clear();
-        Label3->setText(QString());
+        daysAbsentList->clear();
+        totalDaysAbsentLabel->setText(QString());
         msgBox(
             QStringLiteral("The absences of %1 could not be read.\n\n%2").arg(name, error.detail()),
             MsgButtons::Ok, MsgIcon::Exclamation);
         return;
     }
-    Label3->setText(count);
+    totalDaysAbsentLabel->setText(count);
 }
 
 bool AbsencesWindow::refusesSharedFile(const QString& name) {
     QStringList roster;
-    for (int row = 0; row < List1->count(); ++row)
-        roster.append(List1->item(row)->text());
+    for (int row = 0; row < studentList->count(); ++row)
+        roster.append(studentList->item(row)->text());
     const QString problem = Names::sharedFileProblem(name, roster);
     if (problem.isEmpty())
         return false;
@@ -160,24 +162,24 @@ bool AbsencesWindow::refusesSharedFile(const QString& name) {
 }
 
 bool AbsencesWindow::markAbsent() {
-    const QString name = selectedRowText(List1);
+    const QString name = selectedRowText(studentList);
     if (name.isEmpty()) {
         msgBox(QStringLiteral("Select Student"));
-    } else if (!staysInClassFolder(name) || selectedRowIsCutShort(List1)) {
-        tellUnusableName(name, selectedRowIsCutShort(List1));
+    } else if (!staysInClassFolder(name) || selectedRowIsCutShort(studentList)) {
+        tellUnusableName(name, selectedRowIsCutShort(studentList));
     } else if (refusesSharedFile(name)) {
         // Told; nothing is written.
-    } else if (!DTPicker1->dateToUse().isValid()) {
+    } else if (!datePicker->dateToUse().isValid()) {
         // Never a day other than the one typed: the teacher corrects the date and marks again,
         // with the student still selected.
         msgBox(QStringLiteral("\"%1\" is not a date, so no absence was marked. Type the date as "
                               "%2, or choose it from the calendar.")
-                   .arg(DTPicker1->text().trimmed(), Formats::shortDate(QDate(2005, 6, 24))),
+                   .arg(datePicker->text().trimmed(), Formats::shortDate(QDate(2005, 6, 24))),
                MsgButtons::Ok, MsgIcon::Exclamation);
-        DTPicker1->setFocus();
+        datePicker->setFocus();
         return false;
     } else {
-        const QDate date = DTPicker1->date();
+        const QDate date = datePicker->date();
         try {
             AbsenceFile::add(loadedClassPath(), name, date);
             msgBox(QStringLiteral("Student marked absent ") + Formats::shortDate(date));
@@ -188,14 +190,14 @@ bool AbsencesWindow::markAbsent() {
                    MsgButtons::Ok, MsgIcon::Exclamation);
         }
     }
-    List1->clear();
+    studentList->clear();
     listStudents();
     return true;
 }
 
 void AbsencesWindow::markAbsentByButton() {
     if (markAbsent())
-        List2->clear();
+        daysAbsentList->clear();
 }
 
 void AbsencesWindow::markAbsentByMenu() {
@@ -203,7 +205,7 @@ void AbsencesWindow::markAbsentByMenu() {
 }
 
 void AbsencesWindow::printWindow() {
-    if (printImageWithout({Command1, Command2}))
+    if (printImageWithout({showAbsencesButton, markAbsentButton}))
         unload();
 }
 

@@ -15,22 +15,22 @@ public:
     AbsencesWindow();
     void loadStep() override;
 
-    QLabel* Label1;
-    PictureButton* Command1;
-    PictureButton* Command2;
-    QLabel* Label2;
-    QListWidget* List1;
-    QLabel* Label5;
-    DatePicker* DTPicker1;
-    QListWidget* List2;
-    QLabel* Label4;
-    QLabel* Label3;
+    QLabel* titleCaption;
+    PictureButton* showAbsencesButton;
+    PictureButton* markAbsentButton;
+    QLabel* studentNameLabel;
+    QListWidget* studentList;
+    QLabel* dateHintCaption;
+    DatePicker* datePicker;
+    QListWidget* daysAbsentList;
+    QLabel* totalDaysAbsentCaption;
+    QLabel* totalDaysAbsentLabel;
 
-    QAction* print;
-    QAction* exit;
-    QAction* show;
-    QAction* mark;
-    QAction* about;
+    QAction* printItem;
+    QAction* exitItem;
+    QAction* showAbsencesItem;
+    QAction* markAbsentItem;
+    QAction* aboutItem;
 
     void showAbsences();
     void markAbsentByButton();

@@ -27,27 +27,29 @@ BackupDriveWindow::BackupDriveWindow() : TvWindow(WindowIds::BackupDrive) {
     setWindowTitle(QStringLiteral("Backup Drive"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
 
-    intro = makeLabel("intro",
-                      QStringLiteral("Drive a: is where Tallivox copies your data when you leave "
-                                     "with Exit, and where Restore can copy it back from. Choose "
-                                     "a USB stick, or any folder."),
-                      120, 120, 6600, 615);
-    drivesHeading =
+    introCaption =
+        makeLabel("intro",
+                  QStringLiteral("Drive a: is where Tallivox copies your data when you leave "
+                                 "with Exit, and where Restore can copy it back from. Choose "
+                                 "a USB stick, or any folder."),
+                  120, 120, 6600, 615);
+    drivesCaption =
         makeLabel("drivesHeading", QStringLiteral("USB sticks and memory cards plugged in now:"),
                   120, 840, 6600, 255);
     driveList = makeList("driveList", 120, 1110, 6600, 1455);
-    nameAfterHeading(driveList, drivesHeading);
-    useDrive = makeButton("useDrive", QStringLiteral("&Use This Drive"), 120, 2700, 1560, 375);
-    otherFolder =
+    nameAfterHeading(driveList, drivesCaption);
+    useDriveButton =
+        makeButton("useDrive", QStringLiteral("&Use This Drive"), 120, 2700, 1560, 375);
+    otherFolderButton =
         makeButton("otherFolder", QStringLiteral("Other &Folder..."), 1800, 2700, 1560, 375);
-    refresh = makeButton("refresh", QStringLiteral("&Refresh"), 3480, 2700, 1560, 375);
-    forgetChoice =
+    refreshButton = makeButton("refresh", QStringLiteral("&Refresh"), 3480, 2700, 1560, 375);
+    forgetChoiceButton =
         makeButton("forgetChoice", QStringLiteral("F&orget Choice"), 5160, 2700, 1560, 375);
-    currentHeading =
+    currentDriveCaption =
         makeLabel("currentHeading", QStringLiteral("Drive a: is now:"), 120, 3240, 6600, 255);
-    currentDrive = makeLabel("currentDrive", QString(), 120, 3495, 6600, 855);
-    currentDrive->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    nameAfterHeading(currentDrive, currentHeading);
+    currentDriveLabel = makeLabel("currentDrive", QString(), 120, 3495, 6600, 855);
+    currentDriveLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    nameAfterHeading(currentDriveLabel, currentDriveCaption);
     setOuterSizeTwips(6960, 4830);
 
     pickFolder = [](QWidget* parent, const QString& start) {
@@ -55,10 +57,10 @@ BackupDriveWindow::BackupDriveWindow() : TvWindow(WindowIds::BackupDrive) {
     };
 
     on(driveList, &QListWidget::itemDoubleClicked, &BackupDriveWindow::useSelectedDrive);
-    on(useDrive, &QAbstractButton::clicked, &BackupDriveWindow::useSelectedDrive);
-    on(otherFolder, &QAbstractButton::clicked, &BackupDriveWindow::chooseOtherFolder);
-    on(refresh, &QAbstractButton::clicked, &BackupDriveWindow::listRemovableDrives);
-    on(forgetChoice, &QAbstractButton::clicked, &BackupDriveWindow::forget);
+    on(useDriveButton, &QAbstractButton::clicked, &BackupDriveWindow::useSelectedDrive);
+    on(otherFolderButton, &QAbstractButton::clicked, &BackupDriveWindow::chooseOtherFolder);
+    on(refreshButton, &QAbstractButton::clicked, &BackupDriveWindow::listRemovableDrives);
+    on(forgetChoiceButton, &QAbstractButton::clicked, &BackupDriveWindow::forget);
 }
 
 void BackupDriveWindow::loadStep() {
@@ -79,7 +81,7 @@ void BackupDriveWindow::listRemovableDrives() {
     if (m_drives.isEmpty())
         driveList->addItem(QStringLiteral("(none: plug one in and press Refresh)"));
     driveList->setEnabled(!m_drives.isEmpty());
-    useDrive->setEnabled(!m_drives.isEmpty());
+    useDriveButton->setEnabled(!m_drives.isEmpty());
     showCurrentDrive();
 }
 
@@ -143,6 +145,6 @@ void BackupDriveWindow::showCurrentDrive() {
         text = QStringLiteral("Not chosen yet, so drive a: is not ready.");
         break;
     }
-    currentDrive->setText(text);
-    forgetChoice->setEnabled(!choice.isEmpty());
+    currentDriveLabel->setText(text);
+    forgetChoiceButton->setEnabled(!choice.isEmpty());
 }

@@ -19,15 +19,15 @@ public:
     void loadStep() override;
     QString helpPage() const override { return WindowIds::Backup; }
 
-    QLabel* intro;
-    QLabel* drivesHeading;
+    QLabel* introCaption;
+    QLabel* drivesCaption;
     QListWidget* driveList;
-    QPushButton* useDrive;
-    QPushButton* otherFolder;
-    QPushButton* refresh;
-    QPushButton* forgetChoice;
-    QLabel* currentHeading;
-    QLabel* currentDrive;
+    QPushButton* useDriveButton;
+    QPushButton* otherFolderButton;
+    QPushButton* refreshButton;
+    QPushButton* forgetChoiceButton;
+    QLabel* currentDriveCaption;
+    QLabel* currentDriveLabel;
 
     // Where the drives and a folder come from; tests put their own in.
     std::function<QList<BackupDrive::Drive>()> listDrives = &BackupDrive::removableDrives;

@@ -19,18 +19,18 @@ BackupWindow::BackupWindow() : TvWindow(WindowIds::Backup) {
     // The teacher waits for this window: no other window of the program may cover it.
     keepInFront();
 
-    Animation1 = new AnimationControl(client());
-    Animation1->setObjectName(QStringLiteral("Animation1"));
-    Animation1->setGeometry(twips(240), 0, twips(4335), twips(735));
-    Animation1->setAccessibleName(QStringLiteral("Files going onto the disk"));
-    Label1 = makeLabel("Label1", QStringLiteral("Copying files..."), 240, 735, 4335, 315);
-    Label1->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 13.5, false));
+    copyAnimation = new AnimationControl(client());
+    copyAnimation->setObjectName(QStringLiteral("Animation1"));
+    copyAnimation->setGeometry(twips(240), 0, twips(4335), twips(735));
+    copyAnimation->setAccessibleName(QStringLiteral("Files going onto the disk"));
+    copyingCaption = makeLabel("Label1", QStringLiteral("Copying files..."), 240, 735, 4335, 315);
+    copyingCaption->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 13.5, false));
     setOuterSizeTwips(5085, 1485);
 }
 
 void BackupWindow::loadStep() {
-    Animation1->open(animationFile());
-    Animation1->play();
+    copyAnimation->open(animationFile());
+    copyAnimation->play();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect placed = frameGeometry();
         placed.moveCenter(screen->availableGeometry().center());
@@ -42,7 +42,7 @@ void BackupWindow::keepPainted() {
     if (m_sincePaint.isValid() && m_sincePaint.elapsed() < paintInterval)
         return;
     m_sincePaint.start();
-    Animation1->advance();
+    copyAnimation->advance();
     repaintNow();
 }
 

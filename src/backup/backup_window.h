@@ -35,8 +35,8 @@ public:
         return QStringLiteral("c:\\program files\\tallivox\\filedisk.avi");
     }
 
-    AnimationControl* Animation1;
-    QLabel* Label1;
+    AnimationControl* copyAnimation;
+    QLabel* copyingCaption;
 
 private:
     QElapsedTimer m_sincePaint;

@@ -26,39 +26,39 @@ const QDate latestDate(9999, 12, 31);
 CalendarEntryWindow::CalendarEntryWindow() : TvWindow(WindowIds::CalendarEntry) {
     setWindowTitle(calenderTitle);
 
-    MonthView1 = new QCalendarWidget(client());
-    MonthView1->setObjectName(QStringLiteral("MonthView1"));
-    MonthView1->setGeometry(twips(120), twips(60), twips(4320), twips(2280));
-    MonthView1->setMinimumDate(earliestDate);
-    MonthView1->setMaximumDate(latestDate);
-    MonthView1->setSelectedDate(firstShownDate);
-    MonthView1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    MonthView1->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
-    MonthView1->setToolTip(QStringLiteral("Press a date to enter information"));
-    MonthView1->setAccessibleName(QStringLiteral("Calender"));
-    MonthView1->setAccessibleDescription(QStringLiteral("Press a date to enter information"));
+    calendar = new QCalendarWidget(client());
+    calendar->setObjectName(QStringLiteral("MonthView1"));
+    calendar->setGeometry(twips(120), twips(60), twips(4320), twips(2280));
+    calendar->setMinimumDate(earliestDate);
+    calendar->setMaximumDate(latestDate);
+    calendar->setSelectedDate(firstShownDate);
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
+    calendar->setToolTip(QStringLiteral("Press a date to enter information"));
+    calendar->setAccessibleName(QStringLiteral("Calender"));
+    calendar->setAccessibleDescription(QStringLiteral("Press a date to enter information"));
     // Keyboard users choose the selected date with Enter, as a click would.
-    if (auto* days = MonthView1->findChild<QAbstractItemView*>())
+    if (auto* days = calendar->findChild<QAbstractItemView*>())
         days->installEventFilter(this);
 
-    List1 = makeList("List1", 4560, 60, 5175, 2280);
-    List1->setToolTip(QStringLiteral("Calender reminders"));
-    nameAfterHeading(List1, QStringLiteral("Calender reminders"));
+    reminderList = makeList("List1", 4560, 60, 5175, 2280);
+    reminderList->setToolTip(QStringLiteral("Calender reminders"));
+    nameAfterHeading(reminderList, QStringLiteral("Calender reminders"));
 
     QMenu* file = makeMenu("file", QStringLiteral("&File"));
-    exit = makeMenuItem(file, "exit", QStringLiteral("&Exit"));
+    exitItem = makeMenuItem(file, "exit", QStringLiteral("&Exit"));
     setOuterSizeTwips(9915, 3135);
 
-    on(MonthView1, &QCalendarWidget::clicked, &CalendarEntryWindow::newEntry);
-    on(exit, &QAction::triggered, &CalendarEntryWindow::exitWindow);
+    on(calendar, &QCalendarWidget::clicked, &CalendarEntryWindow::newEntry);
+    on(exitItem, &QAction::triggered, &CalendarEntryWindow::exitWindow);
 }
 
 void CalendarEntryWindow::loadStep() {
-    CalendarList::appendRows(List1);
+    CalendarList::appendRows(reminderList);
 }
 
 void CalendarEntryWindow::newEntry() {
-    const QDate date = MonthView1->selectedDate();
+    const QDate date = calendar->selectedDate();
     const QString information = inputBox(QStringLiteral("Information:"), calenderTitle);
     if (!RecordFiles::isStorableText(information)) {
         msgBox(RecordFiles::unstorableTextMessage(QStringLiteral("The information")),
@@ -76,7 +76,7 @@ void CalendarEntryWindow::newEntry() {
     msgBox(information + QLatin1Char(' ') + QString::number(date.day()) +
                QStringLiteral(" Entered"),
            MsgButtons::Ok, MsgIcon::None, calenderTitle);
-    List1->clear();
+    reminderList->clear();
     loadStep();
 }
 

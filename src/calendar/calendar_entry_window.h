@@ -14,11 +14,11 @@ public:
     CalendarEntryWindow();
     void loadStep() override;
 
-    QCalendarWidget* MonthView1;
-    QListWidget* List1;
-    QAction* exit;
+    QCalendarWidget* calendar;
+    QListWidget* reminderList;
+    QAction* exitItem;
 
-    // A date of MonthView1 was clicked (or chosen with Enter).
+    // A date of the calendar was clicked (or chosen with Enter).
     void newEntry();
     void exitWindow();
 

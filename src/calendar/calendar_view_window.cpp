@@ -8,11 +8,11 @@ TV_REGISTER_WINDOW(CalendarViewWindow, WindowIds::CalendarView);
 
 CalendarViewWindow::CalendarViewWindow() : TvWindow(WindowIds::CalendarView) {
     setWindowTitle(QStringLiteral("Calender"));
-    List1 = makeList("List1", 120, 120, 7425, 4935);
-    nameAfterHeading(List1, QStringLiteral("Calender reminders"));
+    reminderList = makeList("List1", 120, 120, 7425, 4935);
+    nameAfterHeading(reminderList, QStringLiteral("Calender reminders"));
     setOuterSizeTwips(7785, 5625);
 }
 
 void CalendarViewWindow::loadStep() {
-    CalendarList::appendRows(List1);
+    CalendarList::appendRows(reminderList);
 }

@@ -11,5 +11,5 @@ public:
     CalendarViewWindow();
     void loadStep() override;
 
-    QListWidget* List1;
+    QListWidget* reminderList;
 };

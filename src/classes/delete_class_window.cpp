@@ -22,21 +22,21 @@ const QString designText = QStringLiteral("Class");
 DeleteClassWindow::DeleteClassWindow() : TvWindow(WindowIds::DeleteClass) {
     setWindowTitle(QStringLiteral("Tallivox 3.0"));
 
-    Label1 = makeLabel("Label1", QStringLiteral("Delete Class"), 240, 120, 1815, 495);
-    Label1->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 13.5, true));
-    Combo1 = makeCombo("Combo1", designText, 120, 720, 2055, 315);
-    Combo1->setToolTip(QStringLiteral("Choose or type the class to delete"));
-    nameAfterHeading(Combo1, designText);
-    Command1 =
+    titleCaption = makeLabel("Label1", QStringLiteral("Delete Class"), 240, 120, 1815, 495);
+    titleCaption->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 13.5, true));
+    classBox = makeCombo("Combo1", designText, 120, 720, 2055, 315);
+    classBox->setToolTip(QStringLiteral("Choose or type the class to delete"));
+    nameAfterHeading(classBox, designText);
+    deleteClassButton =
         makePictureButton("Command1", QStringLiteral("&Delete Class"),
                           Artwork::buttonPicture(Artwork::Picture::Remove), 600, 1200, 1095, 855);
-    exit = makeMenuBarItem("exit", QStringLiteral("E&xit"));
-    about = makeMenuBarItem("about", QStringLiteral("&About"));
+    exitItem = makeMenuBarItem("exit", QStringLiteral("E&xit"));
+    aboutItem = makeMenuBarItem("about", QStringLiteral("&About"));
     setOuterSizeTwips(2370, 2325);
 
-    on(Command1, &QAbstractButton::clicked, &DeleteClassWindow::deleteClass);
-    showsWindow(about, WindowIds::About);
-    endsProgram(exit);
+    on(deleteClassButton, &QAbstractButton::clicked, &DeleteClassWindow::deleteClass);
+    showsWindow(aboutItem, WindowIds::About);
+    endsProgram(exitItem);
 }
 
 void DeleteClassWindow::loadStep() {
@@ -45,7 +45,7 @@ void DeleteClassWindow::loadStep() {
         try {
             bool cut = false;
             ClassList::readEach(
-                [this, &cut](QString&& name) { cut = !addNameRow(Combo1, name) || cut; });
+                [this, &cut](QString&& name) { cut = !addNameRow(classBox, name) || cut; });
             if (cut)
                 msgBox(QStringLiteral("The class list holds a name longer than a folder name can "
                                       "be. It is shown cut short and cannot be deleted here."),
@@ -54,12 +54,12 @@ void DeleteClassWindow::loadStep() {
             msgBox(ClassList::incompleteReadMessage(error), MsgButtons::Ok, MsgIcon::Critical);
         }
     }
-    Combo1->setEditText(designText);
+    classBox->setEditText(designText);
 }
 
 void DeleteClassWindow::deleteClass() {
-    const QString name = Combo1->currentText();
-    if (showsCutShortName(Combo1)) {
+    const QString name = classBox->currentText();
+    if (showsCutShortName(classBox)) {
         msgBox(QStringLiteral("This class name is longer than a folder name can be, so it is shown "
                               "cut short. Nothing was deleted."),
                MsgButtons::Ok, MsgIcon::Exclamation);

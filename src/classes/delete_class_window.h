@@ -14,12 +14,12 @@ public:
     DeleteClassWindow();
     void loadStep() override;
 
-    QLabel* Label1;
-    QComboBox* Combo1;
-    PictureButton* Command1;
+    QLabel* titleCaption;
+    QComboBox* classBox;
+    PictureButton* deleteClassButton;
 
-    QAction* exit;
-    QAction* about;
+    QAction* exitItem;
+    QAction* aboutItem;
 
     void deleteClass();
 

@@ -37,72 +37,73 @@ RosterWindow::RosterWindow() : TvWindow(WindowIds::Roster, Scope::Class) {
     setWindowTitle(QStringLiteral("Tallivox 3.0"));
     m_collator.setCaseSensitivity(Qt::CaseInsensitive);
 
-    Label1 = makeLabel("Label1", QStringLiteral("Label1"), 480, 120, 4335, 375);
-    Label1->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 13.5, true));
-    Label1->setWordWrap(false);
-    Label3 = makeLabel("Label3", QStringLiteral("Students"), 2640, 720, 855, 255);
-    List1 = makeList("List1", 2400, 1080, 2775, 4740);
-    List1->setSortingEnabled(false);
-    List1->setToolTip(QStringLiteral("Click on a Student to see grades"));
-    nameAfterHeading(List1, Label3);
-    Command1 =
+    classNameLabel = makeLabel("Label1", QStringLiteral("Label1"), 480, 120, 4335, 375);
+    classNameLabel->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 13.5, true));
+    classNameLabel->setWordWrap(false);
+    studentsCaption = makeLabel("Label3", QStringLiteral("Students"), 2640, 720, 855, 255);
+    studentList = makeList("List1", 2400, 1080, 2775, 4740);
+    studentList->setSortingEnabled(false);
+    studentList->setToolTip(QStringLiteral("Click on a Student to see grades"));
+    nameAfterHeading(studentList, studentsCaption);
+    addStudentButton =
         makePictureButton("Command1", QStringLiteral("Add Student"),
                           Artwork::buttonPicture(Artwork::Picture::Add), 600, 600, 1215, 735);
-    Command2 =
+    masterGradesButton =
         makePictureButton("Command2", QStringLiteral("Enter/View Master Grades"),
                           Artwork::buttonPicture(Artwork::Picture::Grades), 600, 1440, 1215, 735);
     // The caption is wider than the button: it takes two lines, as the old buttons wrapped
     // theirs, and the picture shrinks to leave them room.
-    Command2->setText(QStringLiteral("Enter/View\nMaster Grades"));
-    Command2->setIconSize(QSize(16, 16));
-    Command3 =
+    masterGradesButton->setText(QStringLiteral("Enter/View\nMaster Grades"));
+    masterGradesButton->setIconSize(QSize(16, 16));
+    absencesButton =
         makePictureButton("Command3", QStringLiteral("Absences"),
                           Artwork::buttonPicture(Artwork::Picture::Absences), 600, 2280, 1215, 735);
-    Command4 =
+    printGradesButton =
         makePictureButton("Command4", QStringLiteral("Print &All Grades"),
                           Artwork::buttonPicture(Artwork::Picture::Print), 600, 3240, 1215, 735);
 
     QMenu* file = makeMenu("File", QStringLiteral("&File"));
-    printstud = makeMenuItem(file, "printstud", QStringLiteral("&Print Students Grades"));
-    exit = makeMenuItem(file, "exit", QStringLiteral("E&xit"));
+    printGradesItem = makeMenuItem(file, "printstud", QStringLiteral("&Print Students Grades"));
+    exitItem = makeMenuItem(file, "exit", QStringLiteral("E&xit"));
     QMenu* menu = makeMenu("menu", QStringLiteral("&Menu"));
-    addstudent = makeMenuItem(menu, "addstudent", QStringLiteral("&Add Student"));
-    delstudent = makeMenuItem(menu, "delstudent", QStringLiteral("&Delete Student"));
-    enterviewgrades =
+    addStudentItem = makeMenuItem(menu, "addstudent", QStringLiteral("&Add Student"));
+    deleteStudentItem = makeMenuItem(menu, "delstudent", QStringLiteral("&Delete Student"));
+    masterGradesItem =
         makeMenuItem(menu, "enterviewgrades", QStringLiteral("&Enter/View Master Grades"));
-    absences = makeMenuItem(menu, "absences", QStringLiteral("Ab&sences"));
-    gradeSheet = makeMenuItem(menu, "gradeSheet", QStringLiteral("&Grade Sheet"));
-    importStudents = makeMenuItem(menu, "importStudents", QStringLiteral("&Import Students..."));
-    about = makeMenuBarItem("about", QStringLiteral("A&bout"));
+    absencesItem = makeMenuItem(menu, "absences", QStringLiteral("Ab&sences"));
+    gradeSheetItem = makeMenuItem(menu, "gradeSheet", QStringLiteral("&Grade Sheet"));
+    importStudentsItem =
+        makeMenuItem(menu, "importStudents", QStringLiteral("&Import Students..."));
+    aboutItem = makeMenuBarItem("about", QStringLiteral("A&bout"));
     setOuterSizeTwips(5460, 6075);
 
     // Controls whose window or flow is not part of this build stay visible but cannot be used.
     const bool hasReport = Flows::isRegistered(FlowIds::ClassReport);
-    Command4->setEnabled(hasReport);
-    printstud->setEnabled(hasReport);
+    printGradesButton->setEnabled(hasReport);
+    printGradesItem->setEnabled(hasReport);
 
-    List1->viewport()->installEventFilter(this);
-    on(List1, &QListWidget::itemClicked, &RosterWindow::chooseStudent);
+    studentList->viewport()->installEventFilter(this);
+    on(studentList, &QListWidget::itemClicked, &RosterWindow::chooseStudent);
     // Enter on the selected row opens that student again, as a click on it does.
-    on(List1, &QListWidget::itemActivated, &RosterWindow::chooseStudent);
-    on(List1, &QListWidget::itemSelectionChanged, &RosterWindow::selectionMoved);
-    on(Command1, &QAbstractButton::clicked, &RosterWindow::addStudent);
-    on(addstudent, &QAction::triggered, &RosterWindow::addStudent);
-    on(delstudent, &QAction::triggered, &RosterWindow::deleteStudent);
-    showsWindow(Command2, WindowIds::MasterGrades);
-    showsWindow(enterviewgrades, WindowIds::MasterGrades);
-    showsWindow(Command3, WindowIds::Absences);
-    showsWindow(absences, WindowIds::Absences);
-    on(Command4, &QAbstractButton::clicked, &RosterWindow::printClassReport);
-    on(printstud, &QAction::triggered, &RosterWindow::printClassReport);
-    showsWindow(gradeSheet, WindowIds::GradeSheet);
-    on(importStudents, &QAction::triggered, &RosterWindow::chooseFileAndImport);
-    showsWindow(about, WindowIds::About);
-    endsProgram(exit);
+    on(studentList, &QListWidget::itemActivated, &RosterWindow::chooseStudent);
+    on(studentList, &QListWidget::itemSelectionChanged, &RosterWindow::selectionMoved);
+    on(addStudentButton, &QAbstractButton::clicked, &RosterWindow::addStudent);
+    on(addStudentItem, &QAction::triggered, &RosterWindow::addStudent);
+    on(deleteStudentItem, &QAction::triggered, &RosterWindow::deleteStudent);
+    showsWindow(masterGradesButton, WindowIds::MasterGrades);
+    showsWindow(masterGradesItem, WindowIds::MasterGrades);
+    showsWindow(absencesButton, WindowIds::Absences);
+    showsWindow(absencesItem, WindowIds::Absences);
+    on(printGradesButton, &QAbstractButton::clicked, &RosterWindow::printClassReport);
+    on(printGradesItem, &QAction::triggered, &RosterWindow::printClassReport);
+    showsWindow(gradeSheetItem, WindowIds::GradeSheet);
+    on(importStudentsItem, &QAction::triggered, &RosterWindow::chooseFileAndImport);
+    showsWindow(aboutItem, WindowIds::About);
+    endsProgram(exitItem);
 }
 
 void RosterWindow::loadStep() {
-    Label1->setText(loadedClass());
+    classNameLabel->setText(loadedClass());
     // The class may have been deleted since it was listed; nothing is made outside an existing
     // class folder, so the roster closes before it would create its file.
     const QString className = loadedClass();
@@ -137,20 +138,20 @@ void RosterWindow::loadStep() {
 int RosterWindow::insertSorted(const QString& name) {
     // The first row that sorts after the name: a binary search over the rows in place.
     int low = 0;
-    int high = List1->count();
+    int high = studentList->count();
     while (low < high) {
         const int middle = (low + high) / 2;
-        if (m_collator.compare(List1->item(middle)->text(), name) <= 0)
+        if (m_collator.compare(studentList->item(middle)->text(), name) <= 0)
             low = middle + 1;
         else
             high = middle;
     }
-    List1->insertItem(low, name);
+    studentList->insertItem(low, name);
     return low;
 }
 
 bool RosterWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == List1->viewport()) {
+    if (watched == studentList->viewport()) {
         if (event->type() == QEvent::MouseButtonPress ||
             event->type() == QEvent::MouseButtonDblClick)
             m_mouseDown = true;
@@ -167,9 +168,9 @@ void RosterWindow::selectionMoved() {
 }
 
 void RosterWindow::chooseStudent() {
-    if (List1->selectedItems().isEmpty())
+    if (studentList->selectedItems().isEmpty())
         return;
-    const QString name = selectedRowText(List1);
+    const QString name = selectedRowText(studentList);
     // A name from a student list edited by hand may not be a file name, or may name one of the
     // class's own files; the grades window would then write outside the student's own file.
     showStudentGrades(name, Names::problemWithStudentName(name, {}));
@@ -196,11 +197,11 @@ void RosterWindow::addStudent() {
         return;
     }
     // The teacher sees the student just added, wherever the name sorts.
-    List1->scrollToItem(List1->item(insertSorted(name)));
+    studentList->scrollToItem(studentList->item(insertSorted(name)));
 }
 
 void RosterWindow::deleteStudent() {
-    const QString name = selectedRowText(List1);
+    const QString name = selectedRowText(studentList);
     if (name.isEmpty()) {
         msgBox(QStringLiteral("To delete a student, click on the students name and then exit out "
                               "of that student.  This will bring you back to this screen.  Then "

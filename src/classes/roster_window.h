@@ -17,23 +17,23 @@ public:
     RosterWindow();
     void loadStep() override;
 
-    QLabel* Label1;
-    QLabel* Label3;
-    QListWidget* List1;
-    PictureButton* Command1;
-    PictureButton* Command2;
-    PictureButton* Command3;
-    PictureButton* Command4;
+    QLabel* classNameLabel;
+    QLabel* studentsCaption;
+    QListWidget* studentList;
+    PictureButton* addStudentButton;
+    PictureButton* masterGradesButton;
+    PictureButton* absencesButton;
+    PictureButton* printGradesButton;
 
-    QAction* printstud;
-    QAction* exit;
-    QAction* addstudent;
-    QAction* delstudent;
-    QAction* enterviewgrades;
-    QAction* absences;
-    QAction* gradeSheet;
-    QAction* importStudents;
-    QAction* about;
+    QAction* printGradesItem;
+    QAction* exitItem;
+    QAction* addStudentItem;
+    QAction* deleteStudentItem;
+    QAction* masterGradesItem;
+    QAction* absencesItem;
+    QAction* gradeSheetItem;
+    QAction* importStudentsItem;
+    QAction* aboutItem;
 
     void chooseStudent();
     void addStudent();

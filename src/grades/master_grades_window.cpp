@@ -36,86 +36,92 @@ MasterGradesWindow::MasterGradesWindow() : TvWindow(WindowIds::MasterGrades, Sco
     setWindowTitle(QStringLiteral("Tallivox 3.0"));
 
     const QFont heading = layoutFont(QStringLiteral("MS Sans Serif"), 18, true);
-    Label1 = makeLabel("Label1", QStringLiteral("Master Grades for "), 120, 0, 3255, 495);
-    Label1->setFont(heading);
-    Label2 = makeLabel("Label2", QStringLiteral("Label2"), 3480, 0, 4455, 495);
-    Label2->setFont(heading);
-    Label10 = makeLabel("Label10", QStringLiteral("Label10"), 2640, 480, 2775, 255);
-    Label10->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 9.75, true));
-    Command1 = makePictureButton("Command1", QStringLiteral("&Add Grade"),
-                                 Artwork::buttonPicture(Artwork::Picture::Add), 120, 720, 855, 735);
-    Command2 =
+    masterGradesForCaption =
+        makeLabel("Label1", QStringLiteral("Master Grades for "), 120, 0, 3255, 495);
+    masterGradesForCaption->setFont(heading);
+    classNameLabel = makeLabel("Label2", QStringLiteral("Label2"), 3480, 0, 4455, 495);
+    classNameLabel->setFont(heading);
+    ownerNameLabel = makeLabel("Label10", QStringLiteral("Label10"), 2640, 480, 2775, 255);
+    ownerNameLabel->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 9.75, true));
+    addGradeButton =
+        makePictureButton("Command1", QStringLiteral("&Add Grade"),
+                          Artwork::buttonPicture(Artwork::Picture::Add), 120, 720, 855, 735);
+    printButton =
         makePictureButton("Command2", QStringLiteral("Print"),
                           Artwork::buttonPicture(Artwork::Picture::Print), 1080, 720, 735, 735);
-    Command3 =
+    deleteButton =
         makePictureButton("Command3", QStringLiteral("Delete"),
                           Artwork::buttonPicture(Artwork::Picture::Remove), 1920, 720, 735, 735);
-    Label3 = makeLabel("Label3", QStringLiteral("Description:"), 360, 1800, 975, 255);
-    Text1 = makeTextBox("Text1", oneSpace, 1440, 1680, 2655, 375);
-    nameAfterHeading(Text1, Label3);
-    Label4 = makeLabel("Label4", QStringLiteral("Total Points Possible:"), 1680, 2400, 1575, 375);
-    Text2 = makeTextBox("Text2", oneSpace, 3240, 2280, 735, 375);
+    descriptionCaption = makeLabel("Label3", QStringLiteral("Description:"), 360, 1800, 975, 255);
+    descriptionBox = makeTextBox("Text1", oneSpace, 1440, 1680, 2655, 375);
+    nameAfterHeading(descriptionBox, descriptionCaption);
+    pointsCaption =
+        makeLabel("Label4", QStringLiteral("Total Points Possible:"), 1680, 2400, 1575, 375);
+    pointsBox = makeTextBox("Text2", oneSpace, 3240, 2280, 735, 375);
     // The caption on one line, ending just before its box.
-    Label4->setWordWrap(false);
-    Label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    const int captionWidth = Label4->sizeHint().width();
-    Label4->setGeometry(qMin(Label4->x(), Text2->x() - 6 - captionWidth), Text2->y(), captionWidth,
-                        Text2->height());
-    nameAfterHeading(Text2, Label4);
-    Label6 =
+    pointsCaption->setWordWrap(false);
+    pointsCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    const int captionWidth = pointsCaption->sizeHint().width();
+    pointsCaption->setGeometry(qMin(pointsCaption->x(), pointsBox->x() - 6 - captionWidth),
+                               pointsBox->y(), captionWidth, pointsBox->height());
+    nameAfterHeading(pointsBox, pointsCaption);
+    deleteHintCaption =
         makeLabel("Label6", QStringLiteral("Select description to delete and press delete button:"),
                   1800, 3240, 2295, 495);
-    Label11 = makeLabel("Label11", QStringLiteral("Tallivox 3.0    ") + productWebAddress(), 360,
-                        4320, 3735, 855);
-    Label11->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 12, true));
-    Label11->hide();
-    Label7 = makeLabel("Label7", QStringLiteral("Description:"), 4320, 720, 2655, 255);
-    List2 = makeList("List2", 4320, 960, 2775, 8640);
-    nameAfterHeading(List2, Label7);
-    Label8 = makeLabel("Label8", QStringLiteral("Points:"), 7200, 720, 975, 255);
-    List1 = makeList("List1", 7200, 960, 975, 8640);
-    nameAfterHeading(List1, Label8);
-    Label9 = makeLabel("Label9", QStringLiteral("Total Points:"), 6120, 9720, 1095, 255);
-    Label5 = makeLabel("Label5", QStringLiteral("Label5"), 7200, 9720, 975, 615);
-    Label5->setAccessibleDescription(QStringLiteral("Total Points"));
+    printHeadingCaption = makeLabel(
+        "Label11", QStringLiteral("Tallivox 3.0    ") + productWebAddress(), 360, 4320, 3735, 855);
+    printHeadingCaption->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 12, true));
+    printHeadingCaption->hide();
+    descriptionListCaption =
+        makeLabel("Label7", QStringLiteral("Description:"), 4320, 720, 2655, 255);
+    descriptionList = makeList("List2", 4320, 960, 2775, 8640);
+    nameAfterHeading(descriptionList, descriptionListCaption);
+    pointsListCaption = makeLabel("Label8", QStringLiteral("Points:"), 7200, 720, 975, 255);
+    pointsList = makeList("List1", 7200, 960, 975, 8640);
+    nameAfterHeading(pointsList, pointsListCaption);
+    totalPointsCaption =
+        makeLabel("Label9", QStringLiteral("Total Points:"), 6120, 9720, 1095, 255);
+    totalPointsLabel = makeLabel("Label5", QStringLiteral("Label5"), 7200, 9720, 975, 615);
+    totalPointsLabel->setAccessibleDescription(QStringLiteral("Total Points"));
 
     QMenu* file = makeMenu("file", QStringLiteral("&File"));
-    exit = makeMenuItem(file, "exit", QStringLiteral("E&xit"));
+    exitItem = makeMenuItem(file, "exit", QStringLiteral("E&xit"));
     QMenu* menu = makeMenu("menu", QStringLiteral("&Menu"));
-    addgrade = makeMenuItem(menu, "addgrade", QStringLiteral("&Add Grade"));
-    delete_ = makeMenuItem(menu, "delete", QStringLiteral("&Delete Grade"));
-    print = makeMenuItem(menu, "print", QStringLiteral("&Print"));
-    about = makeMenuBarItem("about", QStringLiteral("&About"));
+    addGradeItem = makeMenuItem(menu, "addgrade", QStringLiteral("&Add Grade"));
+    deleteGradeItem = makeMenuItem(menu, "delete", QStringLiteral("&Delete Grade"));
+    printItem = makeMenuItem(menu, "print", QStringLiteral("&Print"));
+    aboutItem = makeMenuBarItem("about", QStringLiteral("&About"));
     setOuterSizeTwips(8520, 10065);
 
     // The keyboard follows the work: the two boxes, the button that stores them, then the lists.
     // The window opens in the description box.
-    const QList<QWidget*> tabOrder = {Text1, Text2, Command1, Command2, Command3, List2, List1};
+    const QList<QWidget*> tabOrder = {descriptionBox, pointsBox,       addGradeButton, printButton,
+                                      deleteButton,   descriptionList, pointsList};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     // What is typed into an untouched box takes the place of its blank.
-    Text1->selectAll();
-    Text2->selectAll();
+    descriptionBox->selectAll();
+    pointsBox->selectAll();
 
-    preferAccessKeyOf(Command1);
+    preferAccessKeyOf(addGradeButton);
 
-    on(Command1, &QAbstractButton::clicked, &MasterGradesWindow::addByButton);
-    on(Command2, &QAbstractButton::clicked, &MasterGradesWindow::printWindow);
-    on(Command3, &QAbstractButton::clicked, &MasterGradesWindow::deleteByDescription);
-    on(addgrade, &QAction::triggered, &MasterGradesWindow::addByMenu);
-    on(delete_, &QAction::triggered, &MasterGradesWindow::enterDeleteMode);
-    endsProgram(exit);
-    showsWindow(about, WindowIds::About);
+    on(addGradeButton, &QAbstractButton::clicked, &MasterGradesWindow::addByButton);
+    on(printButton, &QAbstractButton::clicked, &MasterGradesWindow::printWindow);
+    on(deleteButton, &QAbstractButton::clicked, &MasterGradesWindow::deleteByDescription);
+    on(addGradeItem, &QAction::triggered, &MasterGradesWindow::addByMenu);
+    on(deleteGradeItem, &QAction::triggered, &MasterGradesWindow::enterDeleteMode);
+    endsProgram(exitItem);
+    showsWindow(aboutItem, WindowIds::About);
     // The Print item of the menu prints nothing; only the Print button (in add mode) does.
 }
 
 void MasterGradesWindow::loadStep() {
-    Command3->hide();
-    Label6->hide();
+    deleteButton->hide();
+    deleteHintCaption->hide();
     try {
-        Label10->setText(shared().OwnerName);
-        Label11->hide();
-        Label2->setText(loadedClass());
+        ownerNameLabel->setText(shared().OwnerName);
+        printHeadingCaption->hide();
+        classNameLabel->setText(loadedClass());
         if (createdMissingMasterFile())
             return;
         refillAfterLoad();
@@ -137,17 +143,18 @@ void MasterGradesWindow::showAddMode() {
 }
 
 void MasterGradesWindow::setAddMode(bool add) {
-    for (QWidget* control : {static_cast<QWidget*>(Command1), static_cast<QWidget*>(Command2),
-                             static_cast<QWidget*>(Text1), static_cast<QWidget*>(Text2),
-                             static_cast<QWidget*>(Label3), static_cast<QWidget*>(Label4)})
+    for (QWidget* control :
+         {static_cast<QWidget*>(addGradeButton), static_cast<QWidget*>(printButton),
+          static_cast<QWidget*>(descriptionBox), static_cast<QWidget*>(pointsBox),
+          static_cast<QWidget*>(descriptionCaption), static_cast<QWidget*>(pointsCaption)})
         control->setVisible(add);
-    Command3->setVisible(!add);
-    Label6->setVisible(!add);
+    deleteButton->setVisible(!add);
+    deleteHintCaption->setVisible(!add);
 }
 
 void MasterGradesWindow::clearLists() {
-    List2->clear();
-    List1->clear();
+    descriptionList->clear();
+    pointsList->clear();
 }
 
 void MasterGradesWindow::showMasterGrades() {
@@ -155,15 +162,16 @@ void MasterGradesWindow::showMasterGrades() {
     // Rows up to the first whose points are no whole number, or that could not be read.
     for (const GradeBook::MasterGrade& grade : master.grades) {
         const qint16 points = Numbers::toWhole16(grade.points);
-        List2->addItem(grade.description);
-        List1->addItem(QString::number(points));
+        descriptionList->addItem(grade.description);
+        pointsList->addItem(QString::number(points));
     }
-    Label5->setText(QString::number(master.totalOrThrow(GradeBook::TotalWidth::MasterWindow)));
+    totalPointsLabel->setText(
+        QString::number(master.totalOrThrow(GradeBook::TotalWidth::MasterWindow)));
 }
 
 void MasterGradesWindow::addEmptyRows() {
-    List2->addItem(QString());
-    List1->addItem(QString());
+    descriptionList->addItem(QString());
+    pointsList->addItem(QString());
 }
 
 void MasterGradesWindow::refillAfterLoad() {
@@ -172,7 +180,7 @@ void MasterGradesWindow::refillAfterLoad() {
 }
 
 bool MasterGradesWindow::descriptionIsStorable() {
-    if (RecordFiles::isStorableText(Text1->text()))
+    if (RecordFiles::isStorableText(descriptionBox->text()))
         return true;
     msgBox(RecordFiles::unstorableTextMessage(QStringLiteral("The description")), MsgButtons::Ok,
            MsgIcon::Exclamation);
@@ -181,7 +189,7 @@ bool MasterGradesWindow::descriptionIsStorable() {
 
 bool MasterGradesWindow::totalStaysCountable() {
     // Stored, such points would make every later opening of this window fail.
-    const QString problem = GradeBook::problemWithNewPoints(loadedClassPath(), Text2->text());
+    const QString problem = GradeBook::problemWithNewPoints(loadedClassPath(), pointsBox->text());
     if (problem.isEmpty())
         return true;
     msgBox(problem, MsgButtons::Ok, MsgIcon::Critical);
@@ -189,28 +197,28 @@ bool MasterGradesWindow::totalStaysCountable() {
 }
 
 void MasterGradesWindow::appendRecord(qint16 points) {
-    GradeBook::addMasterGrade(loadedClassPath(), Text1->text(), points);
+    GradeBook::addMasterGrade(loadedClassPath(), descriptionBox->text(), points);
 }
 
 void MasterGradesWindow::addByButton() {
     try {
-        if (Text1->text() == oneSpace) {
+        if (descriptionBox->text() == oneSpace) {
             msgBox(QStringLiteral("Missing Input"), MsgButtons::Ok, MsgIcon::Critical);
             return;
         }
-        if (Text2->text() == oneSpace) {
+        if (pointsBox->text() == oneSpace) {
             msgBox(QStringLiteral("Missing Input"));
             return;
         }
         if (!descriptionIsStorable() || !totalStaysCountable())
             return;
         clearLists();
-        const qint16 points = Numbers::toWhole16(Text2->text());
+        const qint16 points = Numbers::toWhole16(pointsBox->text());
         appendRecord(points);
         clearLists();
         showMasterGrades();
-        Text1->setText(QString());
-        Text2->setText(QString());
+        descriptionBox->setText(QString());
+        pointsBox->setText(QString());
     } catch (const StoreError& error) {
         // Points out of range are dropped without a word, as the teacher sees them vanish.
         if (error.number() == TypeMismatch)
@@ -221,7 +229,7 @@ void MasterGradesWindow::addByButton() {
 
 void MasterGradesWindow::addByMenu() {
     clearLists();
-    if (Text1->text() == oneSpace) {
+    if (descriptionBox->text() == oneSpace) {
         msgBox(QStringLiteral("Missing Description"), MsgButtons::Ok, MsgIcon::Critical);
         return;
     }
@@ -229,7 +237,7 @@ void MasterGradesWindow::addByMenu() {
         return;
     qint16 points = 0;
     try {
-        points = Numbers::toWhole16(Text2->text());
+        points = Numbers::toWhole16(pointsBox->text());
     } catch (const StoreError& error) {
         if (error.number() == TypeMismatch)
             msgBox(QStringLiteral("Scores must only be a number"), MsgButtons::Ok,
@@ -249,7 +257,7 @@ void MasterGradesWindow::enterDeleteMode() {
 }
 
 void MasterGradesWindow::deleteByDescription() {
-    const QString key = selectedRowText(List2);
+    const QString key = selectedRowText(descriptionList);
     const bool found = GradeBook::removeMasterGrade(loadedClassPath(), key);
     if (!found)
         msgBox(QStringLiteral("Not found"), MsgButtons::Ok, MsgIcon::None, QString());
@@ -259,34 +267,38 @@ void MasterGradesWindow::deleteByDescription() {
 }
 
 void MasterGradesWindow::paintForPrinting() {
-    // Label3, Label4 and Label6 keep the colour they have now, also on the white window.
+    // descriptionCaption, pointsCaption and deleteHintCaption keep the colour they have now, also
+    // on the white window.
     const QColor design = palette().color(QPalette::Window);
-    for (QLabel* label : {Label3, Label4, Label6})
+    for (QLabel* label : {descriptionCaption, pointsCaption, deleteHintCaption})
         setBackground(label, design);
     setBackground(this, Qt::white);
     setBackground(client(), Qt::white);
-    for (QLabel* label : {Label1, Label2, Label10, Label11, Label9, Label7, Label8, Label5})
+    for (QLabel* label :
+         {masterGradesForCaption, classNameLabel, ownerNameLabel, printHeadingCaption,
+          totalPointsCaption, descriptionListCaption, pointsListCaption, totalPointsLabel})
         setBackground(label, Qt::white);
 }
 
 void MasterGradesWindow::printWindow() {
     try {
         paintForPrinting();
-        for (QWidget* control : {static_cast<QWidget*>(Command1), static_cast<QWidget*>(Command2),
-                                 static_cast<QWidget*>(Label3), static_cast<QWidget*>(Label4),
-                                 static_cast<QWidget*>(Text1), static_cast<QWidget*>(Text2)})
+        for (QWidget* control :
+             {static_cast<QWidget*>(addGradeButton), static_cast<QWidget*>(printButton),
+              static_cast<QWidget*>(descriptionCaption), static_cast<QWidget*>(pointsCaption),
+              static_cast<QWidget*>(descriptionBox), static_cast<QWidget*>(pointsBox)})
             control->hide();
-        Label11->show();
+        printHeadingCaption->show();
         printImage();
         showAddMode();
-        Label11->hide();
+        printHeadingCaption->hide();
         unload();
     } catch (const StoreError& error) {
         if (error.number() == PrinterFailure)
             msgBox(QStringLiteral("Printing cancelled"));
         showAddMode();
-        Label11->hide();
-        Label2->setText(loadedClass());
+        printHeadingCaption->hide();
+        classNameLabel->setText(loadedClass());
         if (createdMissingMasterFile())
             return;
         clearLists();

@@ -33,94 +33,116 @@ StudentGradesWindow::StudentGradesWindow() : TvWindow(WindowIds::StudentGrades, 
     setWindowTitle(QStringLiteral("Tallivox 3.0"));
 
     const QFont heading = layoutFont(QStringLiteral("MS Sans Serif"), 18, true);
-    Label1 = makeLabel("Label1", QStringLiteral("Grades for "), 0, 0, 1935, 495);
-    Label1->setFont(heading);
-    Label2 = makeLabel("Label2", QStringLiteral("Label2"), 2040, 0, 5295, 615);
-    Label2->setFont(heading);
-    Label12 = makeLabel("Label12", QStringLiteral("Label12"), 120, 720, 3375, 255);
-    Label12->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 12, true));
-    Label5 = makeLabel("Label5", QStringLiteral("Total Points Possible:"), 120, 1800, 1575, 255);
-    Label6 = makeLabel("Label6", QStringLiteral("Label6"), 1800, 1800, 735, 375);
+    gradesForCaption = makeLabel("Label1", QStringLiteral("Grades for "), 0, 0, 1935, 495);
+    gradesForCaption->setFont(heading);
+    studentNameLabel = makeLabel("Label2", QStringLiteral("Label2"), 2040, 0, 5295, 615);
+    studentNameLabel->setFont(heading);
+    classNameLabel = makeLabel("Label12", QStringLiteral("Label12"), 120, 720, 3375, 255);
+    classNameLabel->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 12, true));
+    totalPossibleCaption =
+        makeLabel("Label5", QStringLiteral("Total Points Possible:"), 120, 1800, 1575, 255);
+    totalPossibleLabel = makeLabel("Label6", QStringLiteral("Label6"), 1800, 1800, 735, 375);
     // The caption on one line and the total after it, in the room up to the master list.
-    Label5->setWordWrap(false);
-    Label5->resize(Label5->sizeHint().width(), Label5->height());
-    const int totalLeft = qMax(Label6->x(), Label5->geometry().right() + 7);
-    Label6->setGeometry(totalLeft, Label6->y(), twips(2640 - 60) - totalLeft, Label6->height());
-    Label9 = makeLabel("Label9", QStringLiteral("Students Grade as of:"), 120, 2400, 1815, 255);
-    Label10 = makeLabel("Label10", QStringLiteral("Label10"), 240, 2760, 1695, 255);
+    totalPossibleCaption->setWordWrap(false);
+    totalPossibleCaption->resize(totalPossibleCaption->sizeHint().width(),
+                                 totalPossibleCaption->height());
+    const int totalLeft =
+        qMax(totalPossibleLabel->x(), totalPossibleCaption->geometry().right() + 7);
+    totalPossibleLabel->setGeometry(totalLeft, totalPossibleLabel->y(),
+                                    twips(2640 - 60) - totalLeft, totalPossibleLabel->height());
+    gradeAsOfCaption =
+        makeLabel("Label9", QStringLiteral("Students Grade as of:"), 120, 2400, 1815, 255);
+    dateLabel = makeLabel("Label10", QStringLiteral("Label10"), 240, 2760, 1695, 255);
     // The date and time read on one line, in the room up to the master list: wrapped into the
     // label's height, their end would be cut off.
-    Label10->setWordWrap(false);
-    Label10->resize(twips(2640 - 240 - 90), Label10->height());
-    Label13 = makeLabel("Label13", QStringLiteral("Label13"), 240, 3120, 1695, 375);
-    Label13->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 13.5, true));
-    Label26 = makeLabel("Label26", QStringLiteral("Grade Entry:"), 120, 3720, 1695, 255);
-    Label15 = makeKey("Label15", QStringLiteral("1"), 120, 4080);
-    Label16 = makeKey("Label16", QStringLiteral("2"), 480, 4080);
-    Label17 = makeKey("Label17", QStringLiteral("3"), 840, 4080);
-    Label18 = makeKey("Label18", QStringLiteral("4"), 120, 4440);
-    Label19 = makeKey("Label19", QStringLiteral("5"), 480, 4440);
-    Label20 = makeKey("Label20", QStringLiteral("6"), 840, 4440);
-    Label21 = makeKey("Label21", QStringLiteral("7"), 120, 4800);
-    Label22 = makeKey("Label22", QStringLiteral("8"), 480, 4800);
-    Label23 = makeKey("Label23", QStringLiteral("9"), 840, 4800);
-    Label24 = makeKey("Label24", QStringLiteral("0"), 480, 5160);
-    Label25 = makeLabel("Label25", QStringLiteral("Grade:"), 1440, 4200, 615, 255);
-    Text1 = makeTextBox("Text1", oneSpace, 2040, 4080, 495, 375);
-    nameAfterHeading(Text1, Label25);
-    Command1 =
+    dateLabel->setWordWrap(false);
+    dateLabel->resize(twips(2640 - 240 - 90), dateLabel->height());
+    percentageLabel = makeLabel("Label13", QStringLiteral("Label13"), 240, 3120, 1695, 375);
+    percentageLabel->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 13.5, true));
+    gradeEntryCaption = makeLabel("Label26", QStringLiteral("Grade Entry:"), 120, 3720, 1695, 255);
+    digitKey1 = makeKey("Label15", QStringLiteral("1"), 120, 4080);
+    digitKey2 = makeKey("Label16", QStringLiteral("2"), 480, 4080);
+    digitKey3 = makeKey("Label17", QStringLiteral("3"), 840, 4080);
+    digitKey4 = makeKey("Label18", QStringLiteral("4"), 120, 4440);
+    digitKey5 = makeKey("Label19", QStringLiteral("5"), 480, 4440);
+    digitKey6 = makeKey("Label20", QStringLiteral("6"), 840, 4440);
+    digitKey7 = makeKey("Label21", QStringLiteral("7"), 120, 4800);
+    digitKey8 = makeKey("Label22", QStringLiteral("8"), 480, 4800);
+    digitKey9 = makeKey("Label23", QStringLiteral("9"), 840, 4800);
+    digitKey0 = makeKey("Label24", QStringLiteral("0"), 480, 5160);
+    gradeCaption = makeLabel("Label25", QStringLiteral("Grade:"), 1440, 4200, 615, 255);
+    gradeBox = makeTextBox("Text1", oneSpace, 2040, 4080, 495, 375);
+    nameAfterHeading(gradeBox, gradeCaption);
+    addGradeButton =
         makePictureButton("Command1", QStringLiteral("&Add Grade"),
                           Artwork::buttonPicture(Artwork::Picture::Add), 1440, 4560, 975, 855);
-    Command1->setToolTip(QStringLiteral("Add Grade"));
-    Command2 =
+    addGradeButton->setToolTip(QStringLiteral("Add Grade"));
+    exitButton =
         makePictureButton("Command2", QStringLiteral("E&xit"),
                           Artwork::buttonPicture(Artwork::Picture::Exit), 1560, 5640, 735, 735);
-    Label8 = makeLabel("Label8", QStringLiteral("Master Grades:"), 2640, 1440, 1215, 375);
-    List3 = makeList("List3", 2640, 1800, 2055, 5520);
-    List3->setToolTip(QStringLiteral("Click here to add student grade"));
-    List3->setAccessibleName(QStringLiteral("Master grade descriptions"));
-    List2 = makeList("List2", 4680, 1800, 1215, 5520);
-    List2->setToolTip(QStringLiteral("Master Grades"));
-    List2->setAccessibleName(QStringLiteral("Master grade points"));
-    Label7 = makeLabel("Label7", QStringLiteral("Students Grades:"), 6120, 1440, 1695, 375);
-    List4 = makeList("List4", 6000, 1800, 1935, 5520);
-    List4->setAccessibleName(QStringLiteral("Student grade descriptions"));
-    List1 = makeList("List1", 7920, 1800, 855, 5520);
-    List1->setToolTip(QStringLiteral("Students Grades"));
-    List1->setAccessibleName(QStringLiteral("Student grades"));
-    Label4 = makeLabel("Label4", QStringLiteral("Total Points:"), 6720, 7320, 1215, 375);
-    Label3 = makeLabel("Label3", QStringLiteral("Label3"), 7920, 7320, 1095, 255);
+    masterGradesCaption =
+        makeLabel("Label8", QStringLiteral("Master Grades:"), 2640, 1440, 1215, 375);
+    masterDescriptionList = makeList("List3", 2640, 1800, 2055, 5520);
+    masterDescriptionList->setToolTip(QStringLiteral("Click here to add student grade"));
+    masterDescriptionList->setAccessibleName(QStringLiteral("Master grade descriptions"));
+    masterPointsList = makeList("List2", 4680, 1800, 1215, 5520);
+    masterPointsList->setToolTip(QStringLiteral("Master Grades"));
+    masterPointsList->setAccessibleName(QStringLiteral("Master grade points"));
+    studentGradesCaption =
+        makeLabel("Label7", QStringLiteral("Students Grades:"), 6120, 1440, 1695, 375);
+    gradeDescriptionList = makeList("List4", 6000, 1800, 1935, 5520);
+    gradeDescriptionList->setAccessibleName(QStringLiteral("Student grade descriptions"));
+    gradeList = makeList("List1", 7920, 1800, 855, 5520);
+    gradeList->setToolTip(QStringLiteral("Students Grades"));
+    gradeList->setAccessibleName(QStringLiteral("Student grades"));
+    studentTotalCaption =
+        makeLabel("Label4", QStringLiteral("Total Points:"), 6720, 7320, 1215, 375);
+    studentTotalLabel = makeLabel("Label3", QStringLiteral("Label3"), 7920, 7320, 1095, 255);
 
     QMenu* file = makeMenu("file", QStringLiteral("&File"));
-    addgrade = makeMenuItem(file, "addgrade", QStringLiteral("&Add Grade"));
-    delete_ = makeMenuItem(file, "delete", QStringLiteral("&Delete Grade"));
-    print = makeMenuItem(file, "print", QStringLiteral("&Print"));
-    exit = makeMenuItem(file, "exit", QStringLiteral("E&xit"));
+    addGradeItem = makeMenuItem(file, "addgrade", QStringLiteral("&Add Grade"));
+    deleteGradeItem = makeMenuItem(file, "delete", QStringLiteral("&Delete Grade"));
+    printItem = makeMenuItem(file, "print", QStringLiteral("&Print"));
+    exitItem = makeMenuItem(file, "exit", QStringLiteral("E&xit"));
     QMenu* menu = makeMenu("menu", QStringLiteral("&Menu"));
-    mod = makeMenuItem(menu, "mod", QStringLiteral("&Modify Master Grade Total"));
-    about = makeMenuBarItem("about", QStringLiteral("&About"));
+    modifyMasterTotalItem = makeMenuItem(menu, "mod", QStringLiteral("&Modify Master Grade Total"));
+    aboutItem = makeMenuBarItem("about", QStringLiteral("&About"));
     setOuterSizeTwips(8895, 7620);
 
     // The keyboard follows the work: choose the assignment, type the grade, add it. The keypad
     // is for the mouse and comes after; the window opens in the master descriptions.
-    const QList<QWidget*> tabOrder = {List3,   Text1,    Command1, Label15, Label16, Label17,
-                                      Label18, Label19,  Label20,  Label21, Label22, Label23,
-                                      Label24, Command2, List2,    List4,   List1};
+    const QList<QWidget*> tabOrder = {masterDescriptionList,
+                                      gradeBox,
+                                      addGradeButton,
+                                      digitKey1,
+                                      digitKey2,
+                                      digitKey3,
+                                      digitKey4,
+                                      digitKey5,
+                                      digitKey6,
+                                      digitKey7,
+                                      digitKey8,
+                                      digitKey9,
+                                      digitKey0,
+                                      exitButton,
+                                      masterPointsList,
+                                      gradeDescriptionList,
+                                      gradeList};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
-    preferAccessKeyOf(Command1);
+    preferAccessKeyOf(addGradeButton);
     // Enter in the Grade box adds the grade typed there.
-    connect(Text1, &QLineEdit::returnPressed, Command1, &QAbstractButton::click);
+    connect(gradeBox, &QLineEdit::returnPressed, addGradeButton, &QAbstractButton::click);
 
-    on(Command1, &QAbstractButton::clicked, &StudentGradesWindow::addGradeByButton);
-    on(Command2, &QAbstractButton::clicked, &StudentGradesWindow::closeWindow);
-    on(addgrade, &QAction::triggered, &StudentGradesWindow::addGradeByPrompt);
-    on(delete_, &QAction::triggered, &StudentGradesWindow::deleteGrade);
-    on(mod, &QAction::triggered, &StudentGradesWindow::modifyMasterTotal);
-    on(print, &QAction::triggered, &StudentGradesWindow::printWindow);
-    endsProgram(exit);
-    showsWindow(about, WindowIds::About);
+    on(addGradeButton, &QAbstractButton::clicked, &StudentGradesWindow::addGradeByButton);
+    on(exitButton, &QAbstractButton::clicked, &StudentGradesWindow::closeWindow);
+    on(addGradeItem, &QAction::triggered, &StudentGradesWindow::addGradeByPrompt);
+    on(deleteGradeItem, &QAction::triggered, &StudentGradesWindow::deleteGrade);
+    on(modifyMasterTotalItem, &QAction::triggered, &StudentGradesWindow::modifyMasterTotal);
+    on(printItem, &QAction::triggered, &StudentGradesWindow::printWindow);
+    endsProgram(exitItem);
+    showsWindow(aboutItem, WindowIds::About);
 }
 
 ClickableLabel* StudentGradesWindow::makeKey(const char* name, const QString& digit, int left,
@@ -135,7 +157,7 @@ ClickableLabel* StudentGradesWindow::makeKey(const char* name, const QString& di
 }
 
 void StudentGradesWindow::appendDigit(const QString& digit) {
-    Text1->setText(Text1->text() + digit);
+    gradeBox->setText(gradeBox->text() + digit);
 }
 
 qint32 StudentGradesWindow::readGrades() {
@@ -146,8 +168,8 @@ qint32 StudentGradesWindow::readGrades() {
     // The rows come before the grade counts, so a grade that fails is still shown; reading
     // stops at the first grade that cannot be counted.
     for (qsizetype i = 0; i < grades.rowsBeforeStop; ++i) {
-        List1->addItem(grades.records[i].grade.toText());
-        List4->addItem(grades.records[i].description);
+        gradeList->addItem(grades.records[i].grade.toText());
+        gradeDescriptionList->addItem(grades.records[i].description);
     }
     if (grades.firstFailure)
         throw *grades.firstFailure;
@@ -157,9 +179,9 @@ qint32 StudentGradesWindow::readGrades() {
 GradeBook::MasterGrades StudentGradesWindow::readMasterGrades(bool withPoints) {
     GradeBook::MasterGrades master = GradeBook::readMasterGrades(loadedClassPath());
     for (const GradeBook::MasterGrade& grade : std::as_const(master.grades)) {
-        List3->addItem(grade.description);
+        masterDescriptionList->addItem(grade.description);
         if (withPoints)
-            List2->addItem(grade.points.toText());
+            masterPointsList->addItem(grade.points.toText());
     }
     // The rows read are shown; nothing after them is.
     if (master.readFailure)
@@ -185,9 +207,9 @@ bool StudentGradesWindow::refusesSharedFile() {
 
 void StudentGradesWindow::loadStep() {
     try {
-        Label10->setText(Formats::generalDateTime(Services::clock().now()));
-        Label12->setText(loadedClass());
-        Label2->setText(loadedStudent());
+        dateLabel->setText(Formats::generalDateTime(Services::clock().now()));
+        classNameLabel->setText(loadedClass());
+        studentNameLabel->setText(loadedStudent());
         if (refusesSharedFile()) {
             unload();
             return;
@@ -196,15 +218,15 @@ void StudentGradesWindow::loadStep() {
         GradeBook::createMasterFileIfMissing(loadedClassPath());
         // Read once: the rows first, the total after the student total is shown.
         const GradeBook::MasterGrades master = readMasterGrades(true);
-        Label3->setText(QString::number(studentTotal));
+        studentTotalLabel->setText(QString::number(studentTotal));
         const qint32 masterTotal = master.totalOrThrow(GradeBook::TotalWidth::StudentWindow);
-        Label6->setText(QString::number(masterTotal));
+        totalPossibleLabel->setText(QString::number(masterTotal));
         if (studentTotal == 0)
             msgBox(QStringLiteral("Missing scores"), MsgButtons::Ok, MsgIcon::Critical);
         const std::optional<double> quotient = GradeBook::ratio(studentTotal, masterTotal);
         if (!quotient)
             throw StoreError(DivisionByZero, QStringLiteral("Division by zero"));
-        Label13->setText(Formats::percent(*quotient));
+        percentageLabel->setText(Formats::percent(*quotient));
     } catch (const StoreError&) {
         showError(MsgIcon::None);
     }
@@ -219,22 +241,22 @@ bool StudentGradesWindow::storeGrade(const QString& description, const QString& 
         msgBox(stored.problem, MsgButtons::Ok, MsgIcon::Critical);
         return false;
     }
-    List1->addItem(grade);
+    gradeList->addItem(grade);
     return true;
 }
 
 void StudentGradesWindow::addGradeByButton() {
-    if (Text1->text() == oneSpace) {
+    if (gradeBox->text() == oneSpace) {
         msgBox(QStringLiteral("Missing Grade!"));
         return;
     }
     try {
-        const QString description = selectedRowText(List3);
+        const QString description = selectedRowText(masterDescriptionList);
         if (description.isEmpty()) {
             msgBox(QStringLiteral("Please select a description!"));
             return;
         }
-        const QString grade = Text1->text();
+        const QString grade = gradeBox->text();
         if (!grade.isEmpty()) {
             // The button counts the points possible in its own width below: a total it cannot
             // make refuses the grade before it is stored.
@@ -251,20 +273,20 @@ void StudentGradesWindow::addGradeByButton() {
             msgBox(QStringLiteral("Please enter grade!"));
         }
         runLoadStepAgain();
-        List3->clear();
-        List1->clear();
-        List4->clear();
-        Label2->setText(loadedStudent());
+        masterDescriptionList->clear();
+        gradeList->clear();
+        gradeDescriptionList->clear();
+        studentNameLabel->setText(loadedStudent());
         const qint32 studentTotal = readGrades();
         const GradeBook::MasterGrades master = readMasterGrades(false);
-        Label3->setText(QString::number(studentTotal));
-        Label6->setText(
+        studentTotalLabel->setText(QString::number(studentTotal));
+        totalPossibleLabel->setText(
             QString::number(master.totalOrThrow(GradeBook::TotalWidth::AddGradeButton)));
-        List1->clear();
-        List2->clear();
-        List3->clear();
-        List4->clear();
-        Text1->setText(QString());
+        gradeList->clear();
+        masterPointsList->clear();
+        masterDescriptionList->clear();
+        gradeDescriptionList->clear();
+        gradeBox->setText(QString());
         runLoadStepAgain();
     } catch (const StoreError&) {
         // A grade already written stays in the file; the window closes.
@@ -274,7 +296,7 @@ void StudentGradesWindow::addGradeByButton() {
 }
 
 void StudentGradesWindow::addGradeByPrompt() {
-    const QString description = selectedRowText(List3);
+    const QString description = selectedRowText(masterDescriptionList);
     if (!description.isEmpty()) {
         const QString grade =
             inputBox(QStringLiteral("Enter Grade for Student"), QStringLiteral("Grades"));
@@ -290,7 +312,7 @@ void StudentGradesWindow::addGradeByPrompt() {
 
 void StudentGradesWindow::deleteGrade() {
     try {
-        const QString description = selectedRowText(List3);
+        const QString description = selectedRowText(masterDescriptionList);
         if (!description.isEmpty()) {
             if (refusesSharedFile())
                 return;
@@ -302,13 +324,13 @@ void StudentGradesWindow::deleteGrade() {
             msgBox(QStringLiteral("Select Description of Grade to Delete!"));
         }
         repaintNow();
-        List1->clear();
-        List3->clear();
-        List4->clear();
-        Label2->setText(loadedStudent());
+        gradeList->clear();
+        masterDescriptionList->clear();
+        gradeDescriptionList->clear();
+        studentNameLabel->setText(loadedStudent());
         const qint32 studentTotal = readGrades();
         readMasterGrades(false);
-        Label3->setText(QString::number(studentTotal));
+        studentTotalLabel->setText(QString::number(studentTotal));
     } catch (const StoreError&) {
         msgBox(QStringLiteral("Grade not found in Students Grades."), MsgButtons::Ok,
                MsgIcon::Critical);
@@ -318,7 +340,7 @@ void StudentGradesWindow::deleteGrade() {
 void StudentGradesWindow::modifyMasterTotal() {
     // A try-out: it changes only what the window shows, never a file.
     bool studentTotalKnown = false;
-    const double studentTotal = Numbers::parseNumber(Label3->text(), &studentTotalKnown);
+    const double studentTotal = Numbers::parseNumber(studentTotalLabel->text(), &studentTotalKnown);
     if (!studentTotalKnown) {
         msgBox(QStringLiteral("The student's total points are not known, so no percentage can be "
                               "worked out. Nothing was changed."),
@@ -326,7 +348,7 @@ void StudentGradesWindow::modifyMasterTotal() {
         return;
     }
     const QString typed =
-        inputBox(QStringLiteral("Current Master Grade total is: ") + Label6->text() +
+        inputBox(QStringLiteral("Current Master Grade total is: ") + totalPossibleLabel->text() +
                  QStringLiteral("   Input new Master Grade Total: "));
     if (typed.isEmpty()) {
         msgBox(QStringLiteral("No new Master Grade Total was entered. Nothing was changed."),
@@ -345,12 +367,12 @@ void StudentGradesWindow::modifyMasterTotal() {
                MsgButtons::Ok, MsgIcon::Exclamation);
         return;
     }
-    Label6->setText(typed);
-    Label13->setText(Formats::percent(studentTotal / masterTotal));
+    totalPossibleLabel->setText(typed);
+    percentageLabel->setText(Formats::percent(studentTotal / masterTotal));
 }
 
 void StudentGradesWindow::printWindow() {
-    printImageWithout({Command1, Command2});
+    printImageWithout({addGradeButton, exitButton});
 }
 
 void StudentGradesWindow::closeWindow() {

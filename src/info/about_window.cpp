@@ -58,64 +58,65 @@ AboutWindow::AboutWindow() : TvWindow(WindowIds::About) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
-    picIcon = makeLabel("picIcon", QString(), 240, 240, 480, 480);
-    picIcon->setPixmap(Artwork::windowIcon().pixmap(twips(480), twips(480)));
-    picIcon->setAccessibleName(QStringLiteral("Tallivox"));
-    Picture1 = makeLabel("Picture1", QString(), 240, 240, 735, 735);
-    Picture1->setPixmap(Artwork::logo(twips(735)));
-    Picture1->setToolTip(QStringLiteral("Tallivox"));
-    Picture1->setAccessibleName(QStringLiteral("Tallivox"));
+    iconPicture = makeLabel("picIcon", QString(), 240, 240, 480, 480);
+    iconPicture->setPixmap(Artwork::windowIcon().pixmap(twips(480), twips(480)));
+    iconPicture->setAccessibleName(QStringLiteral("Tallivox"));
+    logo = makeLabel("Picture1", QString(), 240, 240, 735, 735);
+    logo->setPixmap(Artwork::logo(twips(735)));
+    logo->setToolTip(QStringLiteral("Tallivox"));
+    logo->setAccessibleName(QStringLiteral("Tallivox"));
 
-    lblTitle = makeLabel("lblTitle", QStringLiteral("Tallivox"), 1140, 240, 4200, 480);
-    lblTitle->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 13.5, true));
-    paintBlack(lblTitle);
-    lblVersion = makeLabel("lblVersion", QStringLiteral("Version 3.0"), 1140, 780, 4200, 255);
+    titleLabel = makeLabel("lblTitle", QStringLiteral("Tallivox"), 1140, 240, 4200, 480);
+    titleLabel->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 13.5, true));
+    paintBlack(titleLabel);
+    versionLabel = makeLabel("lblVersion", QStringLiteral("Version 3.0"), 1140, 780, 4200, 255);
 
-    Line1[0] = makeLine(client(), QColor(128, 128, 128), 1620);
-    Line1[1] = makeLine(client(), Qt::white, 1635);
+    separatorLines[0] = makeLine(client(), QColor(128, 128, 128), 1620);
+    separatorLines[1] = makeLine(client(), Qt::white, 1635);
 
-    lblDisclaimer = makeLabel("lblDisclaimer",
-                              QStringLiteral("Tallivox keeps your grade book on this computer "
-                                             "only. Back up your data when Tallivox offers it, "
-                                             "so that no grade is ever lost."),
-                              255, 1860, 3750, 1035);
-    paintBlack(lblDisclaimer);
+    disclaimerCaption = makeLabel("lblDisclaimer",
+                                  QStringLiteral("Tallivox keeps your grade book on this computer "
+                                                 "only. Back up your data when Tallivox offers it, "
+                                                 "so that no grade is ever lost."),
+                                  255, 1860, 3750, 1035);
+    paintBlack(disclaimerCaption);
 
-    cmdOK = makeButton("cmdOK", QStringLiteral("OK"), 4245, 1860, 1260, 345);
-    cmdSysInfo = makeButton("cmdSysInfo", QStringLiteral("&System Info..."), 4245, 2370, 1260, 345);
+    okButton = makeButton("cmdOK", QStringLiteral("OK"), 4245, 1860, 1260, 345);
+    systemInfoButton =
+        makeButton("cmdSysInfo", QStringLiteral("&System Info..."), 4245, 2370, 1260, 345);
     // OK is the default and the cancel button; a button with the focus takes Enter itself.
-    cmdOK->setAutoDefault(true);
-    cmdOK->setDefault(true);
-    cmdSysInfo->setAutoDefault(true);
-    setTabOrder(cmdOK, cmdSysInfo);
+    okButton->setAutoDefault(true);
+    okButton->setDefault(true);
+    systemInfoButton->setAutoDefault(true);
+    setTabOrder(okButton, systemInfoButton);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, cmdOK, &QPushButton::click);
+    connect(escape, &QShortcut::activated, okButton, &QPushButton::click);
 
     setOuterSizeTwips(5730, 3555);
 
-    on(cmdOK, &QAbstractButton::clicked, &AboutWindow::closeAbout);
-    on(cmdSysInfo, &QAbstractButton::clicked, &AboutWindow::StartSysInfo);
+    on(okButton, &QAbstractButton::clicked, &AboutWindow::closeAbout);
+    on(systemInfoButton, &QAbstractButton::clicked, &AboutWindow::startSystemInfo);
 }
 
 void AboutWindow::loadStep() {
     setWindowTitle(QStringLiteral("About ") + appTitle());
-    lblVersion->setText(QStringLiteral("Version %1.%2.%3")
-                            .arg(versionMajor)
-                            .arg(versionMinor)
-                            .arg(versionRevision));
-    lblTitle->setText(appTitle());
+    versionLabel->setText(QStringLiteral("Version %1.%2.%3")
+                              .arg(versionMajor)
+                              .arg(versionMinor)
+                              .arg(versionRevision));
+    titleLabel->setText(appTitle());
     // Always in the middle of the main screen.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    cmdOK->setFocus();
+    okButton->setFocus();
 }
 
 void AboutWindow::closeAbout() {
     unload();
 }
 
-void AboutWindow::StartSysInfo() {
+void AboutWindow::startSystemInfo() {
     Registry& registry = SystemInfo::registry();
     ProgramStarter& starter = SystemInfo::starter();
     bool started = false;
@@ -144,7 +145,7 @@ void AboutWindow::StartSysInfo() {
 void AboutWindow::keyPressEvent(QKeyEvent* event) {
     // Enter that no button took presses the default button.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        cmdOK->click();
+        okButton->click();
         return;
     }
     TvWindow::keyPressEvent(event);

@@ -16,17 +16,17 @@ public:
     AboutWindow();
     void loadStep() override;
 
-    QLabel* Picture1;
-    QLabel* picIcon;
-    QLabel* lblTitle;
-    QLabel* lblVersion;
-    std::array<QFrame*, 2> Line1;
-    QLabel* lblDisclaimer;
-    QPushButton* cmdOK;
-    QPushButton* cmdSysInfo;
+    QLabel* logo;
+    QLabel* iconPicture;
+    QLabel* titleLabel;
+    QLabel* versionLabel;
+    std::array<QFrame*, 2> separatorLines;
+    QLabel* disclaimerCaption;
+    QPushButton* okButton;
+    QPushButton* systemInfoButton;
 
     void closeAbout();
-    void StartSysInfo();
+    void startSystemInfo();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -40,16 +40,16 @@ WebWindow::WebWindow() : TvWindow(WindowIds::WebPage) {
     setWindowTitle(QStringLiteral("Tallivox on the Web"));
     WebEngineSetup::beforeFirstView();
     if (const CreateWebView create = webViewFactory(&m_browserProblem)) {
-        WebBrowser1 = create(client());
-        WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
-        WebBrowser1->setAccessibleName(QStringLiteral("Tallivox on the Web"));
-        WebBrowser1->setGeometry(twips(240), twips(240), twips(11535), twips(9855));
+        browser = create(client());
+        browser->setObjectName(QStringLiteral("WebBrowser1"));
+        browser->setAccessibleName(QStringLiteral("Tallivox on the Web"));
+        browser->setGeometry(twips(240), twips(240), twips(11535), twips(9855));
     }
     setOuterSizeTwips(12030, 10320);
 }
 
 void WebWindow::loadStep() {
-    if (!WebBrowser1) {
+    if (!browser) {
         msgBox(QStringLiteral("The web page cannot be shown: the browser part of Tallivox could "
                               "not be loaded.\n\n%1")
                    .arg(m_browserProblem),
@@ -57,5 +57,5 @@ void WebWindow::loadStep() {
         unload();
         return;
     }
-    WebBrowser1->setProperty("url", makerPage());
+    browser->setProperty("url", makerPage());
 }

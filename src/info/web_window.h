@@ -16,7 +16,7 @@ public:
     static QUrl makerPage();
 
     // The browser view (a QWebEngineView); nullptr when the browser module cannot be loaded.
-    QWidget* WebBrowser1 = nullptr;
+    QWidget* browser = nullptr;
 
 private:
     QString m_browserProblem;

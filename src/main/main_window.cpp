@@ -55,67 +55,68 @@ bool classFolderExistsIgnoringCase(const QString& className) {
 MainWindow::MainWindow() : TvWindow(WindowIds::MainWindow) {
     setWindowTitle(QStringLiteral("Corvantis"));
 
-    Picture1 = makeClickableLabel("Picture1", QString(), 120, 120, 855, 735);
-    Picture1->setPixmap(Artwork::logo(qMin(twips(855), twips(735))));
-    Picture1->setToolTip(QStringLiteral("Tallivox"));
-    Picture1->setAccessibleName(QStringLiteral("Tallivox"));
-    Label1 = makeLabel("Label1", QStringLiteral("Tallivox 3.0"), 1320, 120, 3855, 615);
-    Label1->setFont(layoutFont(QStringLiteral("Arial Black"), 18, true));
-    Label2 = makeLabel("Label2", QStringLiteral("Corvantis"), 2880, 600, 975, 255);
-    Command1 = makePictureButton("Command1", QStringLiteral("&Add Class"),
-                                 Artwork::buttonPicture(Artwork::Picture::Add), 960, 720, 975, 615);
-    Command2 = makeButton("Command2", QStringLiteral("E&xit"), 1080, 1440, 735, 375);
-    Combo1 = makeCombo("Combo1", QStringLiteral("Select Class"), 3120, 1560, 2055, 315);
-    Combo1->setToolTip(QStringLiteral("Choose a class to open it"));
-    nameAfterHeading(Combo1, QStringLiteral("Select Class"));
+    logo = makeClickableLabel("Picture1", QString(), 120, 120, 855, 735);
+    logo->setPixmap(Artwork::logo(qMin(twips(855), twips(735))));
+    logo->setToolTip(QStringLiteral("Tallivox"));
+    logo->setAccessibleName(QStringLiteral("Tallivox"));
+    titleCaption = makeLabel("Label1", QStringLiteral("Tallivox 3.0"), 1320, 120, 3855, 615);
+    titleCaption->setFont(layoutFont(QStringLiteral("Arial Black"), 18, true));
+    makerCaption = makeLabel("Label2", QStringLiteral("Corvantis"), 2880, 600, 975, 255);
+    addClassButton =
+        makePictureButton("Command1", QStringLiteral("&Add Class"),
+                          Artwork::buttonPicture(Artwork::Picture::Add), 960, 720, 975, 615);
+    exitButton = makeButton("Command2", QStringLiteral("E&xit"), 1080, 1440, 735, 375);
+    classBox = makeCombo("Combo1", QStringLiteral("Select Class"), 3120, 1560, 2055, 315);
+    classBox->setToolTip(QStringLiteral("Choose a class to open it"));
+    nameAfterHeading(classBox, QStringLiteral("Select Class"));
     // Leaving the box, or pressing Enter, after typing a class's name would otherwise count as
     // choosing that row; only a row chosen from the list opens a class.
-    disconnect(Combo1->lineEdit(), &QLineEdit::editingFinished, Combo1, nullptr);
+    disconnect(classBox->lineEdit(), &QLineEdit::editingFinished, classBox, nullptr);
 
     QMenu* file = makeMenu("file", QStringLiteral("&File"));
-    addclass = makeMenuItem(file, "addclass", QStringLiteral("&Add Class"));
-    deleteclass = makeMenuItem(file, "deleteclass", QStringLiteral("&Delete Class"));
-    exit = makeMenuItem(file, "exit", QStringLiteral("&Exit"));
-    about = makeMenuBarItem("about", QStringLiteral("&About"));
+    addClassItem = makeMenuItem(file, "addclass", QStringLiteral("&Add Class"));
+    deleteClassItem = makeMenuItem(file, "deleteclass", QStringLiteral("&Delete Class"));
+    exitItem = makeMenuItem(file, "exit", QStringLiteral("&Exit"));
+    aboutItem = makeMenuBarItem("about", QStringLiteral("&About"));
     QMenu* tools = makeMenu("tools", QStringLiteral("&Tools"));
-    restore = makeMenuItem(tools, "restore", QStringLiteral("&Restore"));
-    backupdrive = makeMenuItem(tools, "backupdrive", QStringLiteral("&Backup Drive..."));
+    restoreItem = makeMenuItem(tools, "restore", QStringLiteral("&Restore"));
+    backupDriveItem = makeMenuItem(tools, "backupdrive", QStringLiteral("&Backup Drive..."));
     // The caption tells where the data lives; choosing it opens that folder.
-    datafolder = makeMenuItem(tools, "datafolder",
-                              QStringLiteral("&Data Folder: %1")
-                                  .arg(QDir::toNativeSeparators(dataFolder())
-                                           .replace(QLatin1Char('&'), QStringLiteral("&&"))));
+    dataFolderItem = makeMenuItem(tools, "datafolder",
+                                  QStringLiteral("&Data Folder: %1")
+                                      .arg(QDir::toNativeSeparators(dataFolder())
+                                               .replace(QLatin1Char('&'), QStringLiteral("&&"))));
     QMenu* calender = makeMenu("calender", QStringLiteral("&Calender"));
-    entry = makeMenuItem(calender, "entry", QStringLiteral("&Enter Calender Entry"));
-    view = makeMenuItem(calender, "view", QStringLiteral("&View Calender"));
+    calendarEntryItem = makeMenuItem(calender, "entry", QStringLiteral("&Enter Calender Entry"));
+    viewCalendarItem = makeMenuItem(calender, "view", QStringLiteral("&View Calender"));
     QMenu* help = makeMenu("help", QStringLiteral("&Help"));
-    press = makeMenuItem(help, "press", QStringLiteral("Press F1 for Help"));
-    tvinternet = makeMenuItem(help, "tvinternet", QStringLiteral("&Tallivox on the Internet"));
+    helpHintItem = makeMenuItem(help, "press", QStringLiteral("Press F1 for Help"));
+    webPageItem = makeMenuItem(help, "tvinternet", QStringLiteral("&Tallivox on the Internet"));
     setOuterSizeTwips(5280, 2235);
 
     // Items whose windows are not part of this build stay visible but cannot be chosen.
-    restore->setEnabled(Flows::isRegistered(QStringLiteral("restore")));
+    restoreItem->setEnabled(Flows::isRegistered(QStringLiteral("restore")));
 
     // The window opens in the class box, where the teacher starts; Tab still follows the layout.
-    Combo1->setFocus();
+    classBox->setFocus();
 
-    preferAccessKeyOf(Command1);
+    preferAccessKeyOf(addClassButton);
 
-    on(Picture1, &ClickableLabel::clicked, &MainWindow::greeting);
-    on(Command1, &QAbstractButton::clicked, &MainWindow::addClass);
-    on(Command2, &QAbstractButton::clicked, &MainWindow::exitProgram);
-    on(Combo1, &QComboBox::activated, &MainWindow::chooseClass);
-    on(addclass, &QAction::triggered, &MainWindow::addClass);
-    on(exit, &QAction::triggered, &MainWindow::exitProgram);
-    on(press, &QAction::triggered, &MainWindow::helpHint);
-    on(restore, &QAction::triggered, &MainWindow::restoreData);
-    on(datafolder, &QAction::triggered, &MainWindow::openDataFolder);
-    showsWindow(backupdrive, WindowIds::BackupDrive);
-    showsWindow(deleteclass, WindowIds::DeleteClass);
-    showsWindow(about, WindowIds::About);
-    showsWindow(entry, WindowIds::CalendarEntry);
-    showsWindow(view, WindowIds::CalendarView);
-    showsWindow(tvinternet, WindowIds::WebPage);
+    on(logo, &ClickableLabel::clicked, &MainWindow::greeting);
+    on(addClassButton, &QAbstractButton::clicked, &MainWindow::addClass);
+    on(exitButton, &QAbstractButton::clicked, &MainWindow::exitProgram);
+    on(classBox, &QComboBox::activated, &MainWindow::chooseClass);
+    on(addClassItem, &QAction::triggered, &MainWindow::addClass);
+    on(exitItem, &QAction::triggered, &MainWindow::exitProgram);
+    on(helpHintItem, &QAction::triggered, &MainWindow::helpHint);
+    on(restoreItem, &QAction::triggered, &MainWindow::restoreData);
+    on(dataFolderItem, &QAction::triggered, &MainWindow::openDataFolder);
+    showsWindow(backupDriveItem, WindowIds::BackupDrive);
+    showsWindow(deleteClassItem, WindowIds::DeleteClass);
+    showsWindow(aboutItem, WindowIds::About);
+    showsWindow(calendarEntryItem, WindowIds::CalendarEntry);
+    showsWindow(viewCalendarItem, WindowIds::CalendarView);
+    showsWindow(webPageItem, WindowIds::WebPage);
 }
 
 void MainWindow::loadStep() {
@@ -129,14 +130,14 @@ void MainWindow::listClasses() {
     try {
         bool cut = false;
         ClassList::readEach(
-            [this, &cut](QString&& name) { cut = !addNameRow(Combo1, name) || cut; });
+            [this, &cut](QString&& name) { cut = !addNameRow(classBox, name) || cut; });
         if (cut)
             msgBox(tooLongInList(), MsgButtons::Ok, MsgIcon::Exclamation);
     } catch (const StoreError& error) {
         // The rows read so far stay; the file itself is left exactly as it is.
         msgBox(ClassList::incompleteReadMessage(error), MsgButtons::Ok, MsgIcon::Critical);
     }
-    Combo1->setEditText(QStringLiteral("Select Class"));
+    classBox->setEditText(QStringLiteral("Select Class"));
 }
 
 void MainWindow::firstRunSetup() {
@@ -173,11 +174,11 @@ void MainWindow::firstRunSetup() {
 }
 
 void MainWindow::chooseClass() {
-    const QString className = Combo1->currentText();
+    const QString className = classBox->currentText();
     // An empty row names no class.
     if (className.isEmpty())
         return;
-    if (showsCutShortName(Combo1)) {
+    if (showsCutShortName(classBox)) {
         msgBox(tooLongInList(), MsgButtons::Ok, MsgIcon::Exclamation);
         return;
     }
@@ -242,9 +243,9 @@ void MainWindow::addClass() {
         return;
     }
     // Adding a row chooses nothing: the box keeps its text, even when the list was empty.
-    const QString shown = Combo1->currentText();
-    Combo1->addItem(className);
-    Combo1->setEditText(shown);
+    const QString shown = classBox->currentText();
+    classBox->addItem(className);
+    classBox->setEditText(shown);
 }
 
 void MainWindow::greeting() {
@@ -288,10 +289,10 @@ void MainWindow::openDataFolder() {
 }
 
 void MainWindow::classRemoved(const QString& name) {
-    const QString shown = Combo1->currentText();
-    for (int row = Combo1->count() - 1; row >= 0; --row) {
-        if (Combo1->itemText(row) == name)
-            Combo1->removeItem(row);
+    const QString shown = classBox->currentText();
+    for (int row = classBox->count() - 1; row >= 0; --row) {
+        if (classBox->itemText(row) == name)
+            classBox->removeItem(row);
     }
-    Combo1->setEditText(shown == name ? QStringLiteral("Select Class") : shown);
+    classBox->setEditText(shown == name ? QStringLiteral("Select Class") : shown);
 }

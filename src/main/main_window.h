@@ -15,24 +15,24 @@ public:
     MainWindow();
     void loadStep() override;
 
-    ClickableLabel* Picture1;
-    QLabel* Label1;
-    QLabel* Label2;
-    PictureButton* Command1;
-    QPushButton* Command2;
-    QComboBox* Combo1;
+    ClickableLabel* logo;
+    QLabel* titleCaption;
+    QLabel* makerCaption;
+    PictureButton* addClassButton;
+    QPushButton* exitButton;
+    QComboBox* classBox;
 
-    QAction* addclass;
-    QAction* deleteclass;
-    QAction* exit;
-    QAction* about;
-    QAction* restore;
-    QAction* backupdrive;
-    QAction* datafolder;
-    QAction* entry;
-    QAction* view;
-    QAction* press;
-    QAction* tvinternet;
+    QAction* addClassItem;
+    QAction* deleteClassItem;
+    QAction* exitItem;
+    QAction* aboutItem;
+    QAction* restoreItem;
+    QAction* backupDriveItem;
+    QAction* dataFolderItem;
+    QAction* calendarEntryItem;
+    QAction* viewCalendarItem;
+    QAction* helpHintItem;
+    QAction* webPageItem;
 
     void firstRunSetup();
     void chooseClass();

@@ -13,14 +13,14 @@ public:
     ReportWindow();
     void loadStep() override;
 
-    // list1 shows the rows of rows.
-    ReportRows* rows;
-    QListView* list1;
-    PictureButton* Command1;
-    PictureButton* Command2;
+    // reportList shows the rows of reportRows.
+    ReportRows* reportRows;
+    QListView* reportList;
+    PictureButton* printButton;
+    PictureButton* exitButton;
 
-    QAction* print;
-    QAction* exit;
+    QAction* printItem;
+    QAction* exitItem;
 
     void printReport();
     void exitWindow();

@@ -78,28 +78,29 @@ void tie(QScrollBar* a, QScrollBar* b) {
 
 GradeSheetWindow::GradeSheetWindow() : TvWindow(WindowIds::GradeSheet, Scope::Class) {
     model = new GradeSheetModel(this);
-    sorted = new GradeSheetSortModel(this);
-    sorted->setSourceModel(model);
-    statistics = new GradeSheetStatisticsModel(model, this);
+    sortedModel = new GradeSheetSortModel(this);
+    sortedModel->setSourceModel(model);
+    statisticsModel = new GradeSheetStatisticsModel(model, this);
 
-    names = makeTable(client(), "names", sorted);
-    names->setAccessibleName(QStringLiteral("Students"));
+    nameTable = makeTable(client(), "names", sortedModel);
+    nameTable->setAccessibleName(QStringLiteral("Students"));
     // The names keep a horizontal scroll bar's room, so that their rows stay beside the rows
     // of the grades down to the last.
-    names->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    names->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    grades = makeTable(client(), "grades", sorted);
-    grades->setAccessibleName(QStringLiteral("Grades"));
-    grades->setSelectionModel(names->selectionModel());
-    grades->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                            QAbstractItemView::AnyKeyPressed);
-    grades->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    grades->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    statisticNames = makeTable(client(), "statisticNames", statistics);
-    statisticNames->setAccessibleName(QStringLiteral("Statistics"));
-    statisticValues = makeTable(client(), "statisticValues", statistics);
-    statisticValues->setAccessibleName(QStringLiteral("Statistics of the columns"));
-    for (QTableView* view : {statisticNames, statisticValues}) {
+    nameTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    nameTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    gradeTable = makeTable(client(), "grades", sortedModel);
+    gradeTable->setAccessibleName(QStringLiteral("Grades"));
+    gradeTable->setSelectionModel(nameTable->selectionModel());
+    gradeTable->setEditTriggers(QAbstractItemView::DoubleClicked |
+                                QAbstractItemView::EditKeyPressed |
+                                QAbstractItemView::AnyKeyPressed);
+    gradeTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    gradeTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    statisticNameTable = makeTable(client(), "statisticNames", statisticsModel);
+    statisticNameTable->setAccessibleName(QStringLiteral("Statistics"));
+    statisticValueTable = makeTable(client(), "statisticValues", statisticsModel);
+    statisticValueTable->setAccessibleName(QStringLiteral("Statistics of the columns"));
+    for (QTableView* view : {statisticNameTable, statisticValueTable}) {
         view->horizontalHeader()->hide();
         view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -108,22 +109,23 @@ GradeSheetWindow::GradeSheetWindow() : TvWindow(WindowIds::GradeSheet, Scope::Cl
     }
     // The statistics keep a scroll bar's room on the right, so that their columns stay under
     // the columns of the sheet.
-    statisticValues->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    statisticValueTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     histogram = new GradeHistogramWidget(client());
 
-    tie(names->verticalScrollBar(), grades->verticalScrollBar());
-    tie(grades->horizontalScrollBar(), statisticValues->horizontalScrollBar());
-    connect(grades->horizontalHeader(), &QHeaderView::sectionResized, this,
-            [this](int column, int, int width) { statisticValues->setColumnWidth(column, width); });
-    connect(names->horizontalHeader(), &QHeaderView::sectionResized, this,
+    tie(nameTable->verticalScrollBar(), gradeTable->verticalScrollBar());
+    tie(gradeTable->horizontalScrollBar(), statisticValueTable->horizontalScrollBar());
+    connect(
+        gradeTable->horizontalHeader(), &QHeaderView::sectionResized, this,
+        [this](int column, int, int width) { statisticValueTable->setColumnWidth(column, width); });
+    connect(nameTable->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int width) {
                 if (column == 0) {
-                    statisticNames->setColumnWidth(0, width);
-                    names->setFixedWidth(width + 2 * names->frameWidth());
-                    statisticNames->setFixedWidth(names->width());
+                    statisticNameTable->setColumnWidth(0, width);
+                    nameTable->setFixedWidth(width + 2 * nameTable->frameWidth());
+                    statisticNameTable->setFixedWidth(nameTable->width());
                 }
             });
-    for (QHeaderView* header : {names->horizontalHeader(), grades->horizontalHeader()}) {
+    for (QHeaderView* header : {nameTable->horizontalHeader(), gradeTable->horizontalHeader()}) {
         header->setSectionsClickable(true);
         header->setSortIndicatorShown(true);
         header->setSortIndicator(-1, Qt::AscendingOrder);
@@ -134,32 +136,32 @@ GradeSheetWindow::GradeSheetWindow() : TvWindow(WindowIds::GradeSheet, Scope::Cl
 
     auto* sheet = new QGridLayout;
     sheet->setSpacing(0);
-    sheet->addWidget(names, 0, 0);
-    sheet->addWidget(grades, 0, 1);
-    sheet->addWidget(statisticNames, 1, 0);
-    sheet->addWidget(statisticValues, 1, 1);
+    sheet->addWidget(nameTable, 0, 0);
+    sheet->addWidget(gradeTable, 0, 1);
+    sheet->addWidget(statisticNameTable, 1, 0);
+    sheet->addWidget(statisticValueTable, 1, 1);
     sheet->setRowStretch(0, 1);
     auto* whole = new QHBoxLayout(client());
     whole->addLayout(sheet, 1);
     whole->addWidget(histogram, 0, Qt::AlignTop);
 
     QMenu* file = makeMenu("file", QStringLiteral("&File"));
-    exportCsv = makeMenuItem(file, "exportCsv", QStringLiteral("&Export to CSV..."));
-    print = makeMenuItem(file, "print", QStringLiteral("&Print"));
-    print->setShortcut(QKeySequence::Print);
+    exportCsvItem = makeMenuItem(file, "exportCsv", QStringLiteral("&Export to CSV..."));
+    printItem = makeMenuItem(file, "print", QStringLiteral("&Print"));
+    printItem->setShortcut(QKeySequence::Print);
     closeItem = makeMenuItem(file, "close", QStringLiteral("&Close"));
     QMenu* view = makeMenu("view", QStringLiteral("&View"));
-    rosterOrder = makeMenuItem(view, "rosterOrder", QStringLiteral("&Roster Order"));
-    byLastName = makeMenuItem(view, "byLastName", QStringLiteral("Sort by &Last Name"));
-    refresh = makeMenuItem(view, "refresh", QStringLiteral("Re&fresh"));
-    refresh->setShortcut(QKeySequence::Refresh);
+    rosterOrderItem = makeMenuItem(view, "rosterOrder", QStringLiteral("&Roster Order"));
+    byLastNameItem = makeMenuItem(view, "byLastName", QStringLiteral("Sort by &Last Name"));
+    refreshItem = makeMenuItem(view, "refresh", QStringLiteral("Re&fresh"));
+    refreshItem->setShortcut(QKeySequence::Refresh);
 
-    on(exportCsv, &QAction::triggered, &GradeSheetWindow::chooseCsvFileAndExport);
-    on(print, &QAction::triggered, &GradeSheetWindow::printSheet);
+    on(exportCsvItem, &QAction::triggered, &GradeSheetWindow::chooseCsvFileAndExport);
+    on(printItem, &QAction::triggered, &GradeSheetWindow::printSheet);
     on(closeItem, &QAction::triggered, &GradeSheetWindow::unload);
-    on(rosterOrder, &QAction::triggered, &GradeSheetWindow::sortInRosterOrder);
-    on(byLastName, &QAction::triggered, &GradeSheetWindow::sortByLastName);
-    on(refresh, &QAction::triggered, &GradeSheetWindow::reload);
+    on(rosterOrderItem, &QAction::triggered, &GradeSheetWindow::sortInRosterOrder);
+    on(byLastNameItem, &QAction::triggered, &GradeSheetWindow::sortByLastName);
+    on(refreshItem, &QAction::triggered, &GradeSheetWindow::reload);
     // The grade is stored once the editor has closed, so that a refusal's message never meets
     // an editor that is still open.
     connect(
@@ -168,15 +170,17 @@ GradeSheetWindow::GradeSheetWindow() : TvWindow(WindowIds::GradeSheet, Scope::Cl
             runGuarded([&] { gradeTyped(row, column, typed); });
         },
         Qt::QueuedConnection);
-    connect(names, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-        runGuarded([&] { openStudent(sorted->mapToSource(index).row()); });
+    connect(nameTable, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        runGuarded([&] { openStudent(sortedModel->mapToSource(index).row()); });
     });
-    connect(names, &QAbstractItemView::activated, this, [this](const QModelIndex& index) {
-        runGuarded([&] { openStudent(sorted->mapToSource(index).row()); });
+    connect(nameTable, &QAbstractItemView::activated, this, [this](const QModelIndex& index) {
+        runGuarded([&] { openStudent(sortedModel->mapToSource(index).row()); });
     });
     connect(model, &QAbstractItemModel::modelReset, this, &GradeSheetWindow::layoutColumns);
-    connect(statistics, &QAbstractItemModel::modelReset, this, &GradeSheetWindow::updateHistogram);
-    connect(statistics, &QAbstractItemModel::dataChanged, this, &GradeSheetWindow::updateHistogram);
+    connect(statisticsModel, &QAbstractItemModel::modelReset, this,
+            &GradeSheetWindow::updateHistogram);
+    connect(statisticsModel, &QAbstractItemModel::dataChanged, this,
+            &GradeSheetWindow::updateHistogram);
     makeResizable();
     resize(1100, 640);
 }
@@ -194,57 +198,57 @@ void GradeSheetWindow::loadStep() {
         return;
     }
     // Ready for the first student's first grade to be typed.
-    grades->setFocus();
+    gradeTable->setFocus();
     if (model->rowCount() > 0 && model->columnCount() > 1)
-        grades->setCurrentIndex(sorted->index(0, 1));
+        gradeTable->setCurrentIndex(sortedModel->index(0, 1));
 }
 
 void GradeSheetWindow::reload() {
-    const QModelIndex current = grades->currentIndex();
+    const QModelIndex current = gradeTable->currentIndex();
     model->load(loadedClassPath());
     if (m_sortColumn >= 0)
-        sorted->sort(m_sortColumn, m_sortOrder);
-    else if (sorted->byLastName())
-        sorted->sortByLastName();
+        sortedModel->sort(m_sortColumn, m_sortOrder);
+    else if (sortedModel->byLastName())
+        sortedModel->sortByLastName();
     if (current.isValid())
-        grades->setCurrentIndex(sorted->index(current.row(), current.column()));
+        gradeTable->setCurrentIndex(sortedModel->index(current.row(), current.column()));
 }
 
 void GradeSheetWindow::layoutColumns() {
     const int columns = model->columnCount();
     for (int column = 0; column < columns; ++column) {
-        names->setColumnHidden(column, column != 0);
-        grades->setColumnHidden(column, column == 0);
-        statisticNames->setColumnHidden(column, column != 0);
-        statisticValues->setColumnHidden(column, column == 0);
+        nameTable->setColumnHidden(column, column != 0);
+        gradeTable->setColumnHidden(column, column == 0);
+        statisticNameTable->setColumnHidden(column, column != 0);
+        statisticValueTable->setColumnHidden(column, column == 0);
     }
     // Widths from the headings and the names, never by measuring every cell: a big class opens
     // as fast as its files are read.
-    const QFontMetrics metrics(grades->font());
+    const QFontMetrics metrics(gradeTable->font());
     const int padding = metrics.horizontalAdvance(QStringLiteral("MM"));
     const int number = metrics.horizontalAdvance(QStringLiteral("100.00%")) + padding;
     int nameWidth = metrics.horizontalAdvance(QStringLiteral("Std. deviation"));
     for (int row = 0; row < model->rowCount(); ++row)
         nameWidth = qMax(nameWidth, metrics.horizontalAdvance(model->studentName(row)));
-    names->setColumnWidth(0, qMin(nameWidth + padding, 320));
+    nameTable->setColumnWidth(0, qMin(nameWidth + padding, 320));
     for (int column = 1; column < columns; ++column) {
         int width = number;
         const QStringList lines =
             model->headerData(column, Qt::Horizontal).toString().split(QLatin1Char('\n'));
         for (const QString& line : lines)
             width = qMax(width, metrics.horizontalAdvance(line) + padding);
-        grades->setColumnWidth(column, qMin(width, 240));
+        gradeTable->setColumnWidth(column, qMin(width, 240));
     }
     const int rowHeight = metrics.height() + 8;
-    for (QTableView* view : {names, grades, statisticNames, statisticValues})
+    for (QTableView* view : {nameTable, gradeTable, statisticNameTable, statisticValueTable})
         view->verticalHeader()->setDefaultSectionSize(rowHeight);
-    const int headerHeight = grades->horizontalHeader()->sizeHint().height();
-    names->horizontalHeader()->setFixedHeight(headerHeight);
-    grades->horizontalHeader()->setFixedHeight(headerHeight);
+    const int headerHeight = gradeTable->horizontalHeader()->sizeHint().height();
+    nameTable->horizontalHeader()->setFixedHeight(headerHeight);
+    gradeTable->horizontalHeader()->setFixedHeight(headerHeight);
     const int statisticsHeight =
-        rowHeight * GradeSheetStatisticsModel::MeasureCount + 2 * grades->frameWidth();
-    statisticNames->setFixedHeight(statisticsHeight);
-    statisticValues->setFixedHeight(statisticsHeight);
+        rowHeight * GradeSheetStatisticsModel::MeasureCount + 2 * gradeTable->frameWidth();
+    statisticNameTable->setFixedHeight(statisticsHeight);
+    statisticValueTable->setFixedHeight(statisticsHeight);
     showSortIndicator();
 }
 
@@ -259,9 +263,9 @@ void GradeSheetWindow::updateHistogram() {
 
 void GradeSheetWindow::gradeTyped(int row, int column, const QString& typed) {
     const bool stored = enterGrade(row, column, typed);
-    auto* view = static_cast<SheetView*>(grades);
+    auto* view = static_cast<SheetView*>(gradeTable);
     if (stored && view->endedWithEnter()) {
-        const QModelIndex shown = sorted->mapFromSource(model->index(row, column));
+        const QModelIndex shown = sortedModel->mapFromSource(model->index(row, column));
         view->setCurrentIndex(shown);
         view->moveDown();
     }
@@ -285,8 +289,8 @@ bool GradeSheetWindow::enterGrade(int row, int column, const QString& typed) {
 
 bool GradeSheetWindow::exportCsvTo(const QString& hostPath) {
     try {
-        GradeSheetCsv::save(hostPath,
-                            GradeSheetCsv::bytes(*model, sorted->sourceRows(), *statistics));
+        GradeSheetCsv::save(
+            hostPath, GradeSheetCsv::bytes(*model, sortedModel->sourceRows(), *statisticsModel));
         return true;
     } catch (const StoreError& error) {
         msgBox(QStringLiteral("The grade sheet could not be saved as \"%1\"; nothing was "
@@ -312,8 +316,9 @@ void GradeSheetWindow::chooseCsvFileAndExport() {
 
 void GradeSheetWindow::printSheet() {
     try {
-        GradeSheetPrint::print({model, statistics, sorted->sourceRows(), histogram->histogram(),
-                                loadedClass(), Services::clock().now().date()});
+        GradeSheetPrint::print({model, statisticsModel, sortedModel->sourceRows(),
+                                histogram->histogram(), loadedClass(),
+                                Services::clock().now().date()});
     } catch (const StoreError& error) {
         if (error.number() != PrinterFailure)
             throw;
@@ -325,26 +330,26 @@ void GradeSheetWindow::sortByColumn(int column) {
     m_sortOrder = column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder
                                                                               : Qt::AscendingOrder;
     m_sortColumn = column;
-    sorted->sort(column, m_sortOrder);
+    sortedModel->sort(column, m_sortOrder);
     showSortIndicator();
 }
 
 void GradeSheetWindow::sortByLastName() {
     m_sortColumn = -1;
-    sorted->sortByLastName();
+    sortedModel->sortByLastName();
     showSortIndicator();
 }
 
 void GradeSheetWindow::sortInRosterOrder() {
     m_sortColumn = -1;
-    sorted->sortInRosterOrder();
+    sortedModel->sortInRosterOrder();
     showSortIndicator();
 }
 
 void GradeSheetWindow::showSortIndicator() {
     const bool nameColumn = m_sortColumn == 0;
-    names->horizontalHeader()->setSortIndicator(nameColumn ? 0 : -1, m_sortOrder);
-    grades->horizontalHeader()->setSortIndicator(nameColumn ? -1 : m_sortColumn, m_sortOrder);
+    nameTable->horizontalHeader()->setSortIndicator(nameColumn ? 0 : -1, m_sortOrder);
+    gradeTable->horizontalHeader()->setSortIndicator(nameColumn ? -1 : m_sortColumn, m_sortOrder);
 }
 
 void GradeSheetWindow::openStudent(int row) {

@@ -21,21 +21,21 @@ public:
     void loadStep() override;
 
     GradeSheetModel* model;
-    GradeSheetSortModel* sorted;
-    GradeSheetStatisticsModel* statistics;
+    GradeSheetSortModel* sortedModel;
+    GradeSheetStatisticsModel* statisticsModel;
     // The name column and the statistics' names stay in view while the grades scroll.
-    QTableView* names;
-    QTableView* grades;
-    QTableView* statisticNames;
-    QTableView* statisticValues;
+    QTableView* nameTable;
+    QTableView* gradeTable;
+    QTableView* statisticNameTable;
+    QTableView* statisticValueTable;
     GradeHistogramWidget* histogram;
 
-    QAction* exportCsv;
-    QAction* print;
+    QAction* exportCsvItem;
+    QAction* printItem;
     QAction* closeItem;
-    QAction* rosterOrder;
-    QAction* byLastName;
-    QAction* refresh;
+    QAction* rosterOrderItem;
+    QAction* byLastNameItem;
+    QAction* refreshItem;
 
     // Stores a grade typed for a student (a row of the model) under a master description
     // column; true when the grade file changed.

@@ -32,11 +32,11 @@ AbsencesWindow* open(TestEnv& env) {
 }
 
 void select(AbsencesWindow* window, const QString& name) {
-    const auto found = window->List1->findItems(name, Qt::MatchExactly);
+    const auto found = window->studentList->findItems(name, Qt::MatchExactly);
     QVERIFY(!found.isEmpty());
-    const QRect rect = window->List1->visualItemRect(found.first());
-    QTest::mouseClick(window->List1->viewport(), Qt::LeftButton, {}, rect.center());
-    QCOMPARE(window->List1->selectedItems().size(), 1);
+    const QRect rect = window->studentList->visualItemRect(found.first());
+    QTest::mouseClick(window->studentList->viewport(), Qt::LeftButton, {}, rect.center());
+    QCOMPARE(window->studentList->selectedItems().size(), 1);
 }
 } // namespace
 
@@ -69,27 +69,28 @@ void AbsencesWindowTest::loadsInDesignState() {
     AbsencesWindow* window = open(env);
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), QStringLiteral("Tallivox 3.0"));
-    QCOMPARE(rows(window->List1), (QStringList{QStringLiteral("Zoe"), QStringLiteral("Ann Lee"),
-                                               QStringLiteral("Bob")}));
-    QCOMPARE(window->List2->count(), 0);
-    QCOMPARE(window->DTPicker1->date(), QDate(2000, 4, 3));
-    QCOMPARE(window->DTPicker1->text(), QStringLiteral("4/3/2000"));
-    QVERIFY(window->DTPicker1->dropButton()->isVisible());
-    QVERIFY(!window->DTPicker1->showsRefusal());
-    QCOMPARE(window->Label1->text(), QStringLiteral("Absences"));
-    QCOMPARE(window->Label2->text(), QStringLiteral(" "));
-    QCOMPARE(window->Label3->text(), QStringLiteral(" "));
-    QCOMPARE(window->Label4->text(), QStringLiteral("Total Days Absent:"));
-    QCOMPARE(window->Label5->text(),
+    QCOMPARE(
+        rows(window->studentList),
+        (QStringList{QStringLiteral("Zoe"), QStringLiteral("Ann Lee"), QStringLiteral("Bob")}));
+    QCOMPARE(window->daysAbsentList->count(), 0);
+    QCOMPARE(window->datePicker->date(), QDate(2000, 4, 3));
+    QCOMPARE(window->datePicker->text(), QStringLiteral("4/3/2000"));
+    QVERIFY(window->datePicker->dropButton()->isVisible());
+    QVERIFY(!window->datePicker->showsRefusal());
+    QCOMPARE(window->titleCaption->text(), QStringLiteral("Absences"));
+    QCOMPARE(window->studentNameLabel->text(), QStringLiteral(" "));
+    QCOMPARE(window->totalDaysAbsentLabel->text(), QStringLiteral(" "));
+    QCOMPARE(window->totalDaysAbsentCaption->text(), QStringLiteral("Total Days Absent:"));
+    QCOMPARE(window->dateHintCaption->text(),
              QStringLiteral("Please choose correct date if marking student absent."));
-    QCOMPARE(window->Command1->text(), QStringLiteral(" "));
-    QCOMPARE(window->Command1->accessibleName(), QStringLiteral("Show Absences"));
-    QCOMPARE(window->Command2->accessibleName(), QStringLiteral("Mark Student Absent"));
-    QCOMPARE(window->Command2->toolTip(), QStringLiteral("Mark Student Absent"));
-    QVERIFY(!window->Command1->icon().isNull());
-    QVERIFY(!window->Command2->icon().isNull());
-    QCOMPARE(window->show->text(), QStringLiteral("&Show Absences"));
-    QCOMPARE(window->mark->text(), QStringLiteral("&Mark Absent"));
+    QCOMPARE(window->showAbsencesButton->text(), QStringLiteral(" "));
+    QCOMPARE(window->showAbsencesButton->accessibleName(), QStringLiteral("Show Absences"));
+    QCOMPARE(window->markAbsentButton->accessibleName(), QStringLiteral("Mark Student Absent"));
+    QCOMPARE(window->markAbsentButton->toolTip(), QStringLiteral("Mark Student Absent"));
+    QVERIFY(!window->showAbsencesButton->icon().isNull());
+    QVERIFY(!window->markAbsentButton->icon().isNull());
+    QCOMPARE(window->showAbsencesItem->text(), QStringLiteral("&Show Absences"));
+    QCOMPARE(window->markAbsentItem->text(), QStringLiteral("&Mark Absent"));
     QVERIFY(env.dialogs.transcript().isEmpty());
 }
 
@@ -105,18 +106,18 @@ void AbsencesWindowTest::showAbsencesWithoutSelection() {
     makeClass(env);
     AbsencesWindow* window = open(env);
     QVERIFY(window);
-    window->Label2->setText(QStringLiteral("Earlier"));
-    window->Label3->setText(QStringLiteral("4"));
-    window->List2->addItem(QStringLiteral("6/24/2005"));
+    window->studentNameLabel->setText(QStringLiteral("Earlier"));
+    window->totalDaysAbsentLabel->setText(QStringLiteral("4"));
+    window->daysAbsentList->addItem(QStringLiteral("6/24/2005"));
     if (byMenu)
-        window->show->trigger();
+        window->showAbsencesItem->trigger();
     else
-        QTest::mouseClick(window->Command1, Qt::LeftButton);
+        QTest::mouseClick(window->showAbsencesButton, Qt::LeftButton);
     QCOMPARE(env.dialogs.transcript(),
              QList<DialogRecord>{msg(QStringLiteral("Please Select Student."), MsgIcon::Critical)});
-    QCOMPARE(window->List2->count(), 0);
-    QCOMPARE(window->Label2->text(), QStringLiteral("Earlier"));
-    QCOMPARE(window->Label3->text(), QStringLiteral("4"));
+    QCOMPARE(window->daysAbsentList->count(), 0);
+    QCOMPARE(window->studentNameLabel->text(), QStringLiteral("Earlier"));
+    QCOMPARE(window->totalDaysAbsentLabel->text(), QStringLiteral("4"));
 }
 
 void AbsencesWindowTest::showAbsencesCreatesMissingFile() {
@@ -125,12 +126,12 @@ void AbsencesWindowTest::showAbsencesCreatesMissingFile() {
     AbsencesWindow* window = open(env);
     QVERIFY(window);
     select(window, QStringLiteral("Ann Lee"));
-    QTest::mouseClick(window->Command1, Qt::LeftButton);
+    QTest::mouseClick(window->showAbsencesButton, Qt::LeftButton);
     QVERIFY(env.dialogs.transcript().isEmpty());
     QCOMPARE(env.readFile(classFile(QStringLiteral("Ann Leeab.txt"))), QByteArray());
-    QCOMPARE(window->Label2->text(), QStringLiteral("Ann Lee"));
-    QCOMPARE(window->Label3->text(), QString());
-    QCOMPARE(window->List2->count(), 0);
+    QCOMPARE(window->studentNameLabel->text(), QStringLiteral("Ann Lee"));
+    QCOMPARE(window->totalDaysAbsentLabel->text(), QString());
+    QCOMPARE(window->daysAbsentList->count(), 0);
 }
 
 void AbsencesWindowTest::showAbsencesListsAndCounts() {
@@ -143,12 +144,12 @@ void AbsencesWindowTest::showAbsencesListsAndCounts() {
     select(window, QStringLiteral("Bob"));
     // Show Absences is the default button: Enter in the list presses it.
     QVERIFY(QTest::qWaitForWindowActive(window));
-    QTest::keyClick(window->List1, Qt::Key_Return);
-    QCOMPARE(rows(window->List2),
+    QTest::keyClick(window->studentList, Qt::Key_Return);
+    QCOMPARE(rows(window->daysAbsentList),
              (QStringList{QStringLiteral("6/24/2005"), QStringLiteral("1/3/2005"),
                           QStringLiteral("6/27/2005")}));
-    QCOMPARE(window->Label3->text(), QStringLiteral("3"));
-    QCOMPARE(window->Label2->text(), QStringLiteral("Bob"));
+    QCOMPARE(window->totalDaysAbsentLabel->text(), QStringLiteral("3"));
+    QCOMPARE(window->studentNameLabel->text(), QStringLiteral("Bob"));
     QCOMPARE(env.readFile(classFile(QStringLiteral("Bobab.txt"))), days);
 }
 
@@ -175,30 +176,30 @@ void AbsencesWindowTest::markAbsent() {
     AbsencesWindow* window = open(env);
     QVERIFY(window);
     select(window, QStringLiteral("Zoe"));
-    QTest::mouseClick(window->Command1, Qt::LeftButton);
-    QCOMPARE(window->List2->count(), 1);
+    QTest::mouseClick(window->showAbsencesButton, Qt::LeftButton);
+    QCOMPARE(window->daysAbsentList->count(), 1);
     if (picked.isValid())
-        window->DTPicker1->setDate(picked);
+        window->datePicker->setDate(picked);
 
     select(window, QStringLiteral("Zoe"));
     if (byMenu)
-        window->mark->trigger();
+        window->markAbsentItem->trigger();
     else
-        QTest::mouseClick(window->Command2, Qt::LeftButton);
+        QTest::mouseClick(window->markAbsentButton, Qt::LeftButton);
 
     QCOMPARE(env.readFile(classFile(QStringLiteral("Zoeab.txt"))),
              QByteArray("#2005-01-03#\r\n") + record);
     QCOMPARE(env.dialogs.transcript(),
              QList<DialogRecord>{msg(QStringLiteral("Student marked absent ") + dateText)});
     // The student list is read again and nothing is selected.
-    QCOMPARE(window->List1->count(), 3);
-    QVERIFY(window->List1->selectedItems().isEmpty());
+    QCOMPARE(window->studentList->count(), 3);
+    QVERIFY(window->studentList->selectedItems().isEmpty());
     // The button empties the absence rows; the menu item leaves them.
-    QCOMPARE(window->List2->count(), byMenu ? 1 : 0);
-    QCOMPARE(window->Label2->text(), QStringLiteral("Zoe"));
-    QCOMPARE(window->Label3->text(), QStringLiteral("1"));
+    QCOMPARE(window->daysAbsentList->count(), byMenu ? 1 : 0);
+    QCOMPARE(window->studentNameLabel->text(), QStringLiteral("Zoe"));
+    QCOMPARE(window->totalDaysAbsentLabel->text(), QStringLiteral("1"));
 
-    QTest::mouseClick(window->Command1, Qt::LeftButton);
+    QTest::mouseClick(window->showAbsencesButton, Qt::LeftButton);
     QCOMPARE(env.dialogs.transcript().last(),
              msg(QStringLiteral("Please Select Student."), MsgIcon::Critical));
 }
@@ -228,13 +229,13 @@ void AbsencesWindowTest::typedDates() {
     QVERIFY(QTest::qWaitForWindowActive(window));
     select(window, QStringLiteral("Zoe"));
     // As a teacher does: into the field, everything selected, the date typed over it.
-    QLineEdit* field = window->DTPicker1->lineEdit();
+    QLineEdit* field = window->datePicker->lineEdit();
     QTest::mouseClick(field, Qt::LeftButton);
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(field, typed);
     QTest::keyClick(field, Qt::Key_Tab);
-    QCOMPARE(window->DTPicker1->showsRefusal(), record.isEmpty());
-    QTest::mouseClick(window->Command2, Qt::LeftButton);
+    QCOMPARE(window->datePicker->showsRefusal(), record.isEmpty());
+    QTest::mouseClick(window->markAbsentButton, Qt::LeftButton);
 
     const QString file = classFile(QStringLiteral("Zoeab.txt"));
     if (record.isEmpty()) {
@@ -246,12 +247,12 @@ void AbsencesWindowTest::typedDates() {
             refusal.text.startsWith(QLatin1Char('"') + typed + QStringLiteral("\" is not a date")),
             qPrintable(refusal.text));
         // The teacher can correct the date and mark again.
-        QCOMPARE(window->DTPicker1->text(), typed);
-        QVERIFY(window->DTPicker1->showsRefusal());
-        QCOMPARE(selectedRowText(window->List1), QStringLiteral("Zoe"));
+        QCOMPARE(window->datePicker->text(), typed);
+        QVERIFY(window->datePicker->showsRefusal());
+        QCOMPARE(selectedRowText(window->studentList), QStringLiteral("Zoe"));
     } else {
         QCOMPARE(env.readFile(file), record);
-        const QDate date = window->DTPicker1->date();
+        const QDate date = window->datePicker->date();
         QCOMPARE(
             env.dialogs.transcript(),
             QList<DialogRecord>{msg(
@@ -265,15 +266,15 @@ void AbsencesWindowTest::dateFromTheCalendar() {
     makeClass(env);
     AbsencesWindow* window = open(env);
     QVERIFY(window);
-    QTest::mouseClick(window->DTPicker1->dropButton(), Qt::LeftButton);
-    QCalendarWidget* calendar = window->DTPicker1->calendarWidget();
+    QTest::mouseClick(window->datePicker->dropButton(), Qt::LeftButton);
+    QCalendarWidget* calendar = window->datePicker->calendarWidget();
     QVERIFY(calendar->isVisible());
     QCOMPARE(calendar->selectedDate(), QDate(2000, 4, 3));
     QTest::keyClick(calendar->focusWidget(), Qt::Key_Down);
     QTest::keyClick(calendar->focusWidget(), Qt::Key_Return);
     QVERIFY(!calendar->isVisible());
-    QCOMPARE(window->DTPicker1->date(), QDate(2000, 4, 10));
-    QCOMPARE(window->DTPicker1->text(), QStringLiteral("4/10/2000"));
+    QCOMPARE(window->datePicker->date(), QDate(2000, 4, 10));
+    QCOMPARE(window->datePicker->text(), QStringLiteral("4/10/2000"));
 }
 
 void AbsencesWindowTest::markWithoutSelection_data() {
@@ -288,16 +289,16 @@ void AbsencesWindowTest::markWithoutSelection() {
     makeClass(env);
     AbsencesWindow* window = open(env);
     QVERIFY(window);
-    window->List2->addItem(QStringLiteral("6/24/2005"));
+    window->daysAbsentList->addItem(QStringLiteral("6/24/2005"));
     // The roster may have changed since the window loaded: the list is read again.
     env.writeFile(classFile(QStringLiteral("students.txt")), "\"Zoe\"\r\n\"Cy\"\r\n");
     if (byMenu)
-        window->mark->trigger();
+        window->markAbsentItem->trigger();
     else
-        QTest::mouseClick(window->Command2, Qt::LeftButton);
+        QTest::mouseClick(window->markAbsentButton, Qt::LeftButton);
     QCOMPARE(env.dialogs.transcript(), QList<DialogRecord>{msg(QStringLiteral("Select Student"))});
-    QCOMPARE(rows(window->List1), (QStringList{QStringLiteral("Zoe"), QStringLiteral("Cy")}));
-    QCOMPARE(window->List2->count(), byMenu ? 1 : 0);
+    QCOMPARE(rows(window->studentList), (QStringList{QStringLiteral("Zoe"), QStringLiteral("Cy")}));
+    QCOMPARE(window->daysAbsentList->count(), byMenu ? 1 : 0);
     const QDir folder(env.host(Paths::classPath(className)));
     QCOMPARE(folder.entryList(QDir::Files), (QStringList{QStringLiteral("students.txt")}));
 }
@@ -309,13 +310,13 @@ void AbsencesWindowTest::sameDayTwiceCountsTwice() {
     QVERIFY(window);
     for (int i = 0; i < 2; ++i) {
         select(window, QStringLiteral("Bob"));
-        QTest::mouseClick(window->Command2, Qt::LeftButton);
+        QTest::mouseClick(window->markAbsentButton, Qt::LeftButton);
     }
     select(window, QStringLiteral("Bob"));
-    QTest::mouseClick(window->Command1, Qt::LeftButton);
-    QCOMPARE(rows(window->List2),
+    QTest::mouseClick(window->showAbsencesButton, Qt::LeftButton);
+    QCOMPARE(rows(window->daysAbsentList),
              (QStringList{QStringLiteral("4/3/2000"), QStringLiteral("4/3/2000")}));
-    QCOMPARE(window->Label3->text(), QStringLiteral("2"));
+    QCOMPARE(window->totalDaysAbsentLabel->text(), QStringLiteral("2"));
 }
 
 void AbsencesWindowTest::printHidesButtonsAndCloses() {
@@ -325,15 +326,17 @@ void AbsencesWindowTest::printHidesButtonsAndCloses() {
     AbsencesWindow* window = open(env);
     QVERIFY(window);
     const QImage before = window->clientImage();
-    window->print->trigger();
+    window->printItem->trigger();
     QCOMPARE(env.printer.jobs.size(), 1);
     QVERIFY(env.printer.jobs.first().isImage());
     // The buttons' tiles are in the window's image but not in the printed one.
-    const QRect buttonArea = window->Command1->geometry().united(window->Command2->geometry());
+    const QRect buttonArea =
+        window->showAbsencesButton->geometry().united(window->markAbsentButton->geometry());
     const QImage printed = env.printer.jobs.first().image;
     QCOMPARE(printed.size(), before.size());
     QVERIFY(before.copy(buttonArea) != printed.copy(buttonArea));
-    QVERIFY(before.copy(window->List1->geometry()) == printed.copy(window->List1->geometry()));
+    QVERIFY(before.copy(window->studentList->geometry()) ==
+            printed.copy(window->studentList->geometry()));
     QVERIFY(!WindowRegistry::instance().isLoaded(QStringLiteral("absent")));
     QVERIFY(env.dialogs.transcript().isEmpty());
 }
@@ -344,12 +347,12 @@ void AbsencesWindowTest::printerFailureKeepsWindow() {
     AbsencesWindow* window = open(env);
     QVERIFY(window);
     env.printer.failing = true;
-    window->print->trigger();
+    window->printItem->trigger();
     QCOMPARE(env.dialogs.transcript(),
              QList<DialogRecord>{msg(QStringLiteral("Printing cancelled"))});
     QCOMPARE(WindowRegistry::instance().find(QStringLiteral("absent")), window);
-    QVERIFY(window->Command1->isVisible());
-    QVERIFY(window->Command2->isVisible());
+    QVERIFY(window->showAbsencesButton->isVisible());
+    QVERIFY(window->markAbsentButton->isVisible());
 }
 
 void AbsencesWindowTest::missingStudentListIsTold() {
@@ -361,9 +364,9 @@ void AbsencesWindowTest::missingStudentListIsTold() {
     QCOMPARE(env.dialogs.transcript().size(), 1);
     QCOMPARE(env.dialogs.transcript().first().icon, MsgIcon::Exclamation);
     QVERIFY(env.dialogs.transcript().first().text.contains(QStringLiteral("student list")));
-    QCOMPARE(window->List1->count(), 0);
+    QCOMPARE(window->studentList->count(), 0);
     // Still usable: the selection check answers as usual.
-    QTest::mouseClick(window->Command1, Qt::LeftButton);
+    QTest::mouseClick(window->showAbsencesButton, Qt::LeftButton);
     QCOMPARE(env.dialogs.transcript().last(),
              msg(QStringLiteral("Please Select Student."), MsgIcon::Critical));
 }
@@ -378,12 +381,12 @@ void AbsencesWindowTest::unwritableAbsenceFileIsTold() {
     QVERIFY(window);
 
     select(window, QStringLiteral("Ann Lee"));
-    QTest::mouseClick(window->Command2, Qt::LeftButton);
+    QTest::mouseClick(window->markAbsentButton, Qt::LeftButton);
     select(window, QStringLiteral("Ann Lee"));
-    QTest::mouseClick(window->Command1, Qt::LeftButton);
+    QTest::mouseClick(window->showAbsencesButton, Qt::LeftButton);
     // A name with a path separator never reaches a file outside the class folder.
     select(window, QStringLiteral("..\\Bob"));
-    QTest::mouseClick(window->Command2, Qt::LeftButton);
+    QTest::mouseClick(window->markAbsentButton, Qt::LeftButton);
 
     const QList<DialogRecord> transcript = env.dialogs.transcript();
     QCOMPARE(transcript.size(), 3);
@@ -395,7 +398,7 @@ void AbsencesWindowTest::unwritableAbsenceFileIsTold() {
         QStringLiteral("The absences of Ann Lee could not be read.")));
     QVERIFY(transcript.at(2).text.contains(QStringLiteral("..\\Bob")));
     QVERIFY(!env.fileExists(Paths::dataRoot() + QStringLiteral("Bobab.txt")));
-    QCOMPARE(window->List1->count(), 2);
+    QCOMPARE(window->studentList->count(), 2);
     QVERIFY(WindowRegistry::instance().isLoaded(QStringLiteral("absent")));
 }
 
@@ -405,12 +408,12 @@ void AbsencesWindowTest::exitUnloads() {
     QVERIFY(env.showWindow(QStringLiteral("Form1")));
     AbsencesWindow* window = open(env);
     QVERIFY(window);
-    window->exit->trigger();
+    window->exitItem->trigger();
     QVERIFY(!WindowRegistry::instance().isLoaded(QStringLiteral("absent")));
     AbsencesWindow* again = open(env);
     QVERIFY(again);
-    QCOMPARE(again->Label2->text(), QStringLiteral(" "));
-    QCOMPARE(again->DTPicker1->date(), QDate(2000, 4, 3));
+    QCOMPARE(again->studentNameLabel->text(), QStringLiteral(" "));
+    QCOMPARE(again->datePicker->date(), QDate(2000, 4, 3));
 }
 
 QTEST_MAIN(AbsencesWindowTest)

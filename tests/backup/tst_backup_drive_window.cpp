@@ -41,11 +41,11 @@ struct InstalledProgram {
         form = env.show<MainWindow>(QStringLiteral("Form1"));
     }
     BackupDriveWindow* openBackupDrive(const QList<BackupDrive::Drive>& drives = {}) {
-        form->backupdrive->trigger();
+        form->backupDriveItem->trigger();
         auto* window =
             WindowRegistry::instance().find<BackupDriveWindow>(QStringLiteral("BackupDriveWindow"));
         window->listDrives = [drives] { return drives; };
-        QTest::mouseClick(window->refresh, Qt::LeftButton);
+        QTest::mouseClick(window->refreshButton, Qt::LeftButton);
         return window;
     }
     QString stick(const QString& name) const {
@@ -78,7 +78,7 @@ void BackupDriveWindowTest::listsPluggedInDrivesAndRemembersTheOneUsed() {
     BackupDriveWindow* window = program.openBackupDrive();
     QCOMPARE(rows(window->driveList),
              QStringList{QStringLiteral("(none: plug one in and press Refresh)")});
-    QVERIFY(!window->useDrive->isEnabled());
+    QVERIFY(!window->useDriveButton->isEnabled());
 
     const QString card = program.stick(QStringLiteral("CARD"));
     const QString stick = program.stick(QStringLiteral("STICK"));
@@ -86,28 +86,28 @@ void BackupDriveWindowTest::listsPluggedInDrivesAndRemembersTheOneUsed() {
         return QList<BackupDrive::Drive>{{QStringLiteral("CARD"), card, 2'000'000'000},
                                          {QStringLiteral("STICK"), stick, 16'000'000'000}};
     };
-    QTest::mouseClick(window->refresh, Qt::LeftButton);
+    QTest::mouseClick(window->refreshButton, Qt::LeftButton);
     QCOMPARE(rows(window->driveList), (QStringList{QStringLiteral("CARD (2.00 GB) - ") + card,
                                                    QStringLiteral("STICK (16.00 GB) - ") + stick}));
 
     window->driveList->setCurrentRow(1);
-    QTest::mouseClick(window->useDrive, Qt::LeftButton);
+    QTest::mouseClick(window->useDriveButton, Qt::LeftButton);
     QCOMPARE(BackupDrive::chosen(), (BackupDrive::Choice{stick, QStringLiteral("STICK"), true}));
     // A folder that is no drive's mount point is a stick that is not plugged in.
-    QVERIFY(window->currentDrive->text().contains(QStringLiteral("STICK")));
-    QVERIFY(window->currentDrive->text().contains(
+    QVERIFY(window->currentDriveLabel->text().contains(QStringLiteral("STICK")));
+    QVERIFY(window->currentDriveLabel->text().contains(
         QStringLiteral("Not plugged in, so drive a: is not ready.")));
     QVERIFY(!Drives::driveReady(Paths::floppyRoot()));
 
     // The next start remembers the choice.
     program.restart();
     window = program.openBackupDrive();
-    QVERIFY(window->currentDrive->text().contains(QStringLiteral("STICK")));
-    QTest::mouseClick(window->forgetChoice, Qt::LeftButton);
+    QVERIFY(window->currentDriveLabel->text().contains(QStringLiteral("STICK")));
+    QTest::mouseClick(window->forgetChoiceButton, Qt::LeftButton);
     QVERIFY(BackupDrive::chosen().isEmpty());
-    QCOMPARE(window->currentDrive->text(),
+    QCOMPARE(window->currentDriveLabel->text(),
              QStringLiteral("Not chosen yet, so drive a: is not ready."));
-    QVERIFY(!window->forgetChoice->isEnabled());
+    QVERIFY(!window->forgetChoiceButton->isEnabled());
     QVERIFY(program.env.dialogs.transcript().isEmpty());
 }
 
@@ -116,7 +116,7 @@ void BackupDriveWindowTest::usingNothingSelectedAsksForADrive() {
     BackupDriveWindow* window = program.openBackupDrive(
         {{QStringLiteral("STICK"), program.stick(QStringLiteral("STICK")), 1'000'000}});
     window->driveList->clearSelection();
-    QTest::mouseClick(window->useDrive, Qt::LeftButton);
+    QTest::mouseClick(window->useDriveButton, Qt::LeftButton);
     QCOMPARE(program.env.dialogs.transcript(),
              QList<DialogRecord>{msg(QStringLiteral("Choose a drive in the list first."))});
     QVERIFY(BackupDrive::chosen().isEmpty());
@@ -127,12 +127,12 @@ void BackupDriveWindowTest::backupGoesToTheChosenFolderAndWaitsForItWhenUnplugge
     const QString stick = program.stick(QStringLiteral("backup stick"));
     BackupDriveWindow* window = program.openBackupDrive();
     window->pickFolder = [&](QWidget*, const QString&) { return stick; };
-    QTest::mouseClick(window->otherFolder, Qt::LeftButton);
-    QCOMPARE(window->currentDrive->text(),
+    QTest::mouseClick(window->otherFolderButton, Qt::LeftButton);
+    QCOMPARE(window->currentDriveLabel->text(),
              QStringLiteral("The folder %1. Ready.").arg(QDir::toNativeSeparators(stick)));
 
     program.env.dialogs.answerYes();
-    QTest::mouseClick(program.form->Command2, Qt::LeftButton);
+    QTest::mouseClick(program.form->exitButton, Qt::LeftButton);
     QCOMPARE(program.env.dialogs.transcript(),
              (QList<DialogRecord>{question(makeBackup), msg(backedUp)}));
     QCOMPARE(tree(stick + QStringLiteral("/tvdata")), tree(program.env.host(dataFolder)));
@@ -142,7 +142,7 @@ void BackupDriveWindowTest::backupGoesToTheChosenFolderAndWaitsForItWhenUnplugge
     program.restart();
     program.env.dialogs.answerYes();
     program.env.dialogs.answerNo();
-    QTest::mouseClick(program.form->Command2, Qt::LeftButton);
+    QTest::mouseClick(program.form->exitButton, Qt::LeftButton);
     QCOMPARE(program.env.dialogs.transcript(),
              (QList<DialogRecord>{question(makeBackup),
                                   question(QStringLiteral("Would you like to backup to disk?"),
@@ -151,7 +151,7 @@ void BackupDriveWindowTest::backupGoesToTheChosenFolderAndWaitsForItWhenUnplugge
 
     program.restart();
     program.env.dialogs.answerYes();
-    program.form->restore->trigger();
+    program.form->restoreItem->trigger();
     QCOMPARE(program.env.dialogs.transcript(),
              (QList<DialogRecord>{
                  question(QStringLiteral("Would you like to restore from floppy?")),
@@ -181,8 +181,8 @@ void BackupDriveWindowTest::showsWhereDriveAComesFrom() {
     BackupDriveWindow* window = program.openBackupDrive();
     shown.replace(QStringLiteral("<root>"), Drives::root())
         .replace(QStringLiteral("<stick>"), stick);
-    QVERIFY2(window->currentDrive->text().startsWith(shown),
-             qPrintable(window->currentDrive->text()));
+    QVERIFY2(window->currentDriveLabel->text().startsWith(shown),
+             qPrintable(window->currentDriveLabel->text()));
 }
 
 QTEST_MAIN(BackupDriveWindowTest)

@@ -92,7 +92,7 @@ void BackupFlowsTest::exitAnsweredNoCopiesNothing() {
         windowShown = backupWindowVisible();
     };
     teacher.env.dialogs.answerNo();
-    QTest::mouseClick(teacher.form->Command2, Qt::LeftButton);
+    QTest::mouseClick(teacher.form->exitButton, Qt::LeftButton);
     QCOMPARE(teacher.env.dialogs.transcript(), QList<DialogRecord>{question(makeBackup)});
     QVERIFY(windowShown);
     QVERIFY(teacher.ended());
@@ -116,9 +116,9 @@ void BackupFlowsTest::exitBacksUpToBothPlaces() {
     };
     teacher.env.dialogs.answerYes();
     if (fromMenu)
-        teacher.form->exit->trigger();
+        teacher.form->exitItem->trigger();
     else
-        QTest::mouseClick(teacher.form->Command2, Qt::LeftButton);
+        QTest::mouseClick(teacher.form->exitButton, Qt::LeftButton);
 
     QCOMPARE(teacher.env.dialogs.transcript(),
              (QList<DialogRecord>{question(makeBackup), msg(backedUp)}));
@@ -135,7 +135,7 @@ void BackupFlowsTest::exitWithoutDiskRetriesUntilNo() {
     teacher.env.dialogs.answerYes();
     teacher.env.dialogs.answerYes();
     teacher.env.dialogs.answerNo();
-    QTest::mouseClick(teacher.form->Command2, Qt::LeftButton);
+    QTest::mouseClick(teacher.form->exitButton, Qt::LeftButton);
 
     QCOMPARE(teacher.env.dialogs.transcript(),
              (QList<DialogRecord>{question(makeBackup), retryQuestion(), insertMessage(),
@@ -157,7 +157,7 @@ void BackupFlowsTest::exitRetriesOnlyTheDiskCopy() {
     };
     teacher.env.dialogs.answerYes();
     teacher.env.dialogs.answerYes();
-    QTest::mouseClick(teacher.form->Command2, Qt::LeftButton);
+    QTest::mouseClick(teacher.form->exitButton, Qt::LeftButton);
 
     QCOMPARE(teacher.env.dialogs.transcript(),
              (QList<DialogRecord>{question(makeBackup), retryQuestion(), insertMessage(),
@@ -182,7 +182,7 @@ void BackupFlowsTest::exitRetriesTheLocalCopyAndGoesOn() {
     };
     teacher.env.dialogs.answerYes();
     teacher.env.dialogs.answerYes();
-    QTest::mouseClick(teacher.form->Command2, Qt::LeftButton);
+    QTest::mouseClick(teacher.form->exitButton, Qt::LeftButton);
 
     QCOMPARE(teacher.env.dialogs.transcript(),
              (QList<DialogRecord>{question(makeBackup), retryQuestion(), insertMessage(),
@@ -200,7 +200,7 @@ void BackupFlowsTest::exitKeepsWhatOnlyTheEarlierBackupHolds() {
         teacher.env.writeFile(copy + QStringLiteral("\\Old class\\students.txt"), "\"Bo\"\r\n");
     }
     teacher.env.dialogs.answerYes();
-    QTest::mouseClick(teacher.form->Command2, Qt::LeftButton);
+    QTest::mouseClick(teacher.form->exitButton, Qt::LeftButton);
 
     QMap<QString, QByteArray> expected = teacher.data();
     expected.insert(QStringLiteral("Old class/"), {});
@@ -241,7 +241,7 @@ void BackupFlowsTest::restoreRefusesWhatIsNoBackup() {
             shownWith.append(box.text);
     };
     fromFloppy ? teacher.env.dialogs.answerYes() : teacher.env.dialogs.answerNo();
-    teacher.form->restore->trigger();
+    teacher.form->restoreItem->trigger();
     QCOMPARE(teacher.env.dialogs.transcript(),
              (QList<DialogRecord>{question(askFloppy), msg(notReady, MsgIcon::Critical)}));
     QCOMPARE(shownWith, (QStringList{askFloppy, notReady}));
@@ -254,7 +254,7 @@ void BackupFlowsTest::restoreRefusesWhatIsNoBackup() {
     teacher.env.dialogs.clear();
     shownWith.clear();
     fromFloppy ? teacher.env.dialogs.answerYes() : teacher.env.dialogs.answerNo();
-    teacher.form->restore->trigger();
+    teacher.form->restoreItem->trigger();
     QCOMPARE(teacher.env.dialogs.texts(), (QStringList{askFloppy, notReady}));
     QCOMPARE(shownWith, (QStringList{askFloppy, notReady}));
     QVERIFY(!WindowRegistry::instance().isLoaded(QStringLiteral("backup")));
@@ -263,7 +263,7 @@ void BackupFlowsTest::restoreRefusesWhatIsNoBackup() {
 void BackupFlowsTest::restoreFromLocalBackup() {
     Teacher teacher;
     teacher.env.dialogs.answerYes();
-    QTest::mouseClick(teacher.form->Command2, Qt::LeftButton);
+    QTest::mouseClick(teacher.form->exitButton, Qt::LeftButton);
     QVERIFY(teacher.ended());
     const QMap<QString, QByteArray> backedUpData = teacher.data();
 
@@ -278,7 +278,7 @@ void BackupFlowsTest::restoreFromLocalBackup() {
             windowShownForMessage = backupWindowVisible();
     };
     teacher.env.dialogs.answerNo();
-    teacher.form->restore->trigger();
+    teacher.form->restoreItem->trigger();
 
     QCOMPARE(teacher.env.dialogs.transcript(),
              (QList<DialogRecord>{question(askFloppy), msg(restored, MsgIcon::Critical)}));
@@ -302,7 +302,7 @@ void BackupFlowsTest::restoreFromFloppy() {
             windowShownForMessage = backupWindowVisible();
     };
     teacher.env.dialogs.answerYes();
-    teacher.form->restore->trigger();
+    teacher.form->restoreItem->trigger();
 
     QCOMPARE(teacher.env.dialogs.transcript(),
              (QList<DialogRecord>{question(askFloppy), msg(restored, MsgIcon::Critical)}));
@@ -319,13 +319,13 @@ void BackupFlowsTest::restoreFromFloppy() {
 void BackupFlowsTest::restoreMakesRemovedDataFolderAgain() {
     Teacher teacher;
     teacher.env.dialogs.answerYes();
-    QTest::mouseClick(teacher.form->Command2, Qt::LeftButton);
+    QTest::mouseClick(teacher.form->exitButton, Qt::LeftButton);
     const QMap<QString, QByteArray> backedUpData = teacher.data();
 
     teacher.restart();
     QVERIFY(QDir(teacher.env.host(dataFolder)).removeRecursively());
     teacher.env.dialogs.answerNo();
-    teacher.form->restore->trigger();
+    teacher.form->restoreItem->trigger();
 
     QCOMPARE(teacher.env.dialogs.texts(), (QStringList{askFloppy, restored}));
     QCOMPARE(teacher.data(), backedUpData);

@@ -24,11 +24,11 @@ void BackupWindowTest::showsItsDesign() {
     auto* window = env.show<BackupWindow>(QStringLiteral("backup"));
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), QStringLiteral("Backup/Restore"));
-    QCOMPARE(window->Label1->text(), QStringLiteral("Copying files..."));
-    QCOMPARE(window->Label1->font().pointSizeF(), 13.5);
-    QCOMPARE(window->Animation1->size(), QSize(twips(4335), twips(735)));
-    QCOMPARE(window->Animation1->y(), 0);
-    QVERIFY(window->Label1->geometry().bottom() < window->centralWidget()->height());
+    QCOMPARE(window->copyingCaption->text(), QStringLiteral("Copying files..."));
+    QCOMPARE(window->copyingCaption->font().pointSizeF(), 13.5);
+    QCOMPARE(window->copyAnimation->size(), QSize(twips(4335), twips(735)));
+    QCOMPARE(window->copyAnimation->y(), 0);
+    QVERIFY(window->copyingCaption->geometry().bottom() < window->centralWidget()->height());
 
     // The picture: something drawn in the animation's place, and the text beneath it.
     const QImage image = window->clientImage();
@@ -40,8 +40,8 @@ void BackupWindowTest::showsItsDesign() {
                 drawn += image.pixelColor(x, y) != background;
         return drawn;
     };
-    QVERIFY(drawnIn(window->Animation1->geometry()) > 200);
-    QVERIFY(drawnIn(window->Label1->geometry()) > 50);
+    QVERIFY(drawnIn(window->copyAnimation->geometry()) > 200);
+    QVERIFY(drawnIn(window->copyingCaption->geometry()) > 50);
     const QString pictures = qEnvironmentVariable("TALLIVOX_SAVE_PICTURES");
     if (!pictures.isEmpty())
         QVERIFY(image.save(pictures + QStringLiteral("/backup.png")));
@@ -68,9 +68,9 @@ void BackupWindowTest::playsTheFileOrItsOwnAnimation() {
     QVERIFY(window);
     const QString expected =
         playsFile ? env.host(BackupWindow::animationFile()) : AnimationControl::ownAnimation();
-    QCOMPARE(window->Animation1->playing(), expected);
-    QCOMPARE(window->Animation1->movie()->state(), QMovie::Running);
-    QVERIFY(!window->Animation1->movie()->currentPixmap().isNull());
+    QCOMPARE(window->copyAnimation->playing(), expected);
+    QCOMPARE(window->copyAnimation->movie()->state(), QMovie::Running);
+    QVERIFY(!window->copyAnimation->movie()->currentPixmap().isNull());
 }
 
 void BackupWindowTest::ownAnimationDecodes() {
@@ -92,7 +92,7 @@ void BackupWindowTest::keepsMovingWhileTheEventLoopIsHeld() {
     TestEnv env;
     auto* window = env.show<BackupWindow>(QStringLiteral("backup"));
     QVERIFY(window);
-    QMovie* movie = window->Animation1->movie();
+    QMovie* movie = window->copyAnimation->movie();
     const int before = movie->currentFrameNumber();
     // Long enough for the next frame, without letting the event loop run.
     QThread::msleep(qMax(movie->nextFrameDelay(), 40) + 20);

@@ -137,7 +137,7 @@ QMap<QString, WritePath> writePaths() {
                   },
                   [](TestEnv& env) {
                       const qsizetype from = env.dialogs.transcript().size();
-                      QTest::mouseClick(showMain()->Command1, Qt::LeftButton);
+                      QTest::mouseClick(showMain()->addClassButton, Qt::LeftButton);
                       return warnings(env, from);
                   },
                   {dataFolder}});
@@ -151,8 +151,8 @@ QMap<QString, WritePath> writePaths() {
          [](TestEnv& env) {
              const qsizetype from = env.dialogs.transcript().size();
              auto* form = TestEnv::show<DeleteClassWindow>(QStringLiteral("Form5"));
-             form->Combo1->setCurrentIndex(form->Combo1->findText(QStringLiteral("Math 7")));
-             QTest::mouseClick(form->Command1, Qt::LeftButton);
+             form->classBox->setCurrentIndex(form->classBox->findText(QStringLiteral("Math 7")));
+             QTest::mouseClick(form->deleteClassButton, Qt::LeftButton);
              return warnings(env, from).remove(QStringLiteral("Class Deleted."));
          },
          // The files go one by one; each is there whole or gone.
@@ -183,7 +183,7 @@ QMap<QString, WritePath> writePaths() {
          },
          [](TestEnv& env) {
              const qsizetype from = env.dialogs.transcript().size();
-             QTest::mouseClick(showMain()->Command2, Qt::LeftButton);
+             QTest::mouseClick(showMain()->exitButton, Qt::LeftButton);
              QStringList told;
              for (qsizetype i = from; i < env.dialogs.transcript().size(); ++i) {
                  if (env.dialogs.transcript()[i].text.startsWith(QStringLiteral("Would you like "
@@ -202,7 +202,7 @@ QMap<QString, WritePath> writePaths() {
                   },
                   [](TestEnv& env) {
                       const qsizetype from = env.dialogs.transcript().size();
-                      showMain()->restore->trigger();
+                      showMain()->restoreItem->trigger();
                       QStringList told;
                       for (qsizetype i = from; i < env.dialogs.transcript().size(); ++i) {
                           if (env.dialogs.transcript()[i].text != QStringLiteral("Data Restored"))

@@ -15,12 +15,12 @@ namespace {
 const QString calenderTitle = QStringLiteral("Calender");
 
 QAbstractItemView* dayGrid(CalendarEntryWindow* cal) {
-    return cal->MonthView1->findChild<QAbstractItemView*>();
+    return cal->calendar->findChild<QAbstractItemView*>();
 }
 
 // Clicks the date's cell in the month calendar, as the teacher does.
 void clickDate(CalendarEntryWindow* cal, const QDate& date) {
-    cal->MonthView1->setSelectedDate(date);
+    cal->calendar->setSelectedDate(date);
     QAbstractItemView* grid = dayGrid(cal);
     const QRect cell = grid->visualRect(grid->currentIndex());
     QVERIFY(cell.isValid());
@@ -57,13 +57,13 @@ void CalendarTest::firstEntryMakesTheFile() {
     QVERIFY(view && cal);
     QCOMPARE(view->windowTitle(), calenderTitle);
     QCOMPARE(cal->windowTitle(), calenderTitle);
-    QCOMPARE(view->List1->count(), 0);
-    QCOMPARE(cal->List1->count(), 0);
-    QCOMPARE(cal->MonthView1->selectedDate(), QDate(2005, 1, 1));
-    QCOMPARE(cal->MonthView1->yearShown(), 2005);
-    QCOMPARE(cal->MonthView1->monthShown(), 1);
-    QCOMPARE(cal->MonthView1->minimumDate(), QDate(2005, 1, 1));
-    QCOMPARE(cal->MonthView1->maximumDate(), QDate(9999, 12, 31));
+    QCOMPARE(view->reminderList->count(), 0);
+    QCOMPARE(cal->reminderList->count(), 0);
+    QCOMPARE(cal->calendar->selectedDate(), QDate(2005, 1, 1));
+    QCOMPARE(cal->calendar->yearShown(), 2005);
+    QCOMPARE(cal->calendar->monthShown(), 1);
+    QCOMPARE(cal->calendar->minimumDate(), QDate(2005, 1, 1));
+    QCOMPARE(cal->calendar->maximumDate(), QDate(9999, 12, 31));
 
     env.dialogs.type(QStringLiteral("Parent night"));
     clickDate(cal, QDate(2005, 1, 7));
@@ -72,17 +72,17 @@ void CalendarTest::firstEntryMakesTheFile() {
         QList<DialogRecord>({information(), entered(QStringLiteral("Parent night 7 Entered"))}));
     QCOMPARE(env.readFile(Paths::calendarFile()),
              QByteArray("\" \",\"1/7/2005\",\"Parent night\"\r\n"));
-    QCOMPARE(rows(cal->List1), QStringList({QStringLiteral(" "), QStringLiteral("1/7/2005"),
-                                            QStringLiteral("Parent night")}));
+    QCOMPARE(rows(cal->reminderList), QStringList({QStringLiteral(" "), QStringLiteral("1/7/2005"),
+                                                   QStringLiteral("Parent night")}));
 
     // A fresh load starts at January 2005 again.
-    cal->MonthView1->setSelectedDate(QDate(2010, 5, 5));
-    cal->exit->trigger();
+    cal->calendar->setSelectedDate(QDate(2010, 5, 5));
+    cal->exitItem->trigger();
     QVERIFY(!WindowRegistry::instance().isLoaded(QStringLiteral("Cal")));
     env.flushUnloaded();
     cal = env.show<CalendarEntryWindow>(QStringLiteral("Cal"));
-    QCOMPARE(cal->MonthView1->selectedDate(), QDate(2005, 1, 1));
-    QCOMPARE(cal->List1->count(), 3);
+    QCOMPARE(cal->calendar->selectedDate(), QDate(2005, 1, 1));
+    QCOMPARE(cal->reminderList->count(), 3);
 }
 
 void CalendarTest::cancelStoresAnEmptyReminder() {
@@ -94,7 +94,7 @@ void CalendarTest::cancelStoresAnEmptyReminder() {
     QCOMPARE(env.dialogs.transcript(),
              QList<DialogRecord>({information(), entered(QStringLiteral(" 7 Entered"))}));
     QCOMPARE(env.readFile(Paths::calendarFile()), QByteArray("\" \",\"1/7/2005\",\"\"\r\n"));
-    QCOMPARE(rows(cal->List1),
+    QCOMPARE(rows(cal->reminderList),
              QStringList({QStringLiteral(" "), QStringLiteral("1/7/2005"), QString()}));
 }
 
@@ -103,7 +103,7 @@ void CalendarTest::twoEntriesOnOneDateStayInFileOrder() {
     env.makeClasses({QStringLiteral("Math 7")});
     env.writeFile(Paths::calendarFile(), QByteArray("\" \",\"12/1/2006\",\"Grades due\"\r\n"));
     auto* cal = env.show<CalendarEntryWindow>(QStringLiteral("Cal"));
-    QCOMPARE(cal->List1->count(), 3);
+    QCOMPARE(cal->reminderList->count(), 3);
     env.dialogs.type(QStringLiteral("Field trip"));
     env.dialogs.type(QStringLiteral("Bring lunch, 8:00"));
     clickDate(cal, QDate(2005, 6, 24));
@@ -114,7 +114,7 @@ void CalendarTest::twoEntriesOnOneDateStayInFileOrder() {
                         "\" \",\"6/24/2005\",\"Field trip\"\r\n"
                         "\" \",\"6/24/2005\",\"Bring lunch, 8:00\"\r\n"));
     QCOMPARE(
-        rows(cal->List1),
+        rows(cal->reminderList),
         QStringList({QStringLiteral(" "), QStringLiteral("12/1/2006"), QStringLiteral("Grades due"),
                      QStringLiteral(" "), QStringLiteral("6/24/2005"), QStringLiteral("Field trip"),
                      QStringLiteral(" "), QStringLiteral("6/24/2005"),
@@ -128,7 +128,7 @@ void CalendarTest::enterKeyChoosesTheSelectedDate() {
     QAbstractItemView* grid = dayGrid(cal);
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Right);
-    QCOMPARE(cal->MonthView1->selectedDate(), QDate(2005, 1, 2));
+    QCOMPARE(cal->calendar->selectedDate(), QDate(2005, 1, 2));
     env.dialogs.type(QStringLiteral("Plan week"));
     QTest::keyClick(grid, Qt::Key_Return);
     QCOMPARE(env.dialogs.texts(),
@@ -158,21 +158,21 @@ void CalendarTest::unstorableTextIsRefused() {
                                                          QStringLiteral("The information")),
                                                      MsgIcon::Exclamation, calenderTitle)}));
     QCOMPARE(env.readFile(Paths::calendarFile()), before);
-    QCOMPARE(cal->List1->count(), 3);
+    QCOMPARE(cal->reminderList->count(), 3);
 }
 
 void CalendarTest::missingDataFolderEntersNothing() {
     TestEnv env;
     auto* cal = env.show<CalendarEntryWindow>(QStringLiteral("Cal"));
     QVERIFY(cal);
-    QCOMPARE(cal->List1->count(), 0);
+    QCOMPARE(cal->reminderList->count(), 0);
     env.dialogs.type(QStringLiteral("Parent night"));
     clickDate(cal, QDate(2005, 1, 7));
     QCOMPARE(env.dialogs.transcript().size(), 2);
     QCOMPARE(env.dialogs.transcript().at(1).icon, MsgIcon::Critical);
     QVERIFY(!env.dialogs.texts().at(1).contains(QStringLiteral("Entered")));
     QVERIFY(!env.fileExists(Paths::calendarFile()));
-    QCOMPARE(cal->List1->count(), 0);
+    QCOMPARE(cal->reminderList->count(), 0);
 }
 
 void CalendarTest::viewIsNotRefreshedWhileOpen() {
@@ -180,23 +180,23 @@ void CalendarTest::viewIsNotRefreshedWhileOpen() {
     env.makeClasses({QStringLiteral("Math 7")});
     env.writeFile(Paths::calendarFile(), QByteArray("\" \",\"1/3/2005\",\"Staff meeting\"\r\n"));
     auto* view = env.show<CalendarViewWindow>(QStringLiteral("Calview"));
-    const QStringList before = rows(view->List1);
+    const QStringList before = rows(view->reminderList);
     QCOMPARE(before, QStringList({QStringLiteral(" "), QStringLiteral("1/3/2005"),
                                   QStringLiteral("Staff meeting")}));
 
     auto* cal = env.show<CalendarEntryWindow>(QStringLiteral("Cal"));
     env.dialogs.type(QStringLiteral("Parent night"));
     clickDate(cal, QDate(2005, 1, 7));
-    QCOMPARE(cal->List1->count(), 6);
+    QCOMPARE(cal->reminderList->count(), 6);
 
     // Showing the open view only brings it forward.
     QCOMPARE(env.show<CalendarViewWindow>(QStringLiteral("Calview")), view);
-    QCOMPARE(rows(view->List1), before);
+    QCOMPARE(rows(view->reminderList), before);
 
     view->close();
     env.flushUnloaded();
     view = env.show<CalendarViewWindow>(QStringLiteral("Calview"));
-    QCOMPARE(rows(view->List1), rows(cal->List1));
+    QCOMPARE(rows(view->reminderList), rows(cal->reminderList));
 }
 
 void CalendarTest::newestRemindersAreInView() {
@@ -208,15 +208,17 @@ void CalendarTest::newestRemindersAreInView() {
     env.writeFile(Paths::calendarFile(), reminders);
 
     auto* cal = env.show<CalendarEntryWindow>(QStringLiteral("Cal"));
-    QVERIFY(!rowInView(cal->List1, 0));
+    QVERIFY(!rowInView(cal->reminderList, 0));
     env.dialogs.type(QStringLiteral("Parent night"));
     clickDate(cal, QDate(2005, 3, 1));
-    QCOMPARE(cal->List1->item(cal->List1->count() - 1)->text(), QStringLiteral("Parent night"));
-    QVERIFY(rowInView(cal->List1, cal->List1->count() - 1));
+    QCOMPARE(cal->reminderList->item(cal->reminderList->count() - 1)->text(),
+             QStringLiteral("Parent night"));
+    QVERIFY(rowInView(cal->reminderList, cal->reminderList->count() - 1));
 
     auto* view = env.show<CalendarViewWindow>(QStringLiteral("Calview"));
-    QCOMPARE(view->List1->item(view->List1->count() - 1)->text(), QStringLiteral("Parent night"));
-    QVERIFY(rowInView(view->List1, view->List1->count() - 1));
+    QCOMPARE(view->reminderList->item(view->reminderList->count() - 1)->text(),
+             QStringLiteral("Parent night"));
+    QVERIFY(rowInView(view->reminderList, view->reminderList->count() - 1));
 }
 
 QTEST_MAIN(CalendarTest)

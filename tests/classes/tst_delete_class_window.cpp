@@ -72,13 +72,13 @@ QStringList comboRows(const QComboBox* combo) {
 }
 
 void pressDelete(DeleteClassWindow* form, const QString& text) {
-    const int row = form->Combo1->findText(text);
+    const int row = form->classBox->findText(text);
     if (row >= 0)
-        form->Combo1->setCurrentIndex(row);
+        form->classBox->setCurrentIndex(row);
     else
-        form->Combo1->setEditText(text);
-    QCOMPARE(form->Combo1->currentText(), text);
-    QTest::mouseClick(form->Command1, Qt::LeftButton);
+        form->classBox->setEditText(text);
+    QCOMPARE(form->classBox->currentText(), text);
+    QTest::mouseClick(form->deleteClassButton, Qt::LeftButton);
 }
 } // namespace
 
@@ -117,8 +117,8 @@ void DeleteClassWindowTest::loadListsClasses() {
         env.writeFile(classes, file);
     auto* form = env.show<DeleteClassWindow>(QStringLiteral("Form5"));
     QVERIFY(form);
-    QCOMPARE(comboRows(form->Combo1), rows);
-    QCOMPARE(form->Combo1->currentText(), QStringLiteral("Class"));
+    QCOMPARE(comboRows(form->classBox), rows);
+    QCOMPARE(form->classBox->currentText(), QStringLiteral("Class"));
     QVERIFY(env.dialogs.transcript().isEmpty());
     QCOMPARE(env.readFile(classes), file.isNull() ? QByteArray("<missing>") : file);
 }
@@ -200,7 +200,7 @@ void DeleteClassWindowTest::deleteClosesItsWindowsAndMainRow() {
     QVERIFY(main);
     TestEnv::selectClass(mathClass);
     QVERIFY(env.show<RosterWindow>(QStringLiteral("Form2")));
-    main->Combo1->setCurrentIndex(1);
+    main->classBox->setCurrentIndex(1);
     auto* form = env.show<DeleteClassWindow>(QStringLiteral("Form5"));
     QVERIFY(form);
     env.dialogs.answerYes();
@@ -209,8 +209,8 @@ void DeleteClassWindowTest::deleteClosesItsWindowsAndMainRow() {
     QVERIFY(!loaded(QStringLiteral("Form2")));
     QVERIFY(!loaded(QStringLiteral("Form5")));
     QVERIFY(loaded(QStringLiteral("Form1")));
-    QCOMPARE(comboRows(main->Combo1), QStringList{artClass});
-    QCOMPARE(main->Combo1->currentText(), artClass);
+    QCOMPARE(comboRows(main->classBox), QStringList{artClass});
+    QCOMPARE(main->classBox->currentText(), artClass);
     QVERIFY(!WindowRegistry::instance().ended());
 
     // The roster of another class stays open when a class is deleted.
@@ -235,7 +235,7 @@ void DeleteClassWindowTest::answeringNoChangesNothing() {
     QCOMPARE(env.dialogs.transcript().size(), 1);
     QCOMPARE(snapshot(env), before);
     QVERIFY(!loaded(QStringLiteral("Form5")));
-    QCOMPARE(comboRows(main->Combo1), (QStringList{mathClass, artClass}));
+    QCOMPARE(comboRows(main->classBox), (QStringList{mathClass, artClass}));
 }
 
 void DeleteClassWindowTest::unsafeTextsAreRefused_data() {
@@ -319,7 +319,7 @@ void DeleteClassWindowTest::exitEndsProgram() {
     env.show<MainWindow>(QStringLiteral("Form1"));
     auto* form = env.show<DeleteClassWindow>(QStringLiteral("Form5"));
     QVERIFY(form);
-    form->exit->trigger();
+    form->exitItem->trigger();
     QVERIFY(WindowRegistry::instance().ended());
     QVERIFY(WindowRegistry::instance().loadedNames().isEmpty());
     QVERIFY(env.dialogs.transcript().isEmpty());

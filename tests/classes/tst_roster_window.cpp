@@ -116,8 +116,8 @@ void RosterWindowTest::loadListsSortedRows() {
     TestEnv env;
     auto* form = openRoster(env, file);
     QVERIFY(form);
-    QCOMPARE(form->Label1->text(), mathClass);
-    QCOMPARE(rows(form->List1), expected);
+    QCOMPARE(form->classNameLabel->text(), mathClass);
+    QCOMPARE(rows(form->studentList), expected);
     // The load step reads; it only creates a missing file, empty.
     QCOMPARE(env.readFile(mathRoster), file.isNull() ? QByteArray("") : file);
     QVERIFY(env.dialogs.transcript().isEmpty());
@@ -148,7 +148,7 @@ void RosterWindowTest::unreadableRosterKeepsRunning() {
     QCOMPARE(env.dialogs.transcript().first().icon, MsgIcon::Critical);
     QVERIFY(!WindowRegistry::instance().ended());
     QVERIFY(QFileInfo(env.host(mathRoster)).isDir());
-    QCOMPARE(form->List1->count(), 0);
+    QCOMPARE(form->studentList->count(), 0);
 }
 
 void RosterWindowTest::rosterThatCannotBeMadeIsTold() {
@@ -170,7 +170,7 @@ void RosterWindowTest::choosingStudentSetsSharedValues() {
     TestEnv env;
     auto* form = openRoster(env, crlf({QStringLiteral("\"Bob\""), QStringLiteral("\"Ann Lee\"")}));
     QVERIFY(form);
-    clickRow(form->List1, 0);
+    clickRow(form->studentList, 0);
     QCOMPARE(shared().CurrentStudent, QStringLiteral("Ann Lee"));
     QCOMPARE(shared().StudentFile,
              QStringLiteral("c:\\program files\\tvdata\\Math 7\\Ann Lee.txt"));
@@ -178,20 +178,20 @@ void RosterWindowTest::choosingStudentSetsSharedValues() {
 
     // Clicking the row that is still selected opens the student again.
     WindowRegistry::instance().unload(QStringLiteral("Students"));
-    clickRow(form->List1, 0);
+    clickRow(form->studentList, 0);
     QVERIFY(loaded(QStringLiteral("Students")));
 
     // The keyboard chooses as the selection moves, and Enter opens the selected row again.
-    form->List1->setFocus();
-    QTest::keyClick(form->List1, Qt::Key_Down);
+    form->studentList->setFocus();
+    QTest::keyClick(form->studentList, Qt::Key_Down);
     QCOMPARE(shared().CurrentStudent, QStringLiteral("Bob"));
     WindowRegistry::instance().unload(QStringLiteral("Students"));
-    QTest::keyClick(form->List1, Qt::Key_Return);
+    QTest::keyClick(form->studentList, Qt::Key_Return);
     QVERIFY(loaded(QStringLiteral("Students")));
 
     // The student belongs to the class the roster shows, whatever the shared values say now.
     shared().ClassPath = Paths::classPath(QStringLiteral("Art"));
-    clickRow(form->List1, 0);
+    clickRow(form->studentList, 0);
     QCOMPARE(shared().StudentFile,
              QStringLiteral("c:\\program files\\tvdata\\Math 7\\Ann Lee.txt"));
     QVERIFY(env.dialogs.transcript().isEmpty());
@@ -203,7 +203,7 @@ void RosterWindowTest::choosingUnsafeNameOpensNothing() {
                                        QStringLiteral("\"students\""), QStringLiteral("\"\"")}));
     QVERIFY(form);
     for (int row = 0; row < 3; ++row) {
-        clickRow(form->List1, row);
+        clickRow(form->studentList, row);
         QCOMPARE(env.dialogs.transcript().size(), row + 1);
         QCOMPARE(env.dialogs.transcript().last().icon, MsgIcon::Exclamation);
     }
@@ -226,9 +226,9 @@ void RosterWindowTest::addStudent() {
     const auto add = [&](const QString& name) {
         env.dialogs.type(name);
         if (byMenu)
-            form->addstudent->trigger();
+            form->addStudentItem->trigger();
         else
-            QTest::mouseClick(form->Command1, Qt::LeftButton);
+            QTest::mouseClick(form->addStudentButton, Qt::LeftButton);
     };
     add(QStringLiteral("Carol Ann"));
     add(QStringLiteral(" ann"));
@@ -237,9 +237,9 @@ void RosterWindowTest::addStudent() {
         env.readFile(mathRoster),
         crlf({QStringLiteral("\"bob\""), QStringLiteral("\"Dan\""), QStringLiteral("\"Carol Ann\""),
               QStringLiteral("\" ann\""), QStringLiteral("\"Dan\"")}));
-    QCOMPARE(rows(form->List1), (QStringList{QStringLiteral(" ann"), QStringLiteral("bob"),
-                                             QStringLiteral("Carol Ann"), QStringLiteral("Dan"),
-                                             QStringLiteral("Dan")}));
+    QCOMPARE(rows(form->studentList), (QStringList{QStringLiteral(" ann"), QStringLiteral("bob"),
+                                                   QStringLiteral("Carol Ann"),
+                                                   QStringLiteral("Dan"), QStringLiteral("Dan")}));
     const QList<DialogRecord> expected(
         3, prompt(QStringLiteral("Enter new Student:"), QStringLiteral("Student Entry")));
     QCOMPARE(env.dialogs.transcript(), expected);
@@ -254,15 +254,16 @@ void RosterWindowTest::addedStudentIsInView() {
     auto* form = openRoster(env, crlf(roster));
     QVERIFY(form);
     // The roster opens at its first student.
-    QVERIFY(rowInView(form->List1, 0));
-    QVERIFY(!rowInView(form->List1, form->List1->count() - 1));
+    QVERIFY(rowInView(form->studentList, 0));
+    QVERIFY(!rowInView(form->studentList, form->studentList->count() - 1));
     // A name that sorts last, then one that sorts first, each out of sight before it is added.
     for (const QString& name : {QStringLiteral("Zed"), QStringLiteral("Al")}) {
         env.dialogs.type(name);
-        QTest::mouseClick(form->Command1, Qt::LeftButton);
-        const auto added = form->List1->findItems(name, Qt::MatchExactly);
+        QTest::mouseClick(form->addStudentButton, Qt::LeftButton);
+        const auto added = form->studentList->findItems(name, Qt::MatchExactly);
         QCOMPARE(added.size(), 1);
-        QVERIFY2(rowInView(form->List1, form->List1->row(added.first())), qPrintable(name));
+        QVERIFY2(rowInView(form->studentList, form->studentList->row(added.first())),
+                 qPrintable(name));
     }
 }
 
@@ -272,10 +273,10 @@ void RosterWindowTest::addStudentCancelAddsNothing() {
     auto* form = openRoster(env, roster);
     QVERIFY(form);
     env.dialogs.type(QString());
-    QTest::mouseClick(form->Command1, Qt::LeftButton);
+    QTest::mouseClick(form->addStudentButton, Qt::LeftButton);
     QCOMPARE(env.dialogs.transcript().size(), 1);
     QCOMPARE(env.readFile(mathRoster), roster);
-    QCOMPARE(rows(form->List1), QStringList{QStringLiteral("Ann")});
+    QCOMPARE(rows(form->studentList), QStringList{QStringLiteral("Ann")});
 }
 
 void RosterWindowTest::addStudentRefusesNames_data() {
@@ -307,12 +308,13 @@ void RosterWindowTest::addStudentRefusesNames() {
     auto* form = openRoster(env, roster);
     QVERIFY(form);
     env.dialogs.type(name);
-    QTest::mouseClick(form->Command1, Qt::LeftButton);
+    QTest::mouseClick(form->addStudentButton, Qt::LeftButton);
     QCOMPARE(env.dialogs.transcript().size(), 2);
     QCOMPARE(env.dialogs.transcript().at(1).icon, MsgIcon::Exclamation);
     QVERIFY(!env.dialogs.transcript().at(1).text.isEmpty());
     QCOMPARE(env.readFile(mathRoster), roster);
-    QCOMPARE(rows(form->List1), (QStringList{QStringLiteral("Bob"), QStringLiteral("Carlab")}));
+    QCOMPARE(rows(form->studentList),
+             (QStringList{QStringLiteral("Bob"), QStringLiteral("Carlab")}));
     QCOMPARE(QDir(env.host(mathPath)).entryList(QDir::Files),
              QStringList{QStringLiteral("students.txt")});
 }
@@ -324,11 +326,11 @@ void RosterWindowTest::addStudentReadOnlyRoster() {
     QVERIFY(form);
     QFile::setPermissions(env.host(mathRoster), QFileDevice::ReadOwner | QFileDevice::ReadUser);
     env.dialogs.type(QStringLiteral("Bob"));
-    QTest::mouseClick(form->Command1, Qt::LeftButton);
+    QTest::mouseClick(form->addStudentButton, Qt::LeftButton);
     QCOMPARE(env.dialogs.transcript().size(), 2);
     QCOMPARE(env.dialogs.transcript().at(1).icon, MsgIcon::Critical);
     QCOMPARE(env.readFile(mathRoster), roster);
-    QCOMPARE(rows(form->List1), QStringList{QStringLiteral("Ann")});
+    QCOMPARE(rows(form->studentList), QStringList{QStringLiteral("Ann")});
     QVERIFY(loaded(QStringLiteral("Form2")));
 }
 
@@ -337,7 +339,7 @@ void RosterWindowTest::deleteStudentWithoutSelection() {
     const QByteArray roster = crlf({QStringLiteral("\"Ann\"")});
     auto* form = openRoster(env, roster);
     QVERIFY(form);
-    form->delstudent->trigger();
+    form->deleteStudentItem->trigger();
     const QList<DialogRecord> expected = {
         msg(QStringLiteral("To delete a student, click on the students name and then exit out of "
                            "that student.  This will bring you back to this screen.  Then click "
@@ -383,7 +385,7 @@ void RosterWindowTest::deleteStudent() {
     auto* form = openRoster(env, file);
     QVERIFY(form);
     env.writeFile(mathPath + QStringLiteral("Ann.txt"), "\"Test 1\",\" 90\"\r\n");
-    selectRowByText(form->List1, name);
+    selectRowByText(form->studentList, name);
     WindowRegistry::instance().unload(QStringLiteral("Students"));
     if (!fileAtDelete.isNull())
         env.writeFile(mathRoster, fileAtDelete);
@@ -396,7 +398,7 @@ void RosterWindowTest::deleteStudent() {
         if (record.text == QStringLiteral("Not found"))
             openWhileNotFound = loaded(QStringLiteral("Form2"));
     };
-    form->delstudent->trigger();
+    form->deleteStudentItem->trigger();
 
     QList<DialogRecord> dialogs = {
         question(QStringLiteral("Are you sure you want to delete %1?").arg(name))};
@@ -421,10 +423,10 @@ void RosterWindowTest::anotherClassLoadsAfresh() {
     TestEnv::flushUnloaded();
     form = env.show<RosterWindow>(QStringLiteral("Form2"));
     QVERIFY(form);
-    QCOMPARE(form->Label1->text(), QStringLiteral("Art"));
-    QCOMPARE(rows(form->List1), QStringList{QStringLiteral("Zed")});
+    QCOMPARE(form->classNameLabel->text(), QStringLiteral("Art"));
+    QCOMPARE(rows(form->studentList), QStringList{QStringLiteral("Zed")});
     env.dialogs.type(QStringLiteral("Amy"));
-    QTest::mouseClick(form->Command1, Qt::LeftButton);
+    QTest::mouseClick(form->addStudentButton, Qt::LeftButton);
     QCOMPARE(env.readFile(artRoster), crlf({QStringLiteral("\"Zed\""), QStringLiteral("\"Amy\"")}));
     QCOMPARE(env.readFile(mathRoster), crlf({QStringLiteral("\"Ann\"")}));
 }
@@ -467,7 +469,7 @@ void RosterWindowTest::exitEndsProgram() {
     TestEnv env;
     auto* form = openRoster(env);
     QVERIFY(form);
-    form->exit->trigger();
+    form->exitItem->trigger();
     QVERIFY(WindowRegistry::instance().ended());
     QVERIFY(WindowRegistry::instance().loadedNames().isEmpty());
     QVERIFY(env.dialogs.transcript().isEmpty());
@@ -478,23 +480,21 @@ void RosterWindowTest::everyControlIsNamed() {
     auto* form = openRoster(env);
     QVERIFY(form);
     QCOMPARE(form->windowTitle(), QStringLiteral("Tallivox 3.0"));
-    QCOMPARE(form->List1->accessibleName(), QStringLiteral("Students"));
-    QCOMPARE(form->List1->toolTip(), QStringLiteral("Click on a Student to see grades"));
-    QCOMPARE(form->List1->geometry(), QRect(160, 72, 185, 316));
+    QCOMPARE(form->studentList->accessibleName(), QStringLiteral("Students"));
+    QCOMPARE(form->studentList->toolTip(), QStringLiteral("Click on a Student to see grades"));
+    QCOMPARE(form->studentList->geometry(), QRect(160, 72, 185, 316));
     // The caption wraps on screen; screen readers still hear it whole.
-    QCOMPARE(form->Command2->accessibleName(), QStringLiteral("Enter/View Master Grades"));
-    QCOMPARE(form->Command4->accessibleName(), QStringLiteral("Print All Grades"));
+    QCOMPARE(form->masterGradesButton->accessibleName(),
+             QStringLiteral("Enter/View Master Grades"));
+    QCOMPARE(form->printGradesButton->accessibleName(), QStringLiteral("Print All Grades"));
     const auto buttons = form->centralWidget()->findChildren<QAbstractButton*>();
     QCOMPARE(buttons.size(), 4);
     for (const QAbstractButton* button : buttons)
         QVERIFY2(!button->accessibleName().isEmpty(), qPrintable(button->objectName()));
-    const QStringList items = {form->printstud->text(),
-                               form->exit->text(),
-                               form->addstudent->text(),
-                               form->delstudent->text(),
-                               form->enterviewgrades->text(),
-                               form->absences->text(),
-                               form->about->text()};
+    const QStringList items = {form->printGradesItem->text(),  form->exitItem->text(),
+                               form->addStudentItem->text(),   form->deleteStudentItem->text(),
+                               form->masterGradesItem->text(), form->absencesItem->text(),
+                               form->aboutItem->text()};
     QCOMPARE(items, (QStringList{QStringLiteral("&Print Students Grades"), QStringLiteral("E&xit"),
                                  QStringLiteral("&Add Student"), QStringLiteral("&Delete Student"),
                                  QStringLiteral("&Enter/View Master Grades"),

@@ -90,7 +90,7 @@ void StudentImportTest::addsThroughTheChecksAndSummarises() {
 
     QCOMPARE(env.readFile(rosterFile()),
              QByteArray("\"Ann Lee\"\r\n\"Cy\"\r\n\"Bob\"\r\n\"Di\"\r\n"));
-    QCOMPARE(rows(roster->List1), L({"Ann Lee", "Bob", "Cy", "Di"}));
+    QCOMPARE(rows(roster->studentList), L({"Ann Lee", "Bob", "Cy", "Di"}));
     QCOMPARE(env.dialogs.transcript().size(), 1);
     const DialogRecord summary = env.dialogs.transcript().first();
     QCOMPARE(summary.title, QStringLiteral("Import Students"));

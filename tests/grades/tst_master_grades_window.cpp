@@ -22,17 +22,18 @@ QString masterFile() {
 
 // Which of the mode's controls are shown: true for add mode, false for delete mode.
 bool inAddMode(const MasterGradesWindow* form) {
-    const bool add = !form->Command1->isHidden() && !form->Command2->isHidden() &&
-                     !form->Text1->isHidden() && !form->Text2->isHidden() &&
-                     !form->Label3->isHidden() && !form->Label4->isHidden();
-    const bool del = !form->Command3->isHidden() && !form->Label6->isHidden();
+    const bool add = !form->addGradeButton->isHidden() && !form->printButton->isHidden() &&
+                     !form->descriptionBox->isHidden() && !form->pointsBox->isHidden() &&
+                     !form->descriptionCaption->isHidden() && !form->pointsCaption->isHidden();
+    const bool del = !form->deleteButton->isHidden() && !form->deleteHintCaption->isHidden();
     return add && !del;
 }
 
 bool inDeleteMode(const MasterGradesWindow* form) {
-    return form->Command1->isHidden() && form->Command2->isHidden() && form->Text1->isHidden() &&
-           form->Text2->isHidden() && form->Label3->isHidden() && form->Label4->isHidden() &&
-           !form->Command3->isHidden() && !form->Label6->isHidden();
+    return form->addGradeButton->isHidden() && form->printButton->isHidden() &&
+           form->descriptionBox->isHidden() && form->pointsBox->isHidden() &&
+           form->descriptionCaption->isHidden() && form->pointsCaption->isHidden() &&
+           !form->deleteButton->isHidden() && !form->deleteHintCaption->isHidden();
 }
 
 // The pixels of a control's place in an image of the window's client area.
@@ -96,10 +97,12 @@ void MasterGradesWindowTest::captionsReadInFull() {
         return QFontMetrics(control->font()).horizontalAdvance(text);
     };
     // "Total Points Possible:" on one line, ending before its box.
-    QVERIFY(textWidth(form->Label4, form->Label4->text()) <= form->Label4->contentsRect().width());
-    QVERIFY(form->Label4->geometry().right() < form->Text2->x());
+    QVERIFY(textWidth(form->pointsCaption, form->pointsCaption->text()) <=
+            form->pointsCaption->contentsRect().width());
+    QVERIFY(form->pointsCaption->geometry().right() < form->pointsBox->x());
     // Every picture button's caption keeps clear of the button's edges.
-    for (const QToolButton* button : {form->Command1, form->Command2, form->Command3}) {
+    for (const QToolButton* button :
+         {form->addGradeButton, form->printButton, form->deleteButton}) {
         const int clearance =
             button->width() - textWidth(button, button->text().remove(QLatin1Char('&')));
         QVERIFY2(clearance >= 8, qPrintable(button->text()));
@@ -117,16 +120,17 @@ void MasterGradesWindowTest::newClassGetsEmptyMasterFile() {
         msg(QStringLiteral("Master File Created."), MsgIcon::Critical)};
     QCOMPARE(env.dialogs.transcript(), expected);
     QCOMPARE(env.readFile(masterFile()), QByteArray());
-    QCOMPARE(form->List1->count(), 0);
-    QCOMPARE(form->List2->count(), 0);
-    QCOMPARE(form->Label5->text(), QStringLiteral("Label5"));
-    QCOMPARE(form->Label2->text(), className);
-    QCOMPARE(form->Label10->text(), QStringLiteral("Ms. Ortega"));
-    QVERIFY(form->Label11->isHidden());
-    QCOMPARE(form->Label11->text(), QStringLiteral("Tallivox 3.0    ") + productWebAddress());
+    QCOMPARE(form->pointsList->count(), 0);
+    QCOMPARE(form->descriptionList->count(), 0);
+    QCOMPARE(form->totalPointsLabel->text(), QStringLiteral("Label5"));
+    QCOMPARE(form->classNameLabel->text(), className);
+    QCOMPARE(form->ownerNameLabel->text(), QStringLiteral("Ms. Ortega"));
+    QVERIFY(form->printHeadingCaption->isHidden());
+    QCOMPARE(form->printHeadingCaption->text(),
+             QStringLiteral("Tallivox 3.0    ") + productWebAddress());
     QVERIFY(inAddMode(form));
-    QCOMPARE(form->Text1->text(), QStringLiteral(" "));
-    QCOMPARE(form->Text2->text(), QStringLiteral(" "));
+    QCOMPARE(form->descriptionBox->text(), QStringLiteral(" "));
+    QCOMPARE(form->pointsBox->text(), QStringLiteral(" "));
 }
 
 void MasterGradesWindowTest::loadListsRecordsThenOneEmptyRow() {
@@ -134,10 +138,11 @@ void MasterGradesWindowTest::loadListsRecordsThenOneEmptyRow() {
     auto* form = open(env, crlf({QStringLiteral("\"Quiz 1\",10"), QStringLiteral("\"Test\",100")}));
     QVERIFY(form);
     QVERIFY(env.dialogs.transcript().isEmpty());
-    QCOMPARE(rows(form->List2),
+    QCOMPARE(rows(form->descriptionList),
              (QStringList{QStringLiteral("Quiz 1"), QStringLiteral("Test"), {}}));
-    QCOMPARE(rows(form->List1), (QStringList{QStringLiteral("10"), QStringLiteral("100"), {}}));
-    QCOMPARE(form->Label5->text(), QStringLiteral("110"));
+    QCOMPARE(rows(form->pointsList),
+             (QStringList{QStringLiteral("10"), QStringLiteral("100"), {}}));
+    QCOMPARE(form->totalPointsLabel->text(), QStringLiteral("110"));
 }
 
 void MasterGradesWindowTest::unreadableFileClosesWindowSilently() {
@@ -215,17 +220,17 @@ void MasterGradesWindowTest::addByButton() {
     const QByteArray before("\"Quiz 1\",10\r\n");
     auto* form = open(env, before);
     QVERIFY(form);
-    form->Text1->setText(description);
-    form->Text2->setText(points);
-    QTest::mouseClick(form->Command1, Qt::LeftButton);
+    form->descriptionBox->setText(description);
+    form->pointsBox->setText(points);
+    QTest::mouseClick(form->addGradeButton, Qt::LeftButton);
 
     QCOMPARE(env.dialogs.transcript(), dialogs);
     QCOMPARE(env.readFile(masterFile()), before + added);
-    QCOMPARE(rows(form->List2), descriptions);
-    QCOMPARE(rows(form->List1), pointRows);
-    QCOMPARE(form->Label5->text(), total);
-    QCOMPARE(form->Text1->text(), boxesEmptied ? QString() : description);
-    QCOMPARE(form->Text2->text(), boxesEmptied ? QString() : points);
+    QCOMPARE(rows(form->descriptionList), descriptions);
+    QCOMPARE(rows(form->pointsList), pointRows);
+    QCOMPARE(form->totalPointsLabel->text(), total);
+    QCOMPARE(form->descriptionBox->text(), boxesEmptied ? QString() : description);
+    QCOMPARE(form->pointsBox->text(), boxesEmptied ? QString() : points);
     QVERIFY(inAddMode(form));
 }
 
@@ -273,20 +278,21 @@ void MasterGradesWindowTest::addByMenu() {
     auto* form = open(env, before);
     QVERIFY(form);
     if (fromDeleteMode)
-        form->delete_->trigger();
+        form->deleteGradeItem->trigger();
     env.dialogs.clear();
-    form->Text1->setText(description);
-    form->Text2->setText(points);
-    form->addgrade->trigger();
+    form->descriptionBox->setText(description);
+    form->pointsBox->setText(points);
+    form->addGradeItem->trigger();
 
     QCOMPARE(env.dialogs.transcript(), dialogs);
     QCOMPARE(env.readFile(masterFile()), before + added);
-    QCOMPARE(rows(form->List2), descriptions);
-    QCOMPARE(form->List1->count(), descriptions.size());
-    QCOMPARE(form->Label5->text(), added.isEmpty() ? QStringLiteral("10") : QStringLiteral("30"));
+    QCOMPARE(rows(form->descriptionList), descriptions);
+    QCOMPARE(form->pointsList->count(), descriptions.size());
+    QCOMPARE(form->totalPointsLabel->text(),
+             added.isEmpty() ? QStringLiteral("10") : QStringLiteral("30"));
     // The boxes keep what was typed, and the mode stays as it was.
-    QCOMPARE(form->Text1->text(), description);
-    QCOMPARE(form->Text2->text(), points);
+    QCOMPARE(form->descriptionBox->text(), description);
+    QCOMPARE(form->pointsBox->text(), points);
     QVERIFY(fromDeleteMode ? inDeleteMode(form) : inAddMode(form));
 }
 
@@ -305,12 +311,12 @@ void MasterGradesWindowTest::totalBeyondRangeIsNotStored() {
     const QByteArray before("\"Term\",30000\r\n");
     auto* form = open(env, before);
     QVERIFY(form);
-    form->Text1->setText(QStringLiteral("Exam"));
-    form->Text2->setText(points);
+    form->descriptionBox->setText(QStringLiteral("Exam"));
+    form->pointsBox->setText(points);
     if (byMenu)
-        form->addgrade->trigger();
+        form->addGradeItem->trigger();
     else
-        QTest::mouseClick(form->Command1, Qt::LeftButton);
+        QTest::mouseClick(form->addGradeButton, Qt::LeftButton);
 
     // Stored, the points would make the total uncountable and the window would never open
     // again for this class.
@@ -321,36 +327,36 @@ void MasterGradesWindowTest::totalBeyondRangeIsNotStored() {
                                     "grade was not stored."),
                      MsgIcon::Critical)}));
     QCOMPARE(env.readFile(masterFile()), before);
-    QCOMPARE(form->Text2->text(), points);
-    QCOMPARE(form->Label5->text(), QStringLiteral("30000"));
+    QCOMPARE(form->pointsBox->text(), points);
+    QCOMPARE(form->totalPointsLabel->text(), QStringLiteral("30000"));
     form->unload();
     env.flushUnloaded();
     auto* again = env.show<MasterGradesWindow>(QStringLiteral("Form3"));
     QVERIFY(again);
-    QCOMPARE(again->Label5->text(), QStringLiteral("30000"));
+    QCOMPARE(again->totalPointsLabel->text(), QStringLiteral("30000"));
 
     // Points that keep the total in range are stored.
     env.dialogs.clear();
-    again->Text1->setText(QStringLiteral("Exam"));
-    again->Text2->setText(QStringLiteral("2767"));
-    QTest::mouseClick(again->Command1, Qt::LeftButton);
+    again->descriptionBox->setText(QStringLiteral("Exam"));
+    again->pointsBox->setText(QStringLiteral("2767"));
+    QTest::mouseClick(again->addGradeButton, Qt::LeftButton);
     QVERIFY(env.dialogs.transcript().isEmpty());
-    QCOMPARE(again->Label5->text(), QStringLiteral("32767"));
+    QCOMPARE(again->totalPointsLabel->text(), QStringLiteral("32767"));
 }
 
 void MasterGradesWindowTest::deleteModeAsksForSelection() {
     TestEnv env;
     auto* form = open(env, twoQuizzes);
     QVERIFY(form);
-    form->delete_->trigger();
+    form->deleteGradeItem->trigger();
     QVERIFY(inDeleteMode(form));
-    form->delete_->trigger();
+    form->deleteGradeItem->trigger();
     const DialogRecord hint = msg(QStringLiteral("Please select the description of the grade you "
                                                  "want to delete and hit the delete button."),
                                   MsgIcon::None, QStringLiteral("Delete"));
     QCOMPARE(env.dialogs.transcript(), (QList<DialogRecord>{hint, hint}));
     QVERIFY(inDeleteMode(form));
-    QCOMPARE(form->List2->count(), 4);
+    QCOMPARE(form->descriptionList->count(), 4);
     QCOMPARE(env.readFile(masterFile()), twoQuizzes);
 }
 
@@ -385,19 +391,19 @@ void MasterGradesWindowTest::deleteByDescription() {
     TestEnv env;
     auto* form = open(env, twoQuizzes);
     QVERIFY(form);
-    form->delete_->trigger();
+    form->deleteGradeItem->trigger();
     env.dialogs.clear();
     if (row >= 0)
-        form->List2->setCurrentRow(row);
+        form->descriptionList->setCurrentRow(row);
     // A selection in the points list plays no part.
-    form->List1->setCurrentRow(1);
-    QTest::mouseClick(form->Command3, Qt::LeftButton);
+    form->pointsList->setCurrentRow(1);
+    QTest::mouseClick(form->deleteButton, Qt::LeftButton);
 
     QCOMPARE(env.dialogs.transcript(), dialogs);
     QCOMPARE(env.readFile(masterFile()), after);
-    QCOMPARE(rows(form->List1), pointRows);
-    QCOMPARE(form->List2->count(), pointRows.size());
-    QCOMPARE(form->Label5->text(), total);
+    QCOMPARE(rows(form->pointsList), pointRows);
+    QCOMPARE(form->descriptionList->count(), pointRows.size());
+    QCOMPARE(form->totalPointsLabel->text(), total);
     QVERIFY(inAddMode(form));
 }
 
@@ -406,10 +412,10 @@ void MasterGradesWindowTest::printSendsWindowWithoutEntryControls() {
     shared().OwnerName = QStringLiteral("Ms. Ortega");
     auto* form = open(env, twoQuizzes);
     QVERIFY(form);
-    form->Text1->setText(QStringLiteral("Unit test"));
+    form->descriptionBox->setText(QStringLiteral("Unit test"));
     const QImage shown = form->clientImage();
     QPointer<MasterGradesWindow> window(form);
-    QTest::mouseClick(form->Command2, Qt::LeftButton);
+    QTest::mouseClick(form->printButton, Qt::LeftButton);
 
     QVERIFY(env.dialogs.transcript().isEmpty());
     QCOMPARE(env.printer.jobs.size(), 1);
@@ -419,16 +425,17 @@ void MasterGradesWindowTest::printSendsWindowWithoutEntryControls() {
     QCOMPARE(printed.size(), shown.size());
     // The entry controls are gone from the page: their places show the white background.
     for (const QWidget* control :
-         {static_cast<QWidget*>(form->Command1), static_cast<QWidget*>(form->Command2),
-          static_cast<QWidget*>(form->Text1), static_cast<QWidget*>(form->Label4)}) {
+         {static_cast<QWidget*>(form->addGradeButton), static_cast<QWidget*>(form->printButton),
+          static_cast<QWidget*>(form->descriptionBox),
+          static_cast<QWidget*>(form->pointsCaption)}) {
         QVERIFY2(allOneColour(region(printed, control), qRgb(255, 255, 255)),
                  qPrintable(control->objectName()));
         QVERIFY2(!allOneColour(region(shown, control), qRgb(255, 255, 255)),
                  qPrintable(control->objectName()));
     }
     // The print label is on the page, and the lists with it.
-    QVERIFY(!allOneColour(region(printed, form->Label11), qRgb(255, 255, 255)));
-    QVERIFY(!allOneColour(region(printed, form->List2), qRgb(255, 255, 255)));
+    QVERIFY(!allOneColour(region(printed, form->printHeadingCaption), qRgb(255, 255, 255)));
+    QVERIFY(!allOneColour(region(printed, form->descriptionList), qRgb(255, 255, 255)));
 
     // A successful print closes the window; the next show loads it in its design colours.
     QVERIFY(!WindowRegistry::instance().isLoaded(QStringLiteral("Form3")));
@@ -437,8 +444,8 @@ void MasterGradesWindowTest::printSendsWindowWithoutEntryControls() {
     auto* again = env.show<MasterGradesWindow>(QStringLiteral("Form3"));
     QVERIFY(again);
     QVERIFY(inAddMode(again));
-    QVERIFY(again->Label11->isHidden());
-    QVERIFY(!again->Label1->autoFillBackground());
+    QVERIFY(again->printHeadingCaption->isHidden());
+    QVERIFY(!again->masterGradesForCaption->autoFillBackground());
 }
 
 void MasterGradesWindowTest::printerFailureRefillsWindow() {
@@ -446,24 +453,24 @@ void MasterGradesWindowTest::printerFailureRefillsWindow() {
     auto* form = open(env, twoQuizzes);
     QVERIFY(form);
     env.printer.failing = true;
-    QTest::mouseClick(form->Command2, Qt::LeftButton);
+    QTest::mouseClick(form->printButton, Qt::LeftButton);
 
     QCOMPARE(env.dialogs.transcript(),
              (QList<DialogRecord>{msg(QStringLiteral("Printing cancelled"))}));
     QVERIFY(env.printer.jobs.isEmpty());
     QCOMPARE(WindowRegistry::instance().find(QStringLiteral("Form3")), form);
     QVERIFY(inAddMode(form));
-    QVERIFY(form->Label11->isHidden());
-    QCOMPARE(rows(form->List2),
+    QVERIFY(form->printHeadingCaption->isHidden());
+    QCOMPARE(rows(form->descriptionList),
              (QStringList{
                  QStringLiteral("Quiz 1"), QStringLiteral("Test"), QStringLiteral("Quiz 1"), {}}));
-    QCOMPARE(rows(form->List1),
+    QCOMPARE(rows(form->pointsList),
              (QStringList{QStringLiteral("10"), QStringLiteral("100"), QStringLiteral("5"), {}}));
-    QCOMPARE(form->Label5->text(), QStringLiteral("115"));
+    QCOMPARE(form->totalPointsLabel->text(), QStringLiteral("115"));
     // The window stays white until it is closed; the entry labels keep their own colour.
-    QVERIFY(form->Label1->autoFillBackground());
-    QCOMPARE(form->Label1->palette().color(QPalette::Window), QColor(Qt::white));
-    QVERIFY(form->Label3->palette().color(QPalette::Window) != QColor(Qt::white));
+    QVERIFY(form->masterGradesForCaption->autoFillBackground());
+    QCOMPARE(form->masterGradesForCaption->palette().color(QPalette::Window), QColor(Qt::white));
+    QVERIFY(form->descriptionCaption->palette().color(QPalette::Window) != QColor(Qt::white));
     QCOMPARE(env.readFile(masterFile()), twoQuizzes);
 }
 
@@ -473,14 +480,14 @@ void MasterGradesWindowTest::printerFailureRecreatesMissingFile() {
     QVERIFY(form);
     QVERIFY(QFile::remove(env.host(masterFile())));
     env.printer.failing = true;
-    QTest::mouseClick(form->Command2, Qt::LeftButton);
+    QTest::mouseClick(form->printButton, Qt::LeftButton);
 
     QCOMPARE(env.dialogs.transcript(),
              (QList<DialogRecord>{msg(QStringLiteral("Printing cancelled")),
                                   msg(QStringLiteral("Master File Created."), MsgIcon::Critical)}));
     QCOMPARE(env.readFile(masterFile()), QByteArray());
     // The lists keep the rows they had.
-    QCOMPARE(form->List2->count(), 4);
+    QCOMPARE(form->descriptionList->count(), 4);
     QVERIFY(inAddMode(form));
 }
 
@@ -488,11 +495,11 @@ void MasterGradesWindowTest::menuExitEndsProgramAndPrintItemDoesNothing() {
     TestEnv env;
     auto* form = open(env, twoQuizzes);
     QVERIFY(form);
-    form->print->trigger();
+    form->printItem->trigger();
     QVERIFY(env.printer.jobs.isEmpty());
     QVERIFY(env.dialogs.transcript().isEmpty());
     QVERIFY(inAddMode(form));
-    form->exit->trigger();
+    form->exitItem->trigger();
     QVERIFY(WindowRegistry::instance().ended());
     QVERIFY(WindowRegistry::instance().loadedNames().isEmpty());
     QVERIFY(env.dialogs.transcript().isEmpty());
@@ -504,16 +511,16 @@ void MasterGradesWindowTest::actsOnTheClassItWasLoadedFor() {
     QVERIFY(form);
     env.makeClasses({className, QStringLiteral("Art")});
     env.selectClass(QStringLiteral("Art"));
-    form->Text1->setText(QStringLiteral("Essay"));
-    form->Text2->setText(QStringLiteral("50"));
-    QTest::mouseClick(form->Command1, Qt::LeftButton);
+    form->descriptionBox->setText(QStringLiteral("Essay"));
+    form->pointsBox->setText(QStringLiteral("50"));
+    QTest::mouseClick(form->addGradeButton, Qt::LeftButton);
     QCOMPARE(env.readFile(masterFile()), QByteArray("\"Quiz 1\",10\r\n\"Essay\",50\r\n"));
     QVERIFY(!env.fileExists(Paths::masterGradesFile(Paths::classPath(QStringLiteral("Art")))));
 
     // Shown again after the class moved, the window loads afresh for the new class.
     auto* art = env.show<MasterGradesWindow>(QStringLiteral("Form3"));
     QVERIFY(art);
-    QCOMPARE(art->Label2->text(), QStringLiteral("Art"));
+    QCOMPARE(art->classNameLabel->text(), QStringLiteral("Art"));
 }
 
 void MasterGradesWindowTest::keyboardAddsAGradeFromTheDescriptionBox() {
@@ -524,21 +531,21 @@ void MasterGradesWindowTest::keyboardAddsAGradeFromTheDescriptionBox() {
     QApplication::setActiveWindow(form);
     // The window opens in the description box; typing replaces its blank, Tab leads on to the
     // points and then to Add Grade.
-    QCOMPARE(QApplication::focusWidget(), form->Text1);
+    QCOMPARE(QApplication::focusWidget(), form->descriptionBox);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Quiz 2"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), form->Text2);
+    QCOMPARE(QApplication::focusWidget(), form->pointsBox);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("20"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), form->Command1);
+    QCOMPARE(QApplication::focusWidget(), form->addGradeButton);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
 
     QVERIFY(env.dialogs.transcript().isEmpty());
     QCOMPARE(env.readFile(masterFile()), before + QByteArray("\"Quiz 2\",20\r\n"));
     // Past the buttons come the lists.
-    QCOMPARE(nextTabStop(form->Command2), form->Command3);
-    QCOMPARE(nextTabStop(form->Command3), form->List2);
-    QCOMPARE(nextTabStop(form->List2), form->List1);
+    QCOMPARE(nextTabStop(form->printButton), form->deleteButton);
+    QCOMPARE(nextTabStop(form->deleteButton), form->descriptionList);
+    QCOMPARE(nextTabStop(form->descriptionList), form->pointsList);
 }
 
 void MasterGradesWindowTest::altAAlwaysAddsGrade() {
@@ -548,9 +555,9 @@ void MasterGradesWindowTest::altAAlwaysAddsGrade() {
     QVERIFY(form);
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form));
-    form->about->setEnabled(true);
+    form->aboutItem->setEnabled(true);
     int abouts = 0;
-    connect(form->about, &QAction::triggered, form, [&abouts] { ++abouts; });
+    connect(form->aboutItem, &QAction::triggered, form, [&abouts] { ++abouts; });
     for (int i = 0; i < 3; ++i)
         QTest::keyClick(form, Qt::Key_A, Qt::AltModifier);
     const DialogRecord missing = msg(QStringLiteral("Missing Input"), MsgIcon::Critical);

@@ -70,20 +70,20 @@ void SharedStudentFilesTest::absencesWindowRefuses() {
     TestEnv env;
     makeClass(env);
     auto* window = env.show<AbsencesWindow>(QStringLiteral("absent"));
-    select(window->List1, student);
+    select(window->studentList, student);
     const auto before = tree(env.root());
-    (mark ? window->mark : window->show)->trigger();
+    (mark ? window->markAbsentItem : window->showAbsencesItem)->trigger();
     QVERIFY(toldOfSharedFile(env));
     QCOMPARE(tree(env.root()), before);
-    QCOMPARE(window->List2->count(), 0);
+    QCOMPARE(window->daysAbsentList->count(), 0);
 }
 
 void SharedStudentFilesTest::absencesOfOthersStillWork() {
     TestEnv env;
     makeClass(env);
     auto* window = env.show<AbsencesWindow>(QStringLiteral("absent"));
-    select(window->List1, QStringLiteral("Ann"));
-    window->mark->trigger();
+    select(window->studentList, QStringLiteral("Ann"));
+    window->markAbsentItem->trigger();
     QCOMPARE(env.readFile(classFile(QStringLiteral("Annab.txt"))), QByteArray("#2000-04-03#\r\n"));
 }
 
@@ -136,12 +136,12 @@ void SharedStudentFilesTest::overlongNameIsNeverAPath() {
     const auto before = tree(env.root());
 
     auto* window = env.show<AbsencesWindow>(QStringLiteral("absent"));
-    QCOMPARE(rows(window->List1), QStringList{cut});
-    select(window->List1, cut);
-    window->mark->trigger();
+    QCOMPARE(rows(window->studentList), QStringList{cut});
+    select(window->studentList, cut);
+    window->markAbsentItem->trigger();
     // Marking lists the students afresh.
-    select(window->List1, cut);
-    window->show->trigger();
+    select(window->studentList, cut);
+    window->showAbsencesItem->trigger();
     QCOMPARE(env.dialogs.transcript().size(), 2);
     for (const DialogRecord& told : env.dialogs.transcript())
         QVERIFY(told.text.contains(QStringLiteral("longer than a file name")));

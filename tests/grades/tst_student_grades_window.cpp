@@ -113,13 +113,13 @@ void StudentGradesWindowTest::newClassSaysMissingScoresThenError() {
     QVERIFY(form->isVisible());
     QCOMPARE(env.readFile(masterFile()), QByteArray());
     QCOMPARE(env.readFile(gradeFile()), QByteArray());
-    QCOMPARE(form->Label10->text(), QStringLiteral("6/24/2005 3:04:05 PM"));
-    QCOMPARE(form->Label12->text(), className);
-    QCOMPARE(form->Label2->text(), student);
-    QCOMPARE(form->Label3->text(), QStringLiteral("0"));
-    QCOMPARE(form->Label6->text(), QStringLiteral("0"));
-    QCOMPARE(form->Label13->text(), QStringLiteral("Label13"));
-    QCOMPARE(form->Text1->text(), QStringLiteral(" "));
+    QCOMPARE(form->dateLabel->text(), QStringLiteral("6/24/2005 3:04:05 PM"));
+    QCOMPARE(form->classNameLabel->text(), className);
+    QCOMPARE(form->studentNameLabel->text(), student);
+    QCOMPARE(form->studentTotalLabel->text(), QStringLiteral("0"));
+    QCOMPARE(form->totalPossibleLabel->text(), QStringLiteral("0"));
+    QCOMPARE(form->percentageLabel->text(), QStringLiteral("Label13"));
+    QCOMPARE(form->gradeBox->text(), QStringLiteral(" "));
 }
 
 void StudentGradesWindowTest::loadShowsTotalsAndPercentage_data() {
@@ -173,38 +173,38 @@ void StudentGradesWindowTest::loadShowsTotalsAndPercentage() {
     auto* form = open(env, master, grades);
     QVERIFY(form);
     QCOMPARE(env.dialogs.transcript(), dialogs);
-    QCOMPARE(rows(form->List1), gradeRows);
-    QCOMPARE(form->List4->count(), gradeRows.size());
-    QCOMPARE(form->List3->count(), masterRows);
-    QCOMPARE(form->List2->count(), masterRows);
-    QCOMPARE(form->Label3->text(), studentTotal);
-    QCOMPARE(form->Label6->text(), masterTotal);
-    QCOMPARE(form->Label13->text(), percentage);
+    QCOMPARE(rows(form->gradeList), gradeRows);
+    QCOMPARE(form->gradeDescriptionList->count(), gradeRows.size());
+    QCOMPARE(form->masterDescriptionList->count(), masterRows);
+    QCOMPARE(form->masterPointsList->count(), masterRows);
+    QCOMPARE(form->studentTotalLabel->text(), studentTotal);
+    QCOMPARE(form->totalPossibleLabel->text(), masterTotal);
+    QCOMPARE(form->percentageLabel->text(), percentage);
 }
 
 void StudentGradesWindowTest::keypadAppendsDigits() {
     TestEnv env;
     auto* form = open(env, twoMasters, crlf({QStringLiteral("\"Quiz 1\",\" 90\"")}));
     QVERIFY(form);
-    const QList<ClickableLabel*> keys = {form->Label15, form->Label16, form->Label17, form->Label18,
-                                         form->Label19, form->Label20, form->Label21, form->Label22,
-                                         form->Label23, form->Label24};
+    const QList<ClickableLabel*> keys = {
+        form->digitKey1, form->digitKey2, form->digitKey3, form->digitKey4, form->digitKey5,
+        form->digitKey6, form->digitKey7, form->digitKey8, form->digitKey9, form->digitKey0};
     const QString digits = QStringLiteral("1234567890");
     for (int i = 0; i < keys.size(); ++i) {
         QCOMPARE(keys[i]->accessibleName(), QString(digits[i]));
         QCOMPARE(keys[i]->focusPolicy(), Qt::StrongFocus);
     }
-    QTest::mouseClick(form->Label22, Qt::LeftButton);
-    QTest::mouseClick(form->Label19, Qt::LeftButton);
-    QCOMPARE(form->Text1->text(), QStringLiteral(" 85"));
+    QTest::mouseClick(form->digitKey8, Qt::LeftButton);
+    QTest::mouseClick(form->digitKey5, Qt::LeftButton);
+    QCOMPARE(form->gradeBox->text(), QStringLiteral(" 85"));
     // Keyboard users see which key has the focus, and press it with Space.
     QApplication::setActiveWindow(form);
-    form->Label23->setFocus(Qt::TabFocusReason);
-    const QImage unfocused = form->Label24->grab().toImage();
-    form->Label24->setFocus(Qt::TabFocusReason);
-    QVERIFY(form->Label24->grab().toImage() != unfocused);
-    QTest::keyClick(form->Label24, Qt::Key_Space);
-    QCOMPARE(form->Text1->text(), QStringLiteral(" 850"));
+    form->digitKey9->setFocus(Qt::TabFocusReason);
+    const QImage unfocused = form->digitKey0->grab().toImage();
+    form->digitKey0->setFocus(Qt::TabFocusReason);
+    QVERIFY(form->digitKey0->grab().toImage() != unfocused);
+    QTest::keyClick(form->digitKey0, Qt::Key_Space);
+    QCOMPARE(form->gradeBox->text(), QStringLiteral(" 850"));
 }
 
 void StudentGradesWindowTest::addGradeStoresAndReadsListsOnce() {
@@ -212,29 +212,32 @@ void StudentGradesWindowTest::addGradeStoresAndReadsListsOnce() {
     const QByteArray before = crlf({QStringLiteral("\"Quiz 1\",\" 90\"")});
     auto* form = open(env, twoMasters, before);
     QVERIFY(form);
-    QCOMPARE(form->Label13->text(), QStringLiteral("45.00%"));
+    QCOMPARE(form->percentageLabel->text(), QStringLiteral("45.00%"));
     env.clock.time = env.clock.time.addSecs(60);
-    form->List3->setCurrentRow(1);
-    QTest::mouseClick(form->Label22, Qt::LeftButton);
-    QTest::mouseClick(form->Label19, Qt::LeftButton);
-    QTest::mouseClick(form->Command1, Qt::LeftButton);
+    form->masterDescriptionList->setCurrentRow(1);
+    QTest::mouseClick(form->digitKey8, Qt::LeftButton);
+    QTest::mouseClick(form->digitKey5, Qt::LeftButton);
+    QTest::mouseClick(form->addGradeButton, Qt::LeftButton);
 
     QVERIFY(env.dialogs.transcript().isEmpty());
     QCOMPARE(env.readFile(gradeFile()), before + QByteArray("\"Test\",\" 85\"\r\n"));
-    QCOMPARE(rows(form->List3), (QStringList{QStringLiteral("Quiz 1"), QStringLiteral("Test")}));
-    QCOMPARE(rows(form->List2), (QStringList{QStringLiteral("100"), QStringLiteral("100")}));
-    QCOMPARE(rows(form->List4), (QStringList{QStringLiteral("Quiz 1"), QStringLiteral("Test")}));
-    QCOMPARE(rows(form->List1), (QStringList{QStringLiteral(" 90"), QStringLiteral(" 85")}));
-    QCOMPARE(selected(form->List3), QStringLiteral("<none>"));
-    QCOMPARE(form->Text1->text(), QString());
-    QCOMPARE(form->Label3->text(), QStringLiteral("175"));
-    QCOMPARE(form->Label6->text(), QStringLiteral("200"));
-    QCOMPARE(form->Label13->text(), QStringLiteral("87.50%"));
-    QCOMPARE(form->Label10->text(), QStringLiteral("6/24/2005 3:05:05 PM"));
+    QCOMPARE(rows(form->masterDescriptionList),
+             (QStringList{QStringLiteral("Quiz 1"), QStringLiteral("Test")}));
+    QCOMPARE(rows(form->masterPointsList),
+             (QStringList{QStringLiteral("100"), QStringLiteral("100")}));
+    QCOMPARE(rows(form->gradeDescriptionList),
+             (QStringList{QStringLiteral("Quiz 1"), QStringLiteral("Test")}));
+    QCOMPARE(rows(form->gradeList), (QStringList{QStringLiteral(" 90"), QStringLiteral(" 85")}));
+    QCOMPARE(selected(form->masterDescriptionList), QStringLiteral("<none>"));
+    QCOMPARE(form->gradeBox->text(), QString());
+    QCOMPARE(form->studentTotalLabel->text(), QStringLiteral("175"));
+    QCOMPARE(form->totalPossibleLabel->text(), QStringLiteral("200"));
+    QCOMPARE(form->percentageLabel->text(), QStringLiteral("87.50%"));
+    QCOMPARE(form->dateLabel->text(), QStringLiteral("6/24/2005 3:05:05 PM"));
     // After a stored grade the box is empty, so the keys make a grade without the blank.
-    QTest::mouseClick(form->Label22, Qt::LeftButton);
-    QTest::mouseClick(form->Label19, Qt::LeftButton);
-    QCOMPARE(form->Text1->text(), QStringLiteral("85"));
+    QTest::mouseClick(form->digitKey8, Qt::LeftButton);
+    QTest::mouseClick(form->digitKey5, Qt::LeftButton);
+    QCOMPARE(form->gradeBox->text(), QStringLiteral("85"));
 }
 
 void StudentGradesWindowTest::addGradeOfZeroShowsMessagesTwice() {
@@ -244,19 +247,19 @@ void StudentGradesWindowTest::addGradeOfZeroShowsMessagesTwice() {
     env.dialogs.clear();
     QList<int> masterRowsBeneath;
     env.dialogs.whileShown = [&](const DialogRecord&) {
-        masterRowsBeneath.append(form->List3->count());
+        masterRowsBeneath.append(form->masterDescriptionList->count());
     };
-    form->List3->setCurrentRow(0);
-    form->Text1->setText(QStringLiteral("0"));
-    QTest::mouseClick(form->Command1, Qt::LeftButton);
+    form->masterDescriptionList->setCurrentRow(0);
+    form->gradeBox->setText(QStringLiteral("0"));
+    QTest::mouseClick(form->addGradeButton, Qt::LeftButton);
 
     QCOMPARE(env.dialogs.transcript(), (QList<DialogRecord>{missingScores, missingScores}));
     // The first load step runs on the filled window, so its rows stand twice beneath the box.
     QCOMPARE(masterRowsBeneath, (QList<int>{4, 2}));
     QCOMPARE(env.readFile(gradeFile()), QByteArray("\"Quiz 1\",\"0\"\r\n"));
-    QCOMPARE(form->List3->count(), 2);
-    QCOMPARE(rows(form->List1), QStringList{QStringLiteral("0")});
-    QCOMPARE(form->Label13->text(), QStringLiteral("0.00%"));
+    QCOMPARE(form->masterDescriptionList->count(), 2);
+    QCOMPARE(rows(form->gradeList), QStringList{QStringLiteral("0")});
+    QCOMPARE(form->percentageLabel->text(), QStringLiteral("0.00%"));
 }
 
 void StudentGradesWindowTest::halvesGoToEvenAtEveryAddition() {
@@ -264,15 +267,15 @@ void StudentGradesWindowTest::halvesGoToEvenAtEveryAddition() {
     auto* form = open(env, twoMasters, QByteArray(""));
     QVERIFY(form);
     env.dialogs.clear();
-    form->List3->setCurrentRow(0);
-    form->Text1->setText(QStringLiteral("85.5"));
-    QTest::mouseClick(form->Command1, Qt::LeftButton);
-    QCOMPARE(form->Label3->text(), QStringLiteral("86"));
-    form->List3->setCurrentRow(1);
-    form->Text1->setText(QStringLiteral("84.5"));
-    QTest::mouseClick(form->Command1, Qt::LeftButton);
-    QCOMPARE(form->Label3->text(), QStringLiteral("170"));
-    QCOMPARE(form->Label13->text(), QStringLiteral("85.00%"));
+    form->masterDescriptionList->setCurrentRow(0);
+    form->gradeBox->setText(QStringLiteral("85.5"));
+    QTest::mouseClick(form->addGradeButton, Qt::LeftButton);
+    QCOMPARE(form->studentTotalLabel->text(), QStringLiteral("86"));
+    form->masterDescriptionList->setCurrentRow(1);
+    form->gradeBox->setText(QStringLiteral("84.5"));
+    QTest::mouseClick(form->addGradeButton, Qt::LeftButton);
+    QCOMPARE(form->studentTotalLabel->text(), QStringLiteral("170"));
+    QCOMPARE(form->percentageLabel->text(), QStringLiteral("85.00%"));
     QVERIFY(env.dialogs.transcript().isEmpty());
     QCOMPARE(env.readFile(gradeFile()), QByteArray("\"Quiz 1\",\"85.5\"\r\n\"Test\",\"84.5\"\r\n"));
 }
@@ -286,17 +289,17 @@ void StudentGradesWindowTest::addGradeRefusedWhenButtonCannotCountMasterTotal() 
     auto* form =
         open(env, crlf({QStringLiteral("\"Test\",40000"), QStringLiteral("\"Quiz\",10")}), before);
     QVERIFY(form);
-    QCOMPARE(form->Label6->text(), QStringLiteral("40010"));
-    QCOMPARE(form->Label13->text(), QStringLiteral("0.25%"));
-    form->List3->setCurrentRow(1);
-    form->Text1->setText(QStringLiteral("8"));
-    QTest::mouseClick(form->Command1, Qt::LeftButton);
+    QCOMPARE(form->totalPossibleLabel->text(), QStringLiteral("40010"));
+    QCOMPARE(form->percentageLabel->text(), QStringLiteral("0.25%"));
+    form->masterDescriptionList->setCurrentRow(1);
+    form->gradeBox->setText(QStringLiteral("8"));
+    QTest::mouseClick(form->addGradeButton, Qt::LeftButton);
     QCOMPARE(env.dialogs.transcript().size(), 1);
     QCOMPARE(env.dialogs.transcript().first().icon, MsgIcon::Critical);
     QVERIFY(env.dialogs.transcript().first().text.contains(QStringLiteral("was not stored")));
     QCOMPARE(env.readFile(gradeFile()), before);
     QVERIFY(WindowRegistry::instance().isLoaded(QStringLiteral("Students")));
-    QCOMPARE(form->Text1->text(), QStringLiteral("8"));
+    QCOMPARE(form->gradeBox->text(), QStringLiteral("8"));
 }
 
 void StudentGradesWindowTest::addGradeChecks_data() {
@@ -340,19 +343,19 @@ void StudentGradesWindowTest::addGradeChecks() {
     const QByteArray before = crlf({QStringLiteral("\"Quiz 1\",\" 90\"")});
     auto* form = open(env, twoMasters, before);
     QVERIFY(form);
-    form->Text1->setText(box);
+    form->gradeBox->setText(box);
     if (row >= 0)
-        form->List3->setCurrentRow(row);
-    QTest::mouseClick(form->Command1, Qt::LeftButton);
+        form->masterDescriptionList->setCurrentRow(row);
+    QTest::mouseClick(form->addGradeButton, Qt::LeftButton);
 
     QCOMPARE(env.dialogs.transcript(), dialogs);
     QCOMPARE(env.readFile(gradeFile()), before);
-    QCOMPARE(form->Text1->text(), boxAfter);
+    QCOMPARE(form->gradeBox->text(), boxAfter);
     // Whatever happened, every list holds its rows once.
-    QCOMPARE(form->List3->count(), 2);
-    QCOMPARE(form->List2->count(), 2);
-    QCOMPARE(rows(form->List1), QStringList{QStringLiteral(" 90")});
-    QCOMPARE(form->Label3->text(), QStringLiteral("90"));
+    QCOMPARE(form->masterDescriptionList->count(), 2);
+    QCOMPARE(form->masterPointsList->count(), 2);
+    QCOMPARE(rows(form->gradeList), QStringList{QStringLiteral(" 90")});
+    QCOMPARE(form->studentTotalLabel->text(), QStringLiteral("90"));
 }
 
 void StudentGradesWindowTest::addGradeByPrompt_data() {
@@ -387,12 +390,12 @@ void StudentGradesWindowTest::addGradeByPrompt() {
     const QByteArray before = crlf({QStringLiteral("\"Quiz 1\",\"80\"")});
     auto* form = open(env, twoMasters, before);
     QVERIFY(form);
-    form->Text1->setText(QStringLiteral("77"));
+    form->gradeBox->setText(QStringLiteral("77"));
     if (row >= 0)
-        form->List3->setCurrentRow(row);
+        form->masterDescriptionList->setCurrentRow(row);
     env.dialogs.type(typed);
     QPointer<StudentGradesWindow> old(form);
-    form->addgrade->trigger();
+    form->addGradeItem->trigger();
 
     QCOMPARE(env.dialogs.transcript(), dialogs);
     QCOMPARE(env.readFile(gradeFile()), before + added);
@@ -403,9 +406,9 @@ void StudentGradesWindowTest::addGradeByPrompt() {
     auto* fresh = WindowRegistry::instance().find<StudentGradesWindow>(QStringLiteral("Students"));
     QVERIFY(fresh);
     QVERIFY(fresh->isVisible());
-    QCOMPARE(fresh->Text1->text(), QStringLiteral(" "));
-    QCOMPARE(fresh->Label3->text(), total);
-    QCOMPARE(fresh->List3->count(), 2);
+    QCOMPARE(fresh->gradeBox->text(), QStringLiteral(" "));
+    QCOMPARE(fresh->studentTotalLabel->text(), total);
+    QCOMPARE(fresh->masterDescriptionList->count(), 2);
 }
 
 void StudentGradesWindowTest::deleteGrade_data() {
@@ -441,24 +444,25 @@ void StudentGradesWindowTest::deleteGrade() {
               QStringLiteral("\"Quiz 1\",\" 70\"")});
     auto* form = open(env, twoMasters, grades);
     QVERIFY(form);
-    QCOMPARE(form->Label13->text(), QStringLiteral("122.50%"));
+    QCOMPARE(form->percentageLabel->text(), QStringLiteral("122.50%"));
     env.clock.time = env.clock.time.addSecs(60);
     if (row >= 0)
-        form->List3->setCurrentRow(row);
-    form->delete_->trigger();
+        form->masterDescriptionList->setCurrentRow(row);
+    form->deleteGradeItem->trigger();
 
     QCOMPARE(env.dialogs.transcript(), dialogs);
     QCOMPARE(env.readFile(gradeFile()), after);
-    QCOMPARE(form->Label3->text(), total);
-    QCOMPARE(form->List1->count(), int(after.count('\n')));
-    QCOMPARE(form->List4->count(), int(after.count('\n')));
-    QCOMPARE(rows(form->List3), (QStringList{QStringLiteral("Quiz 1"), QStringLiteral("Test")}));
-    QCOMPARE(selected(form->List3), QStringLiteral("<none>"));
+    QCOMPARE(form->studentTotalLabel->text(), total);
+    QCOMPARE(form->gradeList->count(), int(after.count('\n')));
+    QCOMPARE(form->gradeDescriptionList->count(), int(after.count('\n')));
+    QCOMPARE(rows(form->masterDescriptionList),
+             (QStringList{QStringLiteral("Quiz 1"), QStringLiteral("Test")}));
+    QCOMPARE(selected(form->masterDescriptionList), QStringLiteral("<none>"));
     // Not refreshed: master points, master total, the time and the percentage.
-    QCOMPARE(form->List2->count(), 2);
-    QCOMPARE(form->Label6->text(), QStringLiteral("200"));
-    QCOMPARE(form->Label10->text(), QStringLiteral("6/24/2005 3:04:05 PM"));
-    QCOMPARE(form->Label13->text(), QStringLiteral("122.50%"));
+    QCOMPARE(form->masterPointsList->count(), 2);
+    QCOMPARE(form->totalPossibleLabel->text(), QStringLiteral("200"));
+    QCOMPARE(form->dateLabel->text(), QStringLiteral("6/24/2005 3:04:05 PM"));
+    QCOMPARE(form->percentageLabel->text(), QStringLiteral("122.50%"));
 }
 
 void StudentGradesWindowTest::modifyMasterTotalIsATryOut() {
@@ -469,21 +473,21 @@ void StudentGradesWindowTest::modifyMasterTotalIsATryOut() {
         crlf({QStringLiteral("\"Quiz 1\",100"), QStringLiteral("\"Test\",150")});
     auto* form = open(env, master, grades);
     QVERIFY(form);
-    QCOMPARE(form->Label3->text(), QStringLiteral("170"));
+    QCOMPARE(form->studentTotalLabel->text(), QStringLiteral("170"));
     env.dialogs.type(QStringLiteral("200"));
-    form->mod->trigger();
+    form->modifyMasterTotalItem->trigger();
 
     QCOMPARE(env.dialogs.transcript(),
              (QList<DialogRecord>{prompt(QStringLiteral("Current Master Grade total is: 250   "
                                                         "Input new Master Grade Total: "))}));
-    QCOMPARE(form->Label6->text(), QStringLiteral("200"));
-    QCOMPARE(form->Label13->text(), QStringLiteral("85.00%"));
+    QCOMPARE(form->totalPossibleLabel->text(), QStringLiteral("200"));
+    QCOMPARE(form->percentageLabel->text(), QStringLiteral("85.00%"));
     QCOMPARE(env.readFile(gradeFile()), grades);
     QCOMPARE(env.readFile(masterFile()), master);
     // The next load step shows the stored totals again.
     form->runLoadStepAgain();
-    QCOMPARE(form->Label6->text(), QStringLiteral("250"));
-    QCOMPARE(form->Label13->text(), QStringLiteral("68.00%"));
+    QCOMPARE(form->totalPossibleLabel->text(), QStringLiteral("250"));
+    QCOMPARE(form->percentageLabel->text(), QStringLiteral("68.00%"));
 }
 
 void StudentGradesWindowTest::modifyMasterTotalRefuses_data() {
@@ -507,37 +511,37 @@ void StudentGradesWindowTest::modifyMasterTotalRefuses() {
     auto* form = open(env, twoMasters, crlf({QStringLiteral("\"Test\",\"50\"")}));
     QVERIFY(form);
     env.dialogs.type(typed);
-    form->mod->trigger();
+    form->modifyMasterTotalItem->trigger();
     QCOMPARE(env.dialogs.transcript().size(), 2);
     QCOMPARE(env.dialogs.transcript().at(1), msg(message, MsgIcon::Exclamation));
-    QCOMPARE(form->Label6->text(), QStringLiteral("200"));
-    QCOMPARE(form->Label13->text(), QStringLiteral("25.00%"));
+    QCOMPARE(form->totalPossibleLabel->text(), QStringLiteral("200"));
+    QCOMPARE(form->percentageLabel->text(), QStringLiteral("25.00%"));
 }
 
 void StudentGradesWindowTest::modifyMasterTotalNeedsStudentTotal() {
     TestEnv env;
     auto* form = open(env, twoMasters, crlf({QStringLiteral("\"Test\",\"B\"")}));
     QVERIFY(form);
-    QCOMPARE(form->Label3->text(), QStringLiteral("Label3"));
+    QCOMPARE(form->studentTotalLabel->text(), QStringLiteral("Label3"));
     env.dialogs.clear();
     env.dialogs.type(QStringLiteral("200"));
-    form->mod->trigger();
+    form->modifyMasterTotalItem->trigger();
     QCOMPARE(env.dialogs.transcript(),
              (QList<DialogRecord>{msg(QStringLiteral("The student's total points are not known, "
                                                      "so no percentage can be worked out. Nothing "
                                                      "was changed."),
                                       MsgIcon::Exclamation)}));
-    QCOMPARE(form->Label6->text(), QStringLiteral("Label6"));
-    QCOMPARE(form->Label13->text(), QStringLiteral("Label13"));
+    QCOMPARE(form->totalPossibleLabel->text(), QStringLiteral("Label6"));
+    QCOMPARE(form->percentageLabel->text(), QStringLiteral("Label13"));
 }
 
 void StudentGradesWindowTest::printLeavesOutButtons() {
     TestEnv env;
     auto* form = open(env, twoMasters, crlf({QStringLiteral("\"Quiz 1\",\" 85\"")}));
     QVERIFY(form);
-    form->Text1->setText(QStringLiteral("9"));
+    form->gradeBox->setText(QStringLiteral("9"));
     const QImage shown = form->clientImage();
-    form->print->trigger();
+    form->printItem->trigger();
 
     QVERIFY(env.dialogs.transcript().isEmpty());
     QCOMPARE(env.printer.jobs.size(), 1);
@@ -546,18 +550,19 @@ void StudentGradesWindowTest::printLeavesOutButtons() {
         printed.save(qEnvironmentVariable("TALLIVOX_SAVE_PRINTS") +
                      QStringLiteral("/students.png"));
     QCOMPARE(printed.size(), shown.size());
-    for (const QWidget* button : {form->Command1, form->Command2}) {
+    for (const QWidget* button : {form->addGradeButton, form->exitButton}) {
         QVERIFY2(allOneColour(region(printed, button)), qPrintable(button->objectName()));
         QVERIFY2(!allOneColour(region(shown, button)), qPrintable(button->objectName()));
     }
     // Everything else is on the page as it is on the screen.
     for (const QWidget* control :
-         {static_cast<QWidget*>(form->Text1), static_cast<QWidget*>(form->Label22),
-          static_cast<QWidget*>(form->List3), static_cast<QWidget*>(form->Label13)})
+         {static_cast<QWidget*>(form->gradeBox), static_cast<QWidget*>(form->digitKey8),
+          static_cast<QWidget*>(form->masterDescriptionList),
+          static_cast<QWidget*>(form->percentageLabel)})
         QVERIFY2(region(printed, control) == region(shown, control),
                  qPrintable(control->objectName()));
-    QVERIFY(!form->Command1->isHidden());
-    QVERIFY(!form->Command2->isHidden());
+    QVERIFY(!form->addGradeButton->isHidden());
+    QVERIFY(!form->exitButton->isHidden());
     QVERIFY(WindowRegistry::instance().isLoaded(QStringLiteral("Students")));
 }
 
@@ -566,11 +571,11 @@ void StudentGradesWindowTest::printerFailureShowsButtonsAgain() {
     auto* form = open(env, twoMasters, crlf({QStringLiteral("\"Quiz 1\",\" 85\"")}));
     QVERIFY(form);
     env.printer.failing = true;
-    form->print->trigger();
+    form->printItem->trigger();
     QCOMPARE(env.dialogs.transcript(),
              (QList<DialogRecord>{msg(QStringLiteral("Printing cancelled"))}));
-    QVERIFY(!form->Command1->isHidden());
-    QVERIFY(!form->Command2->isHidden());
+    QVERIFY(!form->addGradeButton->isHidden());
+    QVERIFY(!form->exitButton->isHidden());
     QVERIFY(WindowRegistry::instance().isLoaded(QStringLiteral("Students")));
 }
 
@@ -581,13 +586,13 @@ void StudentGradesWindowTest::exitButtonClosesWindowMenuEndsProgram() {
     QVERIFY(main);
     auto* form = open(env, twoMasters, crlf({QStringLiteral("\"Quiz 1\",\" 85\"")}));
     QVERIFY(form);
-    QTest::mouseClick(form->Command2, Qt::LeftButton);
+    QTest::mouseClick(form->exitButton, Qt::LeftButton);
     QVERIFY(!WindowRegistry::instance().isLoaded(QStringLiteral("Students")));
     QVERIFY(!WindowRegistry::instance().ended());
 
     form = env.show<StudentGradesWindow>(QStringLiteral("Students"));
     QVERIFY(form);
-    form->exit->trigger();
+    form->exitItem->trigger();
     QVERIFY(WindowRegistry::instance().ended());
     QVERIFY(WindowRegistry::instance().loadedNames().isEmpty());
 }
@@ -598,20 +603,20 @@ void StudentGradesWindowTest::actsOnTheStudentItWasLoadedFor() {
     auto* form = open(env, twoMasters, before);
     QVERIFY(form);
     env.selectStudent(QStringLiteral("Bob"));
-    form->List3->setCurrentRow(1);
-    form->Text1->setText(QStringLiteral("70"));
-    QTest::mouseClick(form->Command1, Qt::LeftButton);
-    form->List3->setCurrentRow(0);
-    form->delete_->trigger();
+    form->masterDescriptionList->setCurrentRow(1);
+    form->gradeBox->setText(QStringLiteral("70"));
+    QTest::mouseClick(form->addGradeButton, Qt::LeftButton);
+    form->masterDescriptionList->setCurrentRow(0);
+    form->deleteGradeItem->trigger();
     QCOMPARE(env.readFile(gradeFile()), QByteArray("\"Test\",\"70\"\r\n"));
     QVERIFY(!env.fileExists(gradeFile(QStringLiteral("Bob"))));
-    QCOMPARE(form->Label2->text(), student);
+    QCOMPARE(form->studentNameLabel->text(), student);
 
     // Shown for the newly chosen student, the window loads afresh for him.
     auto* bob = env.show<StudentGradesWindow>(QStringLiteral("Students"));
     QVERIFY(bob);
-    QCOMPARE(bob->Label2->text(), QStringLiteral("Bob"));
-    QCOMPARE(bob->List1->count(), 0);
+    QCOMPARE(bob->studentNameLabel->text(), QStringLiteral("Bob"));
+    QCOMPARE(bob->gradeList->count(), 0);
 }
 
 void StudentGradesWindowTest::keyboardChoosesAssignmentThenGrade() {
@@ -622,23 +627,23 @@ void StudentGradesWindowTest::keyboardChoosesAssignmentThenGrade() {
     QApplication::setActiveWindow(form);
     // The window opens in the master descriptions: a key of the keypad shows no focus, and
     // Space there would put a digit into the grade box unseen.
-    QCOMPARE(QApplication::focusWidget(), form->List3);
-    QTest::keyClick(form->List3, Qt::Key_Down);
-    QTest::keyClick(form->List3, Qt::Key_Down);
-    QCOMPARE(selected(form->List3), QStringLiteral("Test"));
+    QCOMPARE(QApplication::focusWidget(), form->masterDescriptionList);
+    QTest::keyClick(form->masterDescriptionList, Qt::Key_Down);
+    QTest::keyClick(form->masterDescriptionList, Qt::Key_Down);
+    QCOMPARE(selected(form->masterDescriptionList), QStringLiteral("Test"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), form->Text1);
+    QCOMPARE(QApplication::focusWidget(), form->gradeBox);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("92"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), form->Command1);
+    QCOMPARE(QApplication::focusWidget(), form->addGradeButton);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
 
     QVERIFY(env.dialogs.transcript().isEmpty());
     QCOMPARE(env.readFile(gradeFile()), before + QByteArray("\"Test\",\"92\"\r\n"));
     // The keypad follows Add Grade, then Exit and the other lists.
-    QCOMPARE(nextTabStop(form->Command1), form->Label15);
-    QCOMPARE(nextTabStop(form->Label24), form->Command2);
-    QCOMPARE(nextTabStop(form->Command2), form->List2);
+    QCOMPARE(nextTabStop(form->addGradeButton), form->digitKey1);
+    QCOMPARE(nextTabStop(form->digitKey0), form->exitButton);
+    QCOMPARE(nextTabStop(form->exitButton), form->masterPointsList);
 }
 
 void StudentGradesWindowTest::altAAlwaysAddsGrade() {
@@ -648,9 +653,9 @@ void StudentGradesWindowTest::altAAlwaysAddsGrade() {
     QVERIFY(form);
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form));
-    form->about->setEnabled(true);
+    form->aboutItem->setEnabled(true);
     int abouts = 0;
-    connect(form->about, &QAction::triggered, form, [&abouts] { ++abouts; });
+    connect(form->aboutItem, &QAction::triggered, form, [&abouts] { ++abouts; });
     for (int i = 0; i < 3; ++i)
         QTest::keyClick(form, Qt::Key_A, Qt::AltModifier);
     const DialogRecord missing = msg(QStringLiteral("Missing Grade!"));
@@ -665,11 +670,11 @@ void StudentGradesWindowTest::enterInGradeBoxAddsGrade() {
     QVERIFY(form);
     QVERIFY(QTest::qWaitForWindowActive(form));
     QVERIFY(env.dialogs.transcript().isEmpty());
-    form->List3->setCurrentRow(1);
-    form->Text1->setFocus();
-    form->Text1->clear();
-    QTest::keyClicks(form->Text1, QStringLiteral("88"));
-    QTest::keyClick(form->Text1, Qt::Key_Return);
+    form->masterDescriptionList->setCurrentRow(1);
+    form->gradeBox->setFocus();
+    form->gradeBox->clear();
+    QTest::keyClicks(form->gradeBox, QStringLiteral("88"));
+    QTest::keyClick(form->gradeBox, Qt::Key_Return);
     QVERIFY2(env.dialogs.transcript().isEmpty(),
              qPrintable(env.dialogs.texts().join(QLatin1Char('|'))));
     QCOMPARE(env.readFile(gradeFile()), before + QByteArray("\"Test\",\"88\"\r\n"));
@@ -681,18 +686,19 @@ void StudentGradesWindowTest::captionsAndValuesReadInFull() {
     env.clock.time = QDateTime(QDate(2005, 12, 28), QTime(12, 48, 58));
     auto* form = open(env, twoMasters, QByteArray(""));
     QVERIFY(form);
-    QCOMPARE(form->Label10->text(), QStringLiteral("12/28/2005 12:48:58 PM"));
+    QCOMPARE(form->dateLabel->text(), QStringLiteral("12/28/2005 12:48:58 PM"));
     const auto fitsOneLine = [](const QLabel* label) {
         return QFontMetrics(label->font()).horizontalAdvance(label->text()) <=
                label->contentsRect().width();
     };
-    QVERIFY(fitsOneLine(form->Label10));
-    QVERIFY(form->Label10->geometry().right() < form->List3->x());
+    QVERIFY(fitsOneLine(form->dateLabel));
+    QVERIFY(form->dateLabel->geometry().right() < form->masterDescriptionList->x());
     // "Total Points Possible:" ends before the total beside it begins.
-    QVERIFY(fitsOneLine(form->Label5));
-    QVERIFY(form->Label5->x() +
-                QFontMetrics(form->Label5->font()).horizontalAdvance(form->Label5->text()) <
-            form->Label6->x());
+    QVERIFY(fitsOneLine(form->totalPossibleCaption));
+    QVERIFY(form->totalPossibleCaption->x() +
+                QFontMetrics(form->totalPossibleCaption->font())
+                    .horizontalAdvance(form->totalPossibleCaption->text()) <
+            form->totalPossibleLabel->x());
 }
 
 QTEST_MAIN(StudentGradesWindowTest)

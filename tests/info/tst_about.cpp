@@ -48,21 +48,21 @@ void AboutTest::showsTitleAndVersion() {
     auto* about = env.show<AboutWindow>(QStringLiteral("frmAbout"));
     QVERIFY(about);
     QCOMPARE(about->windowTitle(), QStringLiteral("About Tallivox"));
-    QCOMPARE(about->lblTitle->text(), QStringLiteral("Tallivox"));
-    QCOMPARE(about->lblVersion->text(), QStringLiteral("Version 3.0.3"));
-    QCOMPARE(about->cmdOK->text(), QStringLiteral("OK"));
-    QVERIFY(about->cmdOK->isDefault());
-    QCOMPARE(about->cmdSysInfo->text(), QStringLiteral("&System Info..."));
-    QVERIFY(!about->lblDisclaimer->text().isEmpty());
-    QVERIFY(!about->Picture1->pixmap().isNull());
+    QCOMPARE(about->titleLabel->text(), QStringLiteral("Tallivox"));
+    QCOMPARE(about->versionLabel->text(), QStringLiteral("Version 3.0.3"));
+    QCOMPARE(about->okButton->text(), QStringLiteral("OK"));
+    QVERIFY(about->okButton->isDefault());
+    QCOMPARE(about->systemInfoButton->text(), QStringLiteral("&System Info..."));
+    QVERIFY(!about->disclaimerCaption->text().isEmpty());
+    QVERIFY(!about->logo->pixmap().isNull());
 
     // The buttons are the only stops of the tab order, OK first.
     QVERIFY(QTest::qWaitForWindowActive(about));
-    QCOMPARE(QApplication::focusWidget(), about->cmdOK);
+    QCOMPARE(QApplication::focusWidget(), about->okButton);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), about->cmdSysInfo);
+    QCOMPARE(QApplication::focusWidget(), about->systemInfoButton);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), about->cmdOK);
+    QCOMPARE(QApplication::focusWidget(), about->okButton);
 }
 
 void AboutTest::enterAndEscapeClose_data() {
@@ -147,7 +147,7 @@ void AboutTest::systemInfo() {
     InstalledRegistry installed(&registry);
 
     auto* about = env.show<AboutWindow>(QStringLiteral("frmAbout"));
-    QTest::mouseClick(about->cmdSysInfo, Qt::LeftButton);
+    QTest::mouseClick(about->systemInfoButton, Qt::LeftButton);
     if (starts) {
         QVERIFY(env.dialogs.transcript().isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mark), 10000);

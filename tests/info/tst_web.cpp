@@ -40,7 +40,7 @@ void WebTest::showsTheMakersPage() {
     auto* page = env.show<WebWindow>(QStringLiteral("web"));
     QVERIFY(page);
     QCOMPARE(page->windowTitle(), QStringLiteral("Tallivox on the Web"));
-    auto* view = qobject_cast<QWebEngineView*>(page->WebBrowser1);
+    auto* view = qobject_cast<QWebEngineView*>(page->browser);
     QVERIFY(view);
     QSignalSpy started(view, &QWebEngineView::loadStarted);
     QSignalSpy finished(view, &QWebEngineView::loadFinished);
@@ -69,7 +69,7 @@ void WebTest::showsTheMakersPage() {
     page->close();
     env.flushUnloaded();
     page = env.show<WebWindow>(QStringLiteral("web"));
-    view = qobject_cast<QWebEngineView*>(page->WebBrowser1);
+    view = qobject_cast<QWebEngineView*>(page->browser);
     QVERIFY(view);
     QSignalSpy again(view, &QWebEngineView::loadFinished);
     QVERIFY(again.wait(loadTimeout));

@@ -85,9 +85,9 @@ void MainWindowTest::firstRunAsksThenEnds() {
     env.dialogs.clear();
     auto* form = env.show<MainWindow>(QStringLiteral("Form1"));
     QVERIFY(form);
-    QCOMPARE(form->Combo1->count(), 1);
-    QCOMPARE(form->Combo1->itemText(0), QStringLiteral("Math 7"));
-    QCOMPARE(form->Combo1->currentText(), QStringLiteral("Select Class"));
+    QCOMPARE(form->classBox->count(), 1);
+    QCOMPARE(form->classBox->itemText(0), QStringLiteral("Math 7"));
+    QCOMPARE(form->classBox->currentText(), QStringLiteral("Select Class"));
     QVERIFY(env.dialogs.transcript().isEmpty());
 }
 
@@ -127,7 +127,7 @@ void MainWindowTest::firstRunWithLeftoverBackupFolder() {
                  msg(QStringLiteral("Data corrupted.  Please restore from restore disk."),
                      MsgIcon::Critical)});
     QVERIFY(form->isVisible());
-    QCOMPARE(form->Combo1->count(), 0);
+    QCOMPARE(form->classBox->count(), 0);
     QVERIFY(!WindowRegistry::instance().ended());
 }
 
@@ -140,10 +140,10 @@ void MainWindowTest::listsClassesInFileOrder() {
     env.writeFile(classesFile, windowsFile);
     auto* form = env.show<MainWindow>(QStringLiteral("Form1"));
     QVERIFY(form);
-    QCOMPARE(form->Combo1->count(), 3);
-    QCOMPARE(form->Combo1->itemText(0), QStringLiteral("Fran\u00e7ais 2"));
-    QCOMPARE(form->Combo1->itemText(1), QString());
-    QCOMPARE(form->Combo1->itemText(2), QStringLiteral("Art"));
+    QCOMPARE(form->classBox->count(), 3);
+    QCOMPARE(form->classBox->itemText(0), QStringLiteral("Fran\u00e7ais 2"));
+    QCOMPARE(form->classBox->itemText(1), QString());
+    QCOMPARE(form->classBox->itemText(2), QStringLiteral("Art"));
     QCOMPARE(env.readFile(classesFile), windowsFile);
 }
 
@@ -152,14 +152,14 @@ void MainWindowTest::addClass() {
     env.makeClasses({QStringLiteral("Math 7")});
     auto* form = env.show<MainWindow>(QStringLiteral("Form1"));
     env.dialogs.type(QStringLiteral("Science 8"));
-    QTest::mouseClick(form->Command1, Qt::LeftButton);
+    QTest::mouseClick(form->addClassButton, Qt::LeftButton);
     QCOMPARE(env.dialogs.transcript(),
              QList<DialogRecord>{
                  prompt(QStringLiteral("Please Enter New Class:"), QStringLiteral("Class Entry"))});
     QCOMPARE(env.readFile(classesFile), QByteArray("\"Math 7\"\r\n\"Science 8\"\r\n"));
     QVERIFY(QDir(env.host(QStringLiteral("c:\\program files\\tvdata\\Science 8"))).exists());
-    QCOMPARE(form->Combo1->count(), 2);
-    QCOMPARE(form->Combo1->itemText(1), QStringLiteral("Science 8"));
+    QCOMPARE(form->classBox->count(), 2);
+    QCOMPARE(form->classBox->itemText(1), QStringLiteral("Science 8"));
 }
 
 void MainWindowTest::addClassOfExistingClass_data() {
@@ -175,11 +175,11 @@ void MainWindowTest::addClassOfExistingClass() {
     env.makeClasses({QStringLiteral("Math 7")});
     auto* form = env.show<MainWindow>(QStringLiteral("Form1"));
     env.dialogs.type(name);
-    QTest::mouseClick(form->Command1, Qt::LeftButton);
+    QTest::mouseClick(form->addClassButton, Qt::LeftButton);
     QCOMPARE(env.dialogs.transcript().last(),
              msg(QStringLiteral("Class already exists!"), MsgIcon::Exclamation));
     QCOMPARE(env.readFile(classesFile), QByteArray("\"Math 7\"\r\n"));
-    QCOMPARE(form->Combo1->count(), 1);
+    QCOMPARE(form->classBox->count(), 1);
     QCOMPARE(QDir(env.host(Paths::dataRoot())).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("Math 7")});
 }
@@ -189,10 +189,10 @@ void MainWindowTest::addClassCancelledDoesNothing() {
     env.makeClasses({QStringLiteral("Math 7")});
     auto* form = env.show<MainWindow>(QStringLiteral("Form1"));
     env.dialogs.type(QString());
-    QTest::mouseClick(form->Command1, Qt::LeftButton);
+    QTest::mouseClick(form->addClassButton, Qt::LeftButton);
     QCOMPARE(env.dialogs.transcript().size(), 1);
     QCOMPARE(env.readFile(classesFile), QByteArray("\"Math 7\"\r\n"));
-    QCOMPARE(form->Combo1->count(), 1);
+    QCOMPARE(form->classBox->count(), 1);
 }
 
 void MainWindowTest::addClassRefusesBadNames_data() {
@@ -224,7 +224,7 @@ void MainWindowTest::addClassRefusesBadNames() {
     const QStringList before =
         QDir(env.host(Paths::dataRoot())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     env.dialogs.type(name);
-    QTest::mouseClick(form->Command1, Qt::LeftButton);
+    QTest::mouseClick(form->addClassButton, Qt::LeftButton);
     QCOMPARE(env.dialogs.transcript().size(), 2);
     const DialogRecord refusal = env.dialogs.transcript().at(1);
     QCOMPARE(refusal.icon, MsgIcon::Exclamation);
@@ -232,7 +232,7 @@ void MainWindowTest::addClassRefusesBadNames() {
     QCOMPARE(env.readFile(classesFile), QByteArray("\"Math 7\"\r\n"));
     QCOMPARE(QDir(env.host(Paths::dataRoot())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              before);
-    QCOMPARE(form->Combo1->count(), 1);
+    QCOMPARE(form->classBox->count(), 1);
 }
 
 void MainWindowTest::addClassMenuActsLikeButton() {
@@ -240,9 +240,9 @@ void MainWindowTest::addClassMenuActsLikeButton() {
     env.makeClasses({QStringLiteral("Math 7")});
     auto* form = env.show<MainWindow>(QStringLiteral("Form1"));
     env.dialogs.type(QStringLiteral("Art"));
-    form->addclass->trigger();
+    form->addClassItem->trigger();
     QCOMPARE(env.readFile(classesFile), QByteArray("\"Math 7\"\r\n\"Art\"\r\n"));
-    QCOMPARE(form->Combo1->itemText(1), QStringLiteral("Art"));
+    QCOMPARE(form->classBox->itemText(1), QStringLiteral("Art"));
 }
 
 void MainWindowTest::addClassToEmptyListChoosesNothing() {
@@ -251,9 +251,9 @@ void MainWindowTest::addClassToEmptyListChoosesNothing() {
     env.makeClasses({});
     auto* form = env.show<MainWindow>(QStringLiteral("Form1"));
     env.dialogs.type(QStringLiteral("Art"));
-    QTest::mouseClick(form->Command1, Qt::LeftButton);
-    QCOMPARE(form->Combo1->count(), 1);
-    QCOMPARE(form->Combo1->currentText(), QStringLiteral("Select Class"));
+    QTest::mouseClick(form->addClassButton, Qt::LeftButton);
+    QCOMPARE(form->classBox->count(), 1);
+    QCOMPARE(form->classBox->currentText(), QStringLiteral("Select Class"));
     QCOMPARE(shared().CurrentClass, QString());
 }
 
@@ -264,9 +264,9 @@ void MainWindowTest::altAAlwaysAddsClass() {
     auto* form = env.show<MainWindow>(QStringLiteral("Form1"));
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form));
-    form->about->setEnabled(true);
+    form->aboutItem->setEnabled(true);
     int abouts = 0;
-    connect(form->about, &QAction::triggered, form, [&abouts] { ++abouts; });
+    connect(form->aboutItem, &QAction::triggered, form, [&abouts] { ++abouts; });
     const QStringList names = {QStringLiteral("Art"), QStringLiteral("Band"),
                                QStringLiteral("Chorus")};
     for (const QString& name : names) {
@@ -283,15 +283,15 @@ void MainWindowTest::choosingClassSetsSharedValues() {
     TestEnv env;
     env.makeClasses({QStringLiteral("Math 7"), QStringLiteral("Art")});
     auto* form = env.show<MainWindow>(QStringLiteral("Form1"));
-    form->Combo1->setCurrentIndex(1);
-    emit form->Combo1->activated(1);
+    form->classBox->setCurrentIndex(1);
+    emit form->classBox->activated(1);
     QCOMPARE(shared().CurrentClass, QStringLiteral("Art"));
     QCOMPARE(shared().ClassPath, QStringLiteral("c:\\program files\\tvdata\\Art\\"));
     QCOMPARE(WindowRegistry::instance().isLoaded(QStringLiteral("Form2")),
              WindowRegistry::isRegistered(QStringLiteral("Form2")));
 
     // Typing into the box opens nothing.
-    form->Combo1->setEditText(QStringLiteral("Math 7"));
+    form->classBox->setEditText(QStringLiteral("Math 7"));
     QCOMPARE(shared().CurrentClass, QStringLiteral("Art"));
 }
 
@@ -300,12 +300,12 @@ void MainWindowTest::choosingEmptyRowOpensNothing() {
     env.makeFolder(Paths::dataRoot());
     env.writeFile(classesFile, "\"\"\r\n\"Gone\"\r\n");
     auto* form = env.show<MainWindow>(QStringLiteral("Form1"));
-    form->Combo1->setCurrentIndex(0);
-    emit form->Combo1->activated(0);
+    form->classBox->setCurrentIndex(0);
+    emit form->classBox->activated(0);
     QVERIFY(env.dialogs.transcript().isEmpty());
     // A class whose folder is gone is told, not opened.
-    form->Combo1->setCurrentIndex(1);
-    emit form->Combo1->activated(1);
+    form->classBox->setCurrentIndex(1);
+    emit form->classBox->activated(1);
     QCOMPARE(env.dialogs.transcript().size(), 1);
     QCOMPARE(env.dialogs.transcript().at(0).icon, MsgIcon::Exclamation);
     QCOMPARE(shared().CurrentClass, QString());
@@ -317,8 +317,8 @@ void MainWindowTest::choosingEmptyRowOpensNothing() {
     WindowRegistry::instance().reset();
     env.dialogs.clear();
     form = env.show<MainWindow>(QStringLiteral("Form1"));
-    form->Combo1->setCurrentIndex(0);
-    emit form->Combo1->activated(0);
+    form->classBox->setCurrentIndex(0);
+    emit form->classBox->activated(0);
     QCOMPARE(env.dialogs.transcript().size(), 1);
     QVERIFY2(env.dialogs.transcript().at(0).text.contains(QStringLiteral("cannot contain")),
              qPrintable(env.dialogs.transcript().at(0).text));
@@ -335,14 +335,14 @@ void MainWindowTest::overlongClassNameIsCutShort() {
     env.makeFolder(Paths::classPath(cut));
 
     auto* form = env.show<MainWindow>(QStringLiteral("Form1"));
-    QCOMPARE(form->Combo1->count(), 2);
-    QCOMPARE(form->Combo1->itemText(0), cut);
-    QCOMPARE(form->Combo1->itemText(1), QStringLiteral("Art"));
+    QCOMPARE(form->classBox->count(), 2);
+    QCOMPARE(form->classBox->itemText(0), cut);
+    QCOMPARE(form->classBox->itemText(1), QStringLiteral("Art"));
     QCOMPARE(env.dialogs.transcript().size(), 1);
     QVERIFY(env.dialogs.transcript().at(0).text.contains(QStringLiteral("cut short")));
 
-    form->Combo1->setCurrentIndex(0);
-    emit form->Combo1->activated(0);
+    form->classBox->setCurrentIndex(0);
+    emit form->classBox->activated(0);
     QCOMPARE(env.dialogs.transcript().size(), 2);
     QCOMPARE(env.dialogs.transcript().at(1).icon, MsgIcon::Exclamation);
     QCOMPARE(shared().CurrentClass, QString());
@@ -355,18 +355,18 @@ void MainWindowTest::typingAClassNameOpensNothing() {
     auto* form = env.show<MainWindow>(QStringLiteral("Form1"));
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form));
-    form->Combo1->setFocus();
-    form->Combo1->lineEdit()->selectAll();
-    QTest::keyClicks(form->Combo1->lineEdit(), QStringLiteral("Art"));
-    QTest::keyClick(form->Combo1->lineEdit(), Qt::Key_Return);
-    form->Command2->setFocus();
-    QCOMPARE(form->Combo1->currentText(), QStringLiteral("Art"));
+    form->classBox->setFocus();
+    form->classBox->lineEdit()->selectAll();
+    QTest::keyClicks(form->classBox->lineEdit(), QStringLiteral("Art"));
+    QTest::keyClick(form->classBox->lineEdit(), Qt::Key_Return);
+    form->exitButton->setFocus();
+    QCOMPARE(form->classBox->currentText(), QStringLiteral("Art"));
     QCOMPARE(shared().CurrentClass, QString());
     QCOMPARE(WindowRegistry::instance().loadedNames(), QStringList{QStringLiteral("Form1")});
 
     // Choosing a row with the arrow keys does open it.
-    form->Combo1->setFocus();
-    QTest::keyClick(form->Combo1, Qt::Key_Down);
+    form->classBox->setFocus();
+    QTest::keyClick(form->classBox, Qt::Key_Down);
     QCOMPARE(shared().CurrentClass, QStringLiteral("Art"));
 }
 
@@ -378,8 +378,8 @@ void MainWindowTest::classListedInAnotherCaseOpens() {
     env.writeFile(QStringLiteral("c:\\program files\\tvdata\\Math 7\\students.txt"),
                   "\"Ann Lee\"\r\n");
     auto* form = env.show<MainWindow>(QStringLiteral("Form1"));
-    form->Combo1->setCurrentIndex(0);
-    emit form->Combo1->activated(0);
+    form->classBox->setCurrentIndex(0);
+    emit form->classBox->activated(0);
     QVERIFY(env.dialogs.transcript().isEmpty());
     QCOMPARE(shared().CurrentClass, QStringLiteral("math 7"));
     QCOMPARE(WindowRegistry::instance().isLoaded(QStringLiteral("Form2")),
@@ -403,7 +403,7 @@ void MainWindowTest::greetingAnswersOnlyExactName() {
     env.makeClasses({QStringLiteral("Math 7")});
     auto* form = env.show<MainWindow>(QStringLiteral("Form1"));
     env.dialogs.type(name);
-    QTest::mouseClick(form->Picture1, Qt::LeftButton);
+    QTest::mouseClick(form->logo, Qt::LeftButton);
     QList<DialogRecord> expected{
         prompt(QStringLiteral("What is your name?"), QStringLiteral("Tallivox 3.0"))};
     if (answered)
@@ -415,13 +415,13 @@ void MainWindowTest::helpHint() {
     TestEnv env;
     env.makeClasses({QStringLiteral("Math 7")});
     auto* form = env.show<MainWindow>(QStringLiteral("Form1"));
-    form->press->trigger();
+    form->helpHintItem->trigger();
     QCOMPARE(env.dialogs.transcript(),
              QList<DialogRecord>{msg(QStringLiteral(
                  "This program works best in 1024 x 768 Resolution.  Press F1 for help."))});
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form));
-    QTest::keyClick(form->Combo1, Qt::Key_F1);
+    QTest::keyClick(form->classBox, Qt::Key_F1);
     QCOMPARE(Help::currentPage(), QStringLiteral("Form1"));
     form->showHelpFinder();
     QCOMPARE(Help::currentPage(), QStringLiteral("index"));
@@ -432,17 +432,17 @@ void MainWindowTest::layoutAndNames() {
     env.makeClasses({QStringLiteral("Math 7")});
     auto* form = env.show<MainWindow>(QStringLiteral("Form1"));
     QCOMPARE(form->windowTitle(), QStringLiteral("Corvantis"));
-    QCOMPARE(form->Combo1->geometry(), QRect(208, 104, 137, 21));
-    QCOMPARE(form->Command1->geometry(), QRect(64, 48, 65, 41));
-    QCOMPARE(form->Command1->accessibleName(), QStringLiteral("Add Class"));
-    QCOMPARE(form->Command2->accessibleName(), QStringLiteral("Exit"));
-    QCOMPARE(form->Combo1->accessibleName(), QStringLiteral("Select Class"));
-    QVERIFY(!form->Picture1->accessibleName().isEmpty());
+    QCOMPARE(form->classBox->geometry(), QRect(208, 104, 137, 21));
+    QCOMPARE(form->addClassButton->geometry(), QRect(64, 48, 65, 41));
+    QCOMPARE(form->addClassButton->accessibleName(), QStringLiteral("Add Class"));
+    QCOMPARE(form->exitButton->accessibleName(), QStringLiteral("Exit"));
+    QCOMPARE(form->classBox->accessibleName(), QStringLiteral("Select Class"));
+    QVERIFY(!form->logo->accessibleName().isEmpty());
     QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
     // The keyboard starts in the class box.
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form));
-    QVERIFY(form->Combo1->hasFocus());
+    QVERIFY(form->classBox->hasFocus());
 }
 
 void MainWindowTest::toolsMenuShowsAndOpensTheDataFolder() {
@@ -452,18 +452,19 @@ void MainWindowTest::toolsMenuShowsAndOpensTheDataFolder() {
     const QString folder = env.root() + QStringLiteral("/c/program files/tvdata");
     // After the items that were there before.
     const QList<QAction*> items = form->findChild<QMenu*>(QStringLiteral("tools"))->actions();
-    QCOMPARE(items, (QList<QAction*>{form->restore, form->backupdrive, form->datafolder}));
-    QCOMPARE(form->backupdrive->text(), QStringLiteral("&Backup Drive..."));
-    QVERIFY(form->backupdrive->isEnabled());
-    QCOMPARE(form->datafolder->text(), QStringLiteral("&Data Folder: ") + folder);
+    QCOMPARE(items,
+             (QList<QAction*>{form->restoreItem, form->backupDriveItem, form->dataFolderItem}));
+    QCOMPARE(form->backupDriveItem->text(), QStringLiteral("&Backup Drive..."));
+    QVERIFY(form->backupDriveItem->isEnabled());
+    QCOMPARE(form->dataFolderItem->text(), QStringLiteral("&Data Folder: ") + folder);
 
     FileManager files;
-    form->datafolder->trigger();
+    form->dataFolderItem->trigger();
     QCOMPARE(files.opened, QList<QUrl>{QUrl::fromLocalFile(folder)});
     QVERIFY(env.dialogs.transcript().isEmpty());
 
     QVERIFY(QDir(folder).removeRecursively());
-    form->datafolder->trigger();
+    form->dataFolderItem->trigger();
     QCOMPARE(files.opened.size(), 1);
     QCOMPARE(env.dialogs.transcript(),
              QList<DialogRecord>{

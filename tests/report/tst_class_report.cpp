@@ -50,7 +50,7 @@ ReportWindow* reportWindow() {
 QStringList totalsRows() {
     QStringList found;
     if (ReportWindow* window = reportWindow()) {
-        for (const QString& row : rows(window->list1)) {
+        for (const QString& row : rows(window->reportList)) {
             if (row.startsWith(QStringLiteral("Total Possible:")))
                 found.append(row);
         }
@@ -119,7 +119,7 @@ void ClassReportTest::writesReportAndShowsItsRows() {
         ruleRow,
         five,
     };
-    QCOMPARE(rows(window->list1), expectedRows);
+    QCOMPARE(rows(window->reportList), expectedRows);
 }
 
 void ClassReportTest::newTotalReplacesMasterPoints() {
@@ -191,7 +191,7 @@ void ClassReportTest::classWithoutStudents() {
                  modifyQuestion + (masterFileThere ? QStringLiteral("5") : QStringLiteral("0")))});
     QCOMPARE(env.readFile(classFile(QStringLiteral("print.txt"))), QByteArray());
     QVERIFY(reportWindow());
-    QCOMPARE(rows(reportWindow()->list1).size(), 0);
+    QCOMPARE(rows(reportWindow()->reportList).size(), 0);
     // Reading the class writes nothing but the report.
     QCOMPARE(env.fileExists(classFile(QStringLiteral("students.txt"))), studentsFileThere);
     QCOMPARE(env.fileExists(classFile(QStringLiteral("mastergrades2.txt"))), masterFileThere);

@@ -63,14 +63,14 @@ void ReportWindowTest::layout() {
     ReportWindow* window = buildAndShow(env);
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), QStringLiteral("Report"));
-    QCOMPARE(window->Command1->text(), QStringLiteral("Print"));
-    QCOMPARE(window->Command2->text(), QStringLiteral("E&xit"));
-    QVERIFY(!window->Command1->icon().isNull());
-    QCOMPARE(window->Command2->accessibleName(), QStringLiteral("Exit"));
-    QCOMPARE(window->print->text(), QStringLiteral("&Print"));
-    QCOMPARE(window->exit->text(), QStringLiteral("&Exit"));
+    QCOMPARE(window->printButton->text(), QStringLiteral("Print"));
+    QCOMPARE(window->exitButton->text(), QStringLiteral("E&xit"));
+    QVERIFY(!window->printButton->icon().isNull());
+    QCOMPARE(window->exitButton->accessibleName(), QStringLiteral("Exit"));
+    QCOMPARE(window->printItem->text(), QStringLiteral("&Print"));
+    QCOMPARE(window->exitItem->text(), QStringLiteral("&Exit"));
     // The whole list lies inside the window.
-    QVERIFY(window->list1->geometry().bottom() < window->list1->parentWidget()->height());
+    QVERIFY(window->reportList->geometry().bottom() < window->reportList->parentWidget()->height());
 }
 
 void ReportWindowTest::printsHeaderAndRows_data() {
@@ -88,22 +88,22 @@ void ReportWindowTest::printsHeaderAndRows() {
     ReportWindow* window = buildAndShow(env);
     QVERIFY(window);
     if (how == QStringLiteral("button")) {
-        QTest::mouseClick(window->Command1, Qt::LeftButton);
+        QTest::mouseClick(window->printButton, Qt::LeftButton);
     } else if (how == QStringLiteral("menu")) {
-        window->print->trigger();
+        window->printItem->trigger();
     } else {
         QVERIFY(QTest::qWaitForWindowActive(window));
-        window->list1->setFocus();
-        QTest::keyClick(window->list1, Qt::Key_Return);
+        window->reportList->setFocus();
+        QTest::keyClick(window->reportList, Qt::Key_Return);
     }
 
     QCOMPARE(env.printer.jobs.size(), 1);
     const QStringList expected =
         QStringList{QStringLiteral("   ") + productLine, QStringLiteral("    "),
                     QStringLiteral("   Math 7  Ms Vale"), QString()} +
-        rows(window->list1);
+        rows(window->reportList);
     QCOMPARE(env.printer.jobs.first().lines, expected);
-    QCOMPARE(rows(window->list1).size(), 14);
+    QCOMPARE(rows(window->reportList).size(), 14);
     // Each student's seven rows are one block.
     QCOMPARE(env.printer.jobs.first().blockStarts, (QList<qsizetype>{4, 11}));
     QCOMPARE(env.dialogs.transcript().size(), 1);
@@ -115,14 +115,14 @@ void ReportWindowTest::printerFailureKeepsWindow() {
     ReportWindow* window = buildAndShow(env);
     QVERIFY(window);
     env.printer.failing = true;
-    QTest::mouseClick(window->Command1, Qt::LeftButton);
+    QTest::mouseClick(window->printButton, Qt::LeftButton);
 
     QCOMPARE(env.dialogs.transcript().last(), msg(QStringLiteral("Printing cancelled")));
     QCOMPARE(WindowRegistry::instance().find(QStringLiteral("report")), window);
     QVERIFY(window->isVisible());
     // A later print sends a whole job of its own.
     env.printer.failing = false;
-    window->print->trigger();
+    window->printItem->trigger();
     QCOMPARE(env.printer.jobs.size(), 1);
     QCOMPARE(env.printer.jobs.first().lines.size(), 4 + 14);
 }
@@ -133,7 +133,7 @@ void ReportWindowTest::classWithoutStudentsPrintsHeaderOnly() {
     TestEnv::selectClass(className);
     ReportWindow* window = buildAndShow(env);
     QVERIFY(window);
-    QTest::mouseClick(window->Command1, Qt::LeftButton);
+    QTest::mouseClick(window->printButton, Qt::LeftButton);
     QCOMPARE(env.printer.jobs.size(), 1);
     QCOMPARE(env.printer.jobs.first().lines,
              (QStringList{QStringLiteral("   ") + productLine, QStringLiteral("    "),
@@ -155,9 +155,9 @@ void ReportWindowTest::exitUnloads() {
     ReportWindow* window = buildAndShow(env);
     QVERIFY(window);
     if (byMenu)
-        window->exit->trigger();
+        window->exitItem->trigger();
     else
-        QTest::mouseClick(window->Command2, Qt::LeftButton);
+        QTest::mouseClick(window->exitButton, Qt::LeftButton);
     QVERIFY(!WindowRegistry::instance().isLoaded(QStringLiteral("report")));
     QVERIFY(!WindowRegistry::instance().ended());
     QVERIFY(env.printer.jobs.isEmpty());
@@ -169,14 +169,14 @@ void ReportWindowTest::newBuildReloadsOpenWindow() {
     QVERIFY(env.showWindow(QStringLiteral("Form1")));
     ReportWindow* first = buildAndShow(env);
     QVERIFY(first);
-    QCOMPARE(rows(first->list1).first(), QStringLiteral("Ann Lee   Test 1   Grade:  17"));
+    QCOMPARE(rows(first->reportList).first(), QStringLiteral("Ann Lee   Test 1   Grade:  17"));
 
     env.writeFile(classFile(QStringLiteral("Ann Lee.txt")), "\"Test 1\",\"19\"\r\n");
     ReportWindow* second = buildAndShow(env);
     QVERIFY(second);
     QVERIFY(second->isVisible());
-    QCOMPARE(rows(second->list1).first(), QStringLiteral("Ann Lee   Test 1   Grade:  19"));
-    QCOMPARE(rows(second->list1).size(), 14);
+    QCOMPARE(rows(second->reportList).first(), QStringLiteral("Ann Lee   Test 1   Grade:  19"));
+    QCOMPARE(rows(second->reportList).size(), 14);
     QVERIFY(!WindowRegistry::instance().ended());
 }
 
@@ -191,7 +191,7 @@ void ReportWindowTest::showsReportOfEveryEncoding() {
     QVERIFY(env.showWindow(QStringLiteral("report")));
     const auto* window = WindowRegistry::instance().find<ReportWindow>(QStringLiteral("report"));
     QVERIFY(window);
-    QCOMPARE(rows(window->list1),
+    QCOMPARE(rows(window->reportList),
              (QStringList{QString::fromUtf8("Zo\xC3\xAB   Test 1   Grade:  17"),
                           QString::fromUtf8("Ren\xC3\xA9"
                                             "e   6/24/2005 Grade:  15")}));
@@ -212,7 +212,7 @@ void ReportWindowTest::showsLargeReportWhole() {
     QVERIFY(env.showWindow(QStringLiteral("report")));
     const auto* window = WindowRegistry::instance().find<ReportWindow>(QStringLiteral("report"));
     QVERIFY(window);
-    const QStringList shown = rows(window->list1);
+    const QStringList shown = rows(window->reportList);
     QCOMPARE(shown.size(), rowCount);
     for (const int i : {0, rowCount / 2 - 1, rowCount - 1})
         QCOMPARE(shown.at(i), QStringLiteral("Ann %1   Test 1   Grade:  17").arg(i));
@@ -230,7 +230,7 @@ void ReportWindowTest::printedPdfReadsBack() {
     shared().OwnerName = QStringLiteral("Ms Vale");
     ReportWindow* window = buildAndShow(env);
     QVERIFY(window);
-    QTest::mouseClick(window->Command1, Qt::LeftButton);
+    QTest::mouseClick(window->printButton, Qt::LeftButton);
     qunsetenv("TALLIVOX_PRINT_DIR");
     Services::install(&env.dialogs, &env.printer, &env.clock);
     QCOMPARE(env.dialogs.transcript().size(), 1);
@@ -262,7 +262,7 @@ void ReportWindowTest::printedPdfReadsBack() {
             printedRows.append(words(line));
     }
     QStringList expectedRows;
-    for (const QString& row : rows(window->list1)) {
+    for (const QString& row : rows(window->reportList)) {
         if (!row.trimmed().isEmpty())
             expectedRows.append(words(row));
     }
@@ -297,8 +297,8 @@ void ReportWindowTest::printedPagesHaveMarginsNumbersAndWholeStudents() {
     Services::install(&env.dialogs, &qtPrinter, &env.clock);
     ReportWindow* window = buildAndShow(env);
     QVERIFY(window);
-    QCOMPARE(rows(window->list1).size(), 25 * 21);
-    QTest::mouseClick(window->Command1, Qt::LeftButton);
+    QCOMPARE(rows(window->reportList).size(), 25 * 21);
+    QTest::mouseClick(window->printButton, Qt::LeftButton);
     qunsetenv("TALLIVOX_PRINT_DIR");
     Services::install(&env.dialogs, &env.printer, &env.clock);
 
@@ -341,7 +341,7 @@ void ReportWindowTest::printedPagesHaveMarginsNumbersAndWholeStudents() {
     QCOMPARE(pageOfStudent.size(), 25);
     // Nothing is lost at the page breaks.
     QStringList expected;
-    for (const QString& row : rows(window->list1)) {
+    for (const QString& row : rows(window->reportList)) {
         if (!row.trimmed().isEmpty())
             expected.append(row.simplified());
     }

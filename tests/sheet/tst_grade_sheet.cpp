@@ -96,7 +96,7 @@ int rowOf(const GradeSheetModel* model, const QString& name) {
 QStringList column(const GradeSheetWindow* sheet, const QString& caption) {
     const GradeSheetModel* model = sheet->model;
     QStringList texts;
-    for (int row : sheet->sorted->sourceRows())
+    for (int row : sheet->sortedModel->sourceRows())
         texts.append(model->text(row, columnOf(model, caption)));
     return texts;
 }
@@ -168,10 +168,10 @@ void GradeSheetTest::showsEveryStudentAgainstEveryMasterGrade() {
     QVERIFY(!(model->flags(model->index(0, columnOf(model, QStringLiteral("Total")))) &
               Qt::ItemIsEditable));
     // The name column and the headers stay in view: the names are a table of their own.
-    QCOMPARE(sheet->names->horizontalHeader()->count() -
-                 sheet->names->horizontalHeader()->hiddenSectionCount(),
+    QCOMPARE(sheet->nameTable->horizontalHeader()->count() -
+                 sheet->nameTable->horizontalHeader()->hiddenSectionCount(),
              1);
-    QVERIFY(sheet->grades->isColumnHidden(0));
+    QVERIFY(sheet->gradeTable->isColumnHidden(0));
     QCOMPARE(env.dialogs.transcript(), QList<DialogRecord>{});
 }
 
@@ -193,8 +193,8 @@ void GradeSheetTest::agreesWithStudentWindowAndReport() {
     env.dialogs.answerNo();
     QVERIFY(Flows::run(QStringLiteral("classReport")));
     QStringList reportTotals;
-    for (const QString& row :
-         rows(WindowRegistry::instance().find<ReportWindow>(QStringLiteral("report"))->list1)) {
+    for (const QString& row : rows(
+             WindowRegistry::instance().find<ReportWindow>(QStringLiteral("report"))->reportList)) {
         if (row.startsWith(QStringLiteral("Total Possible: 100   Total Student Grade: ")))
             reportTotals.append(row.mid(43).replace(QStringLiteral("   "), QStringLiteral(" ")));
     }
@@ -209,9 +209,9 @@ void GradeSheetTest::agreesWithStudentWindowAndReport() {
         auto* student = TestEnv::show<StudentGradesWindow>(QStringLiteral("Students"));
         QVERIFY(student);
         const bool failed = env.dialogs.texts().contains(QStringLiteral("Error!"));
-        const QString shown =
-            failed ? QStringLiteral("n/a n/a")
-                   : student->Label3->text() + QLatin1Char(' ') + student->Label13->text();
+        const QString shown = failed ? QStringLiteral("n/a n/a")
+                                     : student->studentTotalLabel->text() + QLatin1Char(' ') +
+                                           student->percentageLabel->text();
         QCOMPARE(shown, sheetTotals[row]);
         WindowRegistry::instance().unload(QStringLiteral("Students"));
     }
@@ -313,11 +313,11 @@ void GradeSheetTest::enterMovesDownTheColumn() {
     GradeSheetWindow* sheet = openSheet();
     QVERIFY(sheet);
     const int essay = columnOf(sheet->model, QStringLiteral("Essay"));
-    QTableView* grades = sheet->grades;
+    QTableView* grades = sheet->gradeTable;
     QApplication::setActiveWindow(sheet);
     QVERIFY(QTest::qWaitForWindowActive(sheet));
     grades->setFocus();
-    grades->setCurrentIndex(sheet->sorted->index(0, essay));
+    grades->setCurrentIndex(sheet->sortedModel->index(0, essay));
     // Ann, Bob and Cy get an essay grade, each typed and ended with Enter; Cy's is refused and
     // the cursor stays on him.
     for (const char* typed : {"31", "32", "x"}) {
@@ -348,16 +348,16 @@ void GradeSheetTest::openStudentWindowShowsTheChange() {
     auto* student =
         WindowRegistry::instance().find<StudentGradesWindow>(QStringLiteral("Students"));
     QVERIFY(student);
-    QCOMPARE(student->Label2->text(), QStringLiteral("Flo Moss"));
-    QCOMPARE(student->Label3->text(), QStringLiteral("100"));
+    QCOMPARE(student->studentNameLabel->text(), QStringLiteral("Flo Moss"));
+    QCOMPARE(student->studentTotalLabel->text(), QStringLiteral("100"));
 
     QVERIFY(sheet->enterGrade(rowOf(sheet->model, QStringLiteral("Flo Moss")),
                               columnOf(sheet->model, QStringLiteral("Essay")),
                               QStringLiteral("30")));
     auto* shownAgain = TestEnv::show<StudentGradesWindow>(QStringLiteral("Students"));
     QVERIFY(shownAgain);
-    QCOMPARE(shownAgain->Label3->text(), QStringLiteral("90"));
-    QCOMPARE(rows(shownAgain->List1), L({"10", "50", "30"}));
+    QCOMPARE(shownAgain->studentTotalLabel->text(), QStringLiteral("90"));
+    QCOMPARE(rows(shownAgain->gradeList), L({"10", "50", "30"}));
 }
 
 void GradeSheetTest::sorting() {
@@ -378,7 +378,7 @@ void GradeSheetTest::sorting() {
     // Numbers by value (40.5 before 45), texts after numbers, empty cells last.
     sheet->sortByColumn(test);
     QCOMPARE(column(sheet, QStringLiteral("Test 1")), L({"40.5", "45", "abc", "", ""}));
-    QCOMPARE(sheet->grades->horizontalHeader()->sortIndicatorSection(), test);
+    QCOMPARE(sheet->gradeTable->horizontalHeader()->sortIndicatorSection(), test);
     sheet->sortByLastName();
     QCOMPARE(column(sheet, QStringLiteral("Name")),
              L({"Cy Adams", "Ed Fox", "Lee, Al", "Ann Lee", "Bob Stone"}));
@@ -392,7 +392,7 @@ void GradeSheetTest::statistics() {
     makeClassOfEveryKind(env);
     GradeSheetWindow* sheet = openSheet();
     QVERIFY(sheet);
-    const GradeSheetStatisticsModel* statistics = sheet->statistics;
+    const GradeSheetStatisticsModel* statistics = sheet->statisticsModel;
     const auto measures = [&](const QString& caption) {
         QStringList texts;
         for (int measure = 0; measure < GradeSheetStatisticsModel::MeasureCount; ++measure)
@@ -516,10 +516,11 @@ void GradeSheetTest::csvReadsBackAsTheSheet() {
     addRow([model](int column) {
         return column == 0 ? QStringLiteral("Points possible") : model->pointsText(column);
     });
-    for (int row : sheet->sorted->sourceRows())
+    for (int row : sheet->sortedModel->sourceRows())
         addRow([model, row](int column) { return model->text(row, column); });
     for (int measure = 0; measure < GradeSheetStatisticsModel::MeasureCount; ++measure)
-        addRow([sheet, measure](int column) { return sheet->statistics->text(measure, column); });
+        addRow(
+            [sheet, measure](int column) { return sheet->statisticsModel->text(measure, column); });
     expected.append(QString());
     QCOMPARE(read, expected);
 }
@@ -618,20 +619,20 @@ void GradeSheetTest::rosterOpensTheSheet() {
         captions.append(item->text());
     QCOMPARE(captions, L({"&Add Student", "&Delete Student", "&Enter/View Master Grades",
                           "Ab&sences", "&Grade Sheet", "&Import Students..."}));
-    roster->gradeSheet->trigger();
+    roster->gradeSheetItem->trigger();
     auto* sheet =
         WindowRegistry::instance().find<GradeSheetWindow>(QStringLiteral("GradeSheetWindow"));
     QVERIFY(sheet);
     QVERIFY(sheet->isVisible());
     QCOMPARE(sheet->model->rowCount(), 7);
     // Typing starts at the first student's first assignment.
-    QCOMPARE(sheet->focusWidget(), static_cast<QWidget*>(sheet->grades));
-    QCOMPARE(sheet->grades->currentIndex(), sheet->sorted->index(0, 1));
+    QCOMPARE(sheet->focusWidget(), static_cast<QWidget*>(sheet->gradeTable));
+    QCOMPARE(sheet->gradeTable->currentIndex(), sheet->sortedModel->index(0, 1));
     // Unlike the windows of fixed controls, the sheet grows with its window.
     QVERIFY(sheet->windowFlags() & Qt::WindowMaximizeButtonHint);
-    const int gradesWidth = sheet->grades->width();
+    const int gradesWidth = sheet->gradeTable->width();
     sheet->resize(sheet->width() + 300, sheet->height() + 200);
-    QTRY_COMPARE(sheet->grades->width(), gradesWidth + 300);
+    QTRY_COMPARE(sheet->gradeTable->width(), gradesWidth + 300);
 }
 
 QTEST_MAIN(GradeSheetTest)

@@ -23,16 +23,16 @@ public:
     explicit ModelWindow(const QString& name = QStringLiteral("ModelWindow"),
                          Scope scope = Scope::None)
         : TvWindow(name, scope) {
-        List1 = makeList("List1", 120, 120, 2000, 2000);
-        Label1 = makeLabel("Label1", QStringLiteral("Label1"), 120, 2200, 2000, 255);
+        loadedClassList = makeList("List1", 120, 120, 2000, 2000);
+        noteLabel = makeLabel("Label1", QStringLiteral("Label1"), 120, 2200, 2000, 255);
         setOuterSizeTwips(3000, 3000);
     }
     void loadStep() override {
         ++loads;
-        List1->addItem(loadedClass());
+        loadedClassList->addItem(loadedClass());
     }
-    QListWidget* List1;
-    QLabel* Label1;
+    QListWidget* loadedClassList;
+    QLabel* noteLabel;
     int loads = 0;
 };
 
@@ -105,29 +105,29 @@ void WindowModelTest::showOfLoadedWindowOnlyBringsItForward() {
     TestEnv env;
     auto* window = env.show<ModelWindow>(QStringLiteral("ModelWindow"));
     QVERIFY(window && window->isVisible());
-    window->List1->addItem(QStringLiteral("typed"));
+    window->loadedClassList->addItem(QStringLiteral("typed"));
     QCOMPARE(env.show<ModelWindow>(QStringLiteral("ModelWindow")), window);
     QCOMPARE(window->loads, 1);
-    QCOMPARE(window->List1->count(), 2);
+    QCOMPARE(window->loadedClassList->count(), 2);
     // Running the load step again keeps what the controls hold.
     window->runLoadStepAgain();
-    QCOMPARE(window->List1->count(), 3);
+    QCOMPARE(window->loadedClassList->count(), 3);
 }
 
 void WindowModelTest::closeBoxUnloadsAndNextShowStartsAfresh() {
     TestEnv env;
     auto* first = env.show<ModelWindow>(QStringLiteral("ModelWindow"));
     env.show<SecondWindow>(QStringLiteral("SecondWindow"));
-    first->List1->addItem(QStringLiteral("typed"));
-    first->Label1->setText(QStringLiteral("changed"));
+    first->loadedClassList->addItem(QStringLiteral("typed"));
+    first->noteLabel->setText(QStringLiteral("changed"));
     first->close();
     QVERIFY(!WindowRegistry::instance().isLoaded(QStringLiteral("ModelWindow")));
     QVERIFY(!WindowRegistry::instance().ended());
     env.flushUnloaded();
     auto* second = env.show<ModelWindow>(QStringLiteral("ModelWindow"));
     QCOMPARE(second->loads, 1);
-    QCOMPARE(second->List1->count(), 1);
-    QCOMPARE(second->Label1->text(), QStringLiteral("Label1"));
+    QCOMPARE(second->loadedClassList->count(), 1);
+    QCOMPARE(second->noteLabel->text(), QStringLiteral("Label1"));
 }
 
 void WindowModelTest::loadedHiddenWindowKeepsProgramRunning() {
@@ -169,7 +169,7 @@ void WindowModelTest::windowOfAnotherClassLoadsAfresh() {
     QCOMPARE(math->loadedClass(), QStringLiteral("Math 7"));
     auto* art = env.show<ClassWindow>(QStringLiteral("ClassWindow"));
     QCOMPARE(art->loadedClass(), QStringLiteral("Art"));
-    QCOMPARE(art->List1->item(0)->text(), QStringLiteral("Art"));
+    QCOMPARE(art->loadedClassList->item(0)->text(), QStringLiteral("Art"));
     QCOMPARE(art->loads, 1);
 }
 
@@ -202,17 +202,17 @@ void WindowModelTest::failuresNeverEscape() {
 void WindowModelTest::printImageShowsOnlyVisibleControls() {
     TestEnv env;
     auto* window = env.show<ModelWindow>(QStringLiteral("ModelWindow"));
-    window->Label1->setText(QStringLiteral("XXXXXXXXXXXXXXXXXXXX"));
+    window->noteLabel->setText(QStringLiteral("XXXXXXXXXXXXXXXXXXXX"));
     window->printImage();
-    window->Label1->hide();
+    window->noteLabel->hide();
     window->printImage();
     QCOMPARE(env.printer.jobs.size(), 2);
     const QImage shown = env.printer.jobs[0].image;
     const QImage hidden = env.printer.jobs[1].image;
     QCOMPARE(shown.size(), hidden.size());
-    const QRect label = window->Label1->geometry();
+    const QRect label = window->noteLabel->geometry();
     QVERIFY(shown.copy(label) != hidden.copy(label));
-    const QRect list = window->List1->geometry();
+    const QRect list = window->loadedClassList->geometry();
     QCOMPARE(shown.copy(list), hidden.copy(list));
 
     env.printer.failing = true;

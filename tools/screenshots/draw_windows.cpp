@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
     // The main window, then the class it opens, then a student of the class.
     auto* form = static_cast<MainWindow*>(show(QStringLiteral("Form1")));
     saved = save(form, folder, QStringLiteral("main-window")) && saved;
-    form->Combo1->setCurrentIndex(0);
+    form->classBox->setCurrentIndex(0);
     form->chooseClass();
     draw(QStringLiteral("Form2"), QStringLiteral("class-roster"), [](TvWindow* roster) {
         auto* list = roster->findChild<QListWidget*>(QStringLiteral("List1"));
