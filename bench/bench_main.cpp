@@ -106,6 +106,7 @@ void printTables(const QMap<QString, Result>& results) {
         {QStringLiteral("reportWindow"), QStringLiteral("plainReportRead")},
         {QStringLiteral("studentWindow"), QStringLiteral("plainStudentRead")},
         {QStringLiteral("rosterFill"), QStringLiteral("bareSortedList")},
+        {QStringLiteral("rosterImport"), QStringLiteral("plainNamesWrite")},
         {QStringLiteral("startup"), QStringLiteral("startup")},
         {QStringLiteral("gradeSheet"), QStringLiteral("plainRead")},
         {QStringLiteral("sheetScroll"), QString()},

@@ -7,6 +7,7 @@
 #include "drives.h"
 #include "report_file.h"
 #include "roster.h"
+#include "roster_window.h"
 #include "services.h"
 #include "window.h"
 #include "window_registry.h"
@@ -14,8 +15,11 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCollator>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QSaveFile>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
@@ -199,6 +203,77 @@ void bareSortedList(benchmark::State& state, int students) {
     }
 }
 
+QByteArray readHostFile(const QString& logicalPath) {
+    QFile file(Bench::host(logicalPath));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Puts the file's bytes back between runs, outside the timing.
+void restoreHostFile(const QString& logicalPath, const QByteArray& bytes) {
+    QFile file(Bench::host(logicalPath));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
+}
+
+// Import Students of a file of this many new names into the roster of a class that has as many
+// students already: every name checked against the roster and the student list written once.
+void rosterImport(benchmark::State& state, int students) {
+    const GeneratedClass& made = Bench::classOf(students, 0, false);
+    const QString rosterFile = Paths::studentsFile(made.classPath);
+    const QString namesFile =
+        QDir::temp().filePath(QStringLiteral("tallivox-import-%1.txt").arg(students));
+    {
+        QFile file(namesFile);
+        if (!file.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("the file of names cannot be written");
+            return;
+        }
+        for (const QString& name : made.students)
+            file.write(QStringLiteral("New %1\n").arg(name).toUtf8());
+    }
+    const QByteArray before = readHostFile(rosterFile);
+    shared().CurrentClass = made.className;
+    shared().ClassPath = made.classPath;
+    for (auto _ : state) {
+        state.PauseTiming();
+        restoreHostFile(rosterFile, before);
+        auto* window =
+            dynamic_cast<RosterWindow*>(WindowRegistry::instance().show(WindowIds::Roster));
+        state.ResumeTiming();
+        if (!window) {
+            state.SkipWithError("the roster did not open");
+            return;
+        }
+        window->importStudentsFrom(namesFile);
+        state.PauseTiming();
+        const bool added = filled(state, window, "List1", 2 * students);
+        WindowRegistry::instance().unload(window);
+        Bench::runEvents();
+        state.ResumeTiming();
+        if (!added)
+            return;
+    }
+    restoreHostFile(rosterFile, before);
+    QFile::remove(namesFile);
+}
+
+// The floor of an import: the same names appended to the student list in one atomic write.
+void plainNamesWrite(benchmark::State& state, int students) {
+    const GeneratedClass& made = Bench::classOf(students, 0, false);
+    const QString rosterFile = Paths::studentsFile(made.classPath);
+    const QByteArray before = readHostFile(rosterFile);
+    QByteArray added;
+    for (const QString& name : made.students)
+        added += "\"New " + name.toUtf8() + "\"\r\n";
+    for (auto _ : state) {
+        QSaveFile file(Bench::host(rosterFile));
+        if (!file.open(QIODevice::WriteOnly) || file.write(before + added) < 0 || !file.commit()) {
+            state.SkipWithError("the student list cannot be written");
+            return;
+        }
+    }
+    restoreHostFile(rosterFile, before);
+}
 } // namespace
 
 namespace Bench {
@@ -236,6 +311,14 @@ void registerPaths() {
             [=](benchmark::State& state) { studentWindow(state, grades); });
         add(QStringLiteral("plainStudentRead/") + size,
             [=](benchmark::State& state) { plainStudentRead(state, grades); });
+    }
+    const QList<int> importSizes = smokeOnly() ? QList<int>{160} : QList<int>{1600, 16000};
+    for (const int students : importSizes) {
+        const QString size = sizeName(students, 0, false);
+        add(QStringLiteral("rosterImport/") + size,
+            [=](benchmark::State& state) { rosterImport(state, students); });
+        add(QStringLiteral("plainNamesWrite/") + size,
+            [=](benchmark::State& state) { plainNamesWrite(state, students); });
     }
     const QList<int> rosterSizes = smokeOnly() ? QList<int>{500} : QList<int>{500, 5000};
     for (const int students : rosterSizes) {

@@ -19,9 +19,6 @@
 TV_REGISTER_WINDOW(AbsencesWindow, WindowIds::Absences);
 
 namespace {
-// The day the picker shows whenever the window loads, so that the teacher picks the real one.
-const QDate firstPickerDate(2000, 4, 3);
-
 // A name holding a path separator would make its absence file's path leave the class folder.
 bool staysInClassFolder(const QString& name) {
     return !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1Char('/'));
@@ -72,7 +69,9 @@ AbsencesWindow::AbsencesWindow() : TvWindow(WindowIds::Absences, Scope::Class) {
     datePicker->setObjectName(QStringLiteral("DTPicker1"));
     datePicker->setGeometry(twips(3480), twips(3360), twips(2295), twips(330));
     datePicker->setDateRange(QDate(1601, 1, 1), QDate(9999, 12, 31));
-    datePicker->setDate(firstPickerDate);
+    // Absences are marked on the day they happen: the picker starts at today, so that marking
+    // without touching the date never records a day long past.
+    datePicker->setDate(Services::clock().now().date());
     nameAfterHeading(datePicker, QStringLiteral("Date to mark absent"));
     datePicker->setAccessibleDescription(dateHintCaption->text());
 

@@ -26,8 +26,15 @@ void RestoreFlow::run() {
     windows.show(WindowIds::Backup);
     try {
         const QString restored = QStringLiteral("Data Restored");
-        if (msgBox(QStringLiteral("Would you like to restore from floppy?"), MsgButtons::YesNo) ==
-            MsgAnswer::Yes) {
+        // Cancel (and Escape) restore nothing: without it, leaving the question would copy the
+        // local backup over the data at once.
+        const MsgAnswer answer = msgBox(QStringLiteral("Would you like to restore from floppy?"),
+                                        MsgButtons::YesNoCancel);
+        if (answer == MsgAnswer::Cancel) {
+            windows.unload(WindowIds::Backup);
+            return;
+        }
+        if (answer == MsgAnswer::Yes) {
             restoreFrom(Paths::floppyBackupData());
             windows.unload(WindowIds::Backup);
             msgBox(restored, MsgButtons::Ok, MsgIcon::Critical);

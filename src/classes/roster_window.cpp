@@ -10,7 +10,6 @@
 #include "services.h"
 #include "store_error.h"
 #include "student_import.h"
-#include "text_codec.h"
 
 #include <QCollator>
 #include <QDir>
@@ -21,6 +20,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QProgressDialog>
+#include <algorithm>
 
 TV_REGISTER_WINDOW(RosterWindow, WindowIds::Roster);
 
@@ -150,6 +151,23 @@ int RosterWindow::insertSorted(const QString& name) {
     return low;
 }
 
+void RosterWindow::insertAllSorted(const QStringList& names) {
+    if (names.isEmpty())
+        return;
+    // One sort of every row rather than a search and a move of the rows below for each name;
+    // the sort keeps equal names in their order, as insertSorted() does.
+    QStringList rows;
+    rows.reserve(studentList->count() + names.size());
+    for (int row = 0; row < studentList->count(); ++row)
+        rows.append(studentList->item(row)->text());
+    rows.append(names);
+    std::stable_sort(rows.begin(), rows.end(), [this](const QString& a, const QString& b) {
+        return m_collator.compare(a, b) < 0;
+    });
+    studentList->clear();
+    studentList->addItems(rows);
+}
+
 bool RosterWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == studentList->viewport()) {
         if (event->type() == QEvent::MouseButtonPress ||
@@ -248,7 +266,7 @@ void RosterWindow::importStudentsFrom(const QString& hostPath) {
                MsgButtons::Ok, MsgIcon::Critical, title);
         return;
     }
-    const QString text = TextCodec::decodeFile(file.readAll());
+    const QString text = StudentImport::decode(file.readAll());
     file.close();
     StudentImport::Join join = StudentImport::Join::FirstLast;
     if (StudentImport::needsJoin(text) &&
@@ -258,42 +276,82 @@ void RosterWindow::importStudentsFrom(const QString& hostPath) {
                MsgButtons::YesNo, MsgIcon::None, title) != MsgAnswer::Yes)
         join = StudentImport::Join::LastCommaFirst;
 
-    QStringList existing;
+    std::optional<Names::FileSharing> existing;
     try {
-        existing = Roster::names(loadedClassPath());
+        existing.emplace(Roster::names(loadedClassPath()));
     } catch (const StoreError& error) {
         msgBox(readFailure(error), MsgButtons::Ok, MsgIcon::Critical);
         return;
     }
+    const QStringList names = StudentImport::names(text, join);
+    // Checking takes a moment only for files of thousands of names; the teacher may stop it,
+    // and nothing is written until every name was checked.
+    QProgressDialog progress(QStringLiteral("Checking the names of \"%1\"...").arg(shownPath),
+                             QStringLiteral("Cancel"), 0, int(names.size()), this);
+    progress.setWindowTitle(title);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
     QStringList added;
     QStringList refused;
-    for (const QString& name : StudentImport::names(text, join)) {
-        QString problem = Names::problemWithStudentName(name, existing);
-        if (problem.isEmpty() && existing.contains(name))
-            problem = QStringLiteral("The student is already on the roster.");
-        if (problem.isEmpty()) {
-            try {
-                Roster::add(loadedClassPath(), name);
-            } catch (const StoreError& error) {
-                problem = QStringLiteral("The student list could not be written (%1).")
-                              .arg(error.detail());
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (i % 256 == 0) {
+            progress.setValue(int(i));
+            if (progress.wasCanceled()) {
+                msgBox(QStringLiteral("The import was cancelled, so no student was added."),
+                       MsgButtons::Ok, MsgIcon::None, title);
+                return;
             }
         }
+        const QString& name = names[i];
+        QString problem = Names::problemWithStudentName(name, *existing);
+        if (problem.isEmpty() && existing->contains(name))
+            problem = QStringLiteral("The student is already on the roster.");
         if (!problem.isEmpty()) {
             refused.append(QStringLiteral("- %1: %2").arg(name, problem));
             continue;
         }
-        existing.append(name);
-        insertSorted(name);
+        existing->add(name);
         added.append(name);
     }
+    progress.reset();
+    // Every name in one rewrite of the student list: all of them, or none when it fails.
+    try {
+        if (!added.isEmpty())
+            Roster::addAll(loadedClassPath(), added);
+    } catch (const StoreError& error) {
+        msgBox(QStringLiteral("The student list could not be written, so no student was added. "
+                              "The list file was not changed.\n\n%1")
+                   .arg(error.detail()),
+               MsgButtons::Ok, MsgIcon::Critical, title);
+        return;
+    }
+    insertAllSorted(added);
+    tellImported(shownPath, added, refused);
+}
+
+void RosterWindow::tellImported(const QString& shownPath, const QStringList& added,
+                                const QStringList& refused) {
+    // A summary that fits on the screen: the first few names of each kind, and every name where
+    // it can be scrolled and copied.
+    constexpr qsizetype shown = 10;
+    const auto firstOf = [shown](const QStringList& list, const QString& separator) {
+        QString text = list.first(qMin(shown, list.size())).join(separator);
+        if (list.size() > shown)
+            text += separator + QStringLiteral("... and %1 more").arg(list.size() - shown);
+        return text;
+    };
     QString summary =
         QStringLiteral("From \"%1\":\n\nAdded %2 student(s)").arg(shownPath).arg(added.size());
     if (!added.isEmpty())
-        summary += QStringLiteral(": ") + added.join(QStringLiteral(", "));
+        summary += QStringLiteral(": ") + firstOf(added, QStringLiteral(", "));
     summary += QStringLiteral(".\n\nRefused %1 name(s)").arg(refused.size());
     summary += refused.isEmpty() ? QStringLiteral(".")
-                                 : QStringLiteral(":\n") + refused.join(QLatin1Char('\n'));
-    msgBox(summary, MsgButtons::Ok, refused.isEmpty() ? MsgIcon::None : MsgIcon::Exclamation,
-           title);
+                                 : QStringLiteral(":\n") + firstOf(refused, QStringLiteral("\n"));
+    QString details;
+    if (added.size() > shown || refused.size() > shown)
+        details = QStringLiteral("Added:\n%1\n\nRefused:\n%2")
+                      .arg(added.join(QLatin1Char('\n')), refused.join(QLatin1Char('\n')));
+    Services::dialogs().messageWithDetails(summary, details,
+                                           refused.isEmpty() ? MsgIcon::None : MsgIcon::Exclamation,
+                                           QStringLiteral("Import Students"));
 }

@@ -43,6 +43,9 @@ public:
     // one summary what was added and what was refused.
     void importStudentsFrom(const QString& hostPath);
     void chooseFileAndImport();
+    // Tells what the import added and refused.
+    void tellImported(const QString& shownPath, const QStringList& added,
+                      const QStringList& refused);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -51,6 +54,8 @@ private:
     // Adds a row where the case-insensitive order puts it; equal names keep their file order.
     // Returns the row.
     int insertSorted(const QString& name);
+    // Adds many rows at once where they sort.
+    void insertAllSorted(const QStringList& names);
     void selectionMoved();
 
     // True while a mouse button is down on the list: the click, not the selection change,

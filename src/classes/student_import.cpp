@@ -1,6 +1,9 @@
 #include "student_import.h"
 
+#include "text_codec.h"
+
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 namespace {
 struct Columns {
@@ -33,6 +36,15 @@ QString fieldOf(const QStringList& row, int column) {
 } // namespace
 
 namespace StudentImport {
+QString decode(const QByteArray& bytes) {
+    const bool littleEndian = bytes.startsWith("\xFF\xFE");
+    if (littleEndian || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(littleEndian ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        return utf16.decode(QByteArrayView(bytes).sliced(2));
+    }
+    return TextCodec::decodeFile(bytes);
+}
+
 QList<QStringList> parseCsv(const QString& text) {
     QList<QStringList> rows;
     QStringList row;
@@ -113,10 +125,19 @@ QStringList names(const QString& text, Join join) {
         }
         return found;
     }
-    // One name per line, as it stands; a line wholly in double quotes loses them.
+    // One name per line, as it stands; a line wholly in double quotes loses them. A first line
+    // that is only a heading ("First", "Last Name") heads the names, as in a spreadsheet.
     static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-    const QStringList lines = text.split(lineEnd);
-    for (const QString& line : lines) {
+    QStringList lines = text.split(lineEnd);
+    const Columns lone =
+        rows.isEmpty() || rows.first().size() != 1 ? Columns{} : headings(rows.first());
+    if (lone.name >= 0 || lone.last >= 0 || lone.first >= 0) {
+        while (!lines.isEmpty() && lines.first().trimmed().isEmpty())
+            lines.removeFirst();
+        if (!lines.isEmpty())
+            lines.removeFirst();
+    }
+    for (const QString& line : std::as_const(lines)) {
         QString name = line.trimmed();
         if (name.size() >= 2 && name.startsWith(QLatin1Char('"')) &&
             name.endsWith(QLatin1Char('"'))) {

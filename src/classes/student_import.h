@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -10,6 +11,9 @@
 namespace StudentImport {
 enum class Join { FirstLast, LastCommaFirst };
 
+// The text of an imported file: UTF-16 with its byte order mark (as spreadsheets save "Unicode
+// text"), else as the record files are read (UTF-8, or Windows-1252 line by line).
+QString decode(const QByteArray& bytes);
 // The rows of CSV text (RFC 4180: quoted fields with doubled quotes inside, any line ends).
 QList<QStringList> parseCsv(const QString& text);
 // True when the first row heads a column of last names and one of first names, and none

@@ -242,6 +242,7 @@ bool StudentGradesWindow::storeGrade(const QString& description, const QString& 
         return false;
     }
     gradeList->addItem(grade);
+    WindowRegistry::instance().tellGradeFileChanged(loadedStudentFile(), this);
     return true;
 }
 
@@ -316,9 +317,11 @@ void StudentGradesWindow::deleteGrade() {
         if (!description.isEmpty()) {
             if (refusesSharedFile())
                 return;
-            if (!GradeBook::storeGrade(loadedStudentFile(), description, QString(),
-                                       GradeBook::GradeChange::Remove)
-                     .written)
+            if (GradeBook::storeGrade(loadedStudentFile(), description, QString(),
+                                      GradeBook::GradeChange::Remove)
+                    .written)
+                WindowRegistry::instance().tellGradeFileChanged(loadedStudentFile(), this);
+            else
                 msgBox(QStringLiteral("Not found"), MsgButtons::Ok, MsgIcon::None, QString());
         } else {
             msgBox(QStringLiteral("Select Description of Grade to Delete!"));

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "grade_book.h"
+
+#include <QList>
 #include <QString>
 
 // A grade typed into the sheet for one student and one master description. An empty cell
@@ -8,6 +11,9 @@
 // Grade removes them. The checks and messages are those of the student grades window; a
 // refused grade writes nothing.
 namespace GradeSheetEntry {
-// Returns whether the grade file changed.
-bool store(const QString& gradeFile, const QString& description, const QString& typed);
+enum class Outcome { Stored, NotStored, ChangedElsewhere };
+// `shown` are the student's records as the sheet shows them: a file that holds others now is
+// left as it is (ChangedElsewhere), for the sheet to show what it holds.
+Outcome store(const QString& gradeFile, const QString& description, const QString& typed,
+              const QList<GradeBook::GradeRecord>& shown);
 } // namespace GradeSheetEntry

@@ -271,12 +271,33 @@ void GradeSheetWindow::gradeTyped(int row, int column, const QString& typed) {
     }
 }
 
+void GradeSheetWindow::gradeFileChanged(const QString& gradeFile) {
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->nameProblem(row).isEmpty() && model->gradeFile(row) == gradeFile)
+            model->reloadStudent(row);
+    }
+}
+
 bool GradeSheetWindow::enterGrade(int row, int column, const QString& typed) {
     if (model->kind(column) != GradeSheetModel::ColumnKind::Grade ||
         !model->nameProblem(row).isEmpty())
         return false;
     const QString gradeFile = model->gradeFile(row);
-    if (!GradeSheetEntry::store(gradeFile, model->description(column), typed))
+    const GradeSheetEntry::Outcome outcome = GradeSheetEntry::store(
+        gradeFile, model->description(column), typed, model->grades(row).records);
+    if (outcome == GradeSheetEntry::Outcome::ChangedElsewhere) {
+        model->reloadStudent(row);
+        const QString now = model->text(row, column);
+        msgBox(QStringLiteral("The grades of %1 were changed in another window since the sheet "
+                              "showed them, so \"%2\" was not stored for %3. The sheet now shows "
+                              "what is stored: %4. Type the grade again to replace it.")
+                   .arg(model->studentName(row), typed.trimmed(), model->description(column),
+                        now.isEmpty() ? QStringLiteral("no grade")
+                                      : QStringLiteral("\"%1\"").arg(now)),
+               MsgButtons::Ok, MsgIcon::Exclamation);
+        return false;
+    }
+    if (outcome != GradeSheetEntry::Outcome::Stored)
         return false;
     model->reloadStudent(row);
     // An open grades window of this student shows the change when it is next shown.

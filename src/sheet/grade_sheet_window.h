@@ -40,6 +40,7 @@ public:
     // Stores a grade typed for a student (a row of the model) under a master description
     // column; true when the grade file changed.
     bool enterGrade(int row, int column, const QString& typed);
+    void gradeFileChanged(const QString& gradeFile) override;
     // Writes the sheet as CSV to a file of the host; true when it was saved.
     bool exportCsvTo(const QString& hostPath);
     void chooseCsvFileAndExport();

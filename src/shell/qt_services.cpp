@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrinter>
@@ -42,20 +43,62 @@ void dress(QDialog& dialog, const QString& title) {
 }
 } // namespace
 
+namespace {
+// A message box that a question without Cancel keeps open until Yes or No is pressed: Qt would
+// otherwise take Escape and the close box for No.
+class QuestionBox : public QMessageBox {
+public:
+    QuestionBox(QWidget* parent, bool mustAnswer) : QMessageBox(parent), m_mustAnswer(mustAnswer) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (m_mustAnswer && event->key() == Qt::Key_Escape) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override {
+        if (m_mustAnswer) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+
+private:
+    bool m_mustAnswer;
+};
+} // namespace
+
 MsgAnswer QtDialogs::message(const QString& text, MsgButtons buttons, MsgIcon icon,
                              const std::optional<QString>& title) {
-    QMessageBox box(WindowRegistry::instance().dialogOwner());
+    return show(text, buttons, icon, title, {});
+}
+
+void QtDialogs::messageWithDetails(const QString& text, const QString& details, MsgIcon icon,
+                                   const std::optional<QString>& title) {
+    show(text, MsgButtons::Ok, icon, title, details);
+}
+
+MsgAnswer QtDialogs::show(const QString& text, MsgButtons buttons, MsgIcon icon,
+                          const std::optional<QString>& title, const QString& details) {
+    QuestionBox box(WindowRegistry::instance().dialogOwner(), buttons == MsgButtons::YesNo);
     dress(box, title.value_or(appTitle()));
     box.setText(text);
+    box.setDetailedText(details);
     box.setIcon(icon == MsgIcon::Critical      ? QMessageBox::Critical
                 : icon == MsgIcon::Exclamation ? QMessageBox::Warning
                                                : QMessageBox::NoIcon);
     if (buttons == MsgButtons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
-        // Only Yes or No may answer: the close box and Esc are disabled.
-        box.setEscapeButton(static_cast<QAbstractButton*>(nullptr));
+        // Only Yes or No may answer: the close box and Esc do nothing.
         box.setWindowFlag(Qt::WindowCloseButtonHint, false);
+    } else if (buttons == MsgButtons::YesNoCancel) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::Cancel);
     } else {
         box.setStandardButtons(QMessageBox::Ok);
     }
@@ -69,7 +112,14 @@ MsgAnswer QtDialogs::message(const QString& text, MsgButtons buttons, MsgIcon ic
     const int result = box.exec();
     if (buttons == MsgButtons::Ok)
         return MsgAnswer::Ok;
-    return result == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
+    switch (result) {
+    case QMessageBox::Yes:
+        return MsgAnswer::Yes;
+    case QMessageBox::No:
+        return MsgAnswer::No;
+    default:
+        return MsgAnswer::Cancel;
+    }
 }
 
 QString QtDialogs::input(const QString& prompt, const std::optional<QString>& title) {

@@ -8,7 +8,13 @@ class QtDialogs : public Dialogs {
 public:
     MsgAnswer message(const QString& text, MsgButtons buttons, MsgIcon icon,
                       const std::optional<QString>& title) override;
+    void messageWithDetails(const QString& text, const QString& details, MsgIcon icon,
+                            const std::optional<QString>& title) override;
     QString input(const QString& prompt, const std::optional<QString>& title) override;
+
+private:
+    static MsgAnswer show(const QString& text, MsgButtons buttons, MsgIcon icon,
+                          const std::optional<QString>& title, const QString& details);
 };
 
 // Prints to the system's default printer without a dialog; when $TALLIVOX_PRINT_DIR is set,

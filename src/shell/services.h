@@ -14,9 +14,11 @@ inline QString appTitle() {
     return QStringLiteral("Tallivox");
 }
 
-enum class MsgButtons { Ok, YesNo };
+// A Yes/No question must be answered by one of its buttons: Escape and the close box do nothing.
+// A question that can also be left alone has Cancel, which Escape and the close box choose.
+enum class MsgButtons { Ok, YesNo, YesNoCancel };
 enum class MsgIcon { None, Critical, Exclamation };
-enum class MsgAnswer { Ok, Yes, No };
+enum class MsgAnswer { Ok, Yes, No, Cancel };
 
 // Message boxes and input prompts. Both wait until answered and keep the user away from every
 // other window meanwhile.
@@ -26,6 +28,13 @@ public:
     // A title of std::nullopt shows the application title; "" shows an empty title bar.
     virtual MsgAnswer message(const QString& text, MsgButtons buttons, MsgIcon icon,
                               const std::optional<QString>& title) = 0;
+    // A message with OK, and beneath it a long text that can be scrolled and copied ("" for
+    // none).
+    virtual void messageWithDetails(const QString& text, const QString& details, MsgIcon icon,
+                                    const std::optional<QString>& title) {
+        Q_UNUSED(details);
+        message(text, MsgButtons::Ok, icon, title);
+    }
     // Returns the typed text as typed on OK, and "" on Cancel.
     virtual QString input(const QString& prompt, const std::optional<QString>& title) = 0;
 };

@@ -70,6 +70,9 @@ public:
     void keepInFront() { m_keepsInFront = true; }
     bool keepsInFront() const { return m_keepsInFront; }
 
+    // Another window wrote a student's grade file: a window that shows the grades reads them
+    // again.
+    virtual void gradeFileChanged(const QString& gradeFile) { Q_UNUSED(gradeFile); }
     // A class was deleted: a window that lists the classes no longer lists it.
     virtual void classRemoved(const QString& name) { Q_UNUSED(name); }
 

@@ -99,6 +99,14 @@ void WindowRegistry::unload(const QString& name) {
     unload(find(name));
 }
 
+void WindowRegistry::tellGradeFileChanged(const QString& gradeFile, const TvWindow* writer) {
+    const QList<TvWindow*> loaded = m_loaded.values();
+    for (TvWindow* window : loaded) {
+        if (window != writer)
+            window->gradeFileChanged(gradeFile);
+    }
+}
+
 void WindowRegistry::unloadClassWindows(const QString& classPath) {
     const auto windows = m_loaded.values();
     for (TvWindow* window : windows) {

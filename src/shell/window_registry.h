@@ -40,6 +40,8 @@ public:
     // not end in between, also when it was the only window loaded. The old window must not be
     // used afterwards. Returns the new window (nullptr as show() does).
     TvWindow* reload(TvWindow* window);
+    // Tells every loaded window but the writer that a student's grade file was written.
+    void tellGradeFileChanged(const QString& gradeFile, const TvWindow* writer);
     // Unloads every loaded window that shows the class with this folder.
     void unloadClassWindows(const QString& classPath);
 

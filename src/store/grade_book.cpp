@@ -8,6 +8,7 @@
 #include "record_reader.h"
 
 #include <QHash>
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -336,14 +337,29 @@ QList<QList<Value>> recordsOf(const QList<GradeRecord>& records) {
 }
 } // namespace
 
+namespace {
+bool sameRecords(const QList<GradeRecord>& one, const QList<GradeRecord>& other) {
+    return std::equal(one.cbegin(), one.cend(), other.cbegin(), other.cend(),
+                      [](const GradeRecord& a, const GradeRecord& b) {
+                          return a.description == b.description &&
+                                 a.grade.toText() == b.grade.toText();
+                      });
+}
+} // namespace
+
 StoredGrade storeGrade(const QString& gradeFile, const QString& description, const QString& grade,
-                       GradeChange change) {
+                       GradeChange change, const QList<GradeRecord>* shown) {
     const DataFolder::Scope heldWhileStoring;
     const QList<ValueKind> recordKinds = {ValueKind::Text, ValueKind::Text};
     if (change == GradeChange::Remove)
-        return {{}, RecordFiles::removeRecords(gradeFile, description, recordKinds)};
+        return {{}, RecordFiles::removeRecords(gradeFile, description, recordKinds), false};
 
     const StudentGrades before = readStudentGrades(gradeFile);
+    if (shown && !sameRecords(before.records, *shown)) {
+        StoredGrade changed;
+        changed.changedSinceShown = true;
+        return changed;
+    }
     QList<GradeRecord> after;
     qsizetype first = -1;
     if (change == GradeChange::Append) {
@@ -362,17 +378,18 @@ StoredGrade storeGrade(const QString& gradeFile, const QString& description, con
         }
         if (grade.trimmed().isEmpty())
             return {{},
-                    first >= 0 && RecordFiles::removeRecords(gradeFile, description, recordKinds)};
+                    first >= 0 && RecordFiles::removeRecords(gradeFile, description, recordKinds),
+                    false};
         after.insert(first < 0 ? after.size() : first, makeRecord(description, grade));
     }
     const QString problem = problemWithNewGrade(grade, before, after);
     if (!problem.isEmpty())
-        return {problem, false};
+        return {problem, false, false};
     if (first < 0)
         RecordFiles::append(gradeFile, {Value::text(description), Value::text(grade)});
     else
         RecordFiles::writeAll(gradeFile, recordsOf(after));
-    return {{}, true};
+    return {{}, true, false};
 }
 
 StudentFiles studentFiles(const QString& name, const Names::FileSharing& roster) {
@@ -383,7 +400,7 @@ StudentFiles studentFiles(const QString& name, const Names::FileSharing& roster)
     const QString other = roster.studentSharingFiles(name);
     if (!other.isEmpty())
         return {StudentFiles::Verdict::SharedWithAnother, other, roster.problem(name)};
-    const QString problem = Names::problemWithStudentName(name, {});
+    const QString problem = Names::problemWithStudentFileName(name);
     if (!problem.isEmpty())
         return {StudentFiles::Verdict::NotAFileName, {}, problem};
     return {};

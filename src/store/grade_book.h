@@ -139,12 +139,16 @@ struct StoredGrade {
     QString problem;
     // Whether the file was written; false also for a removal that found no record.
     bool written = false;
+    // Nothing was stored because the file no longer holds what the caller showed.
+    bool changedSinceShown = false;
 };
 // Stores one grade of a student with the data folder held: the file is read afresh, the grade
 // checked against what it holds now and the file written at once, so that nothing else comes in
-// between. Throws StoreError when the file cannot be read or written; it is then unchanged.
+// between. Given `shown`, the records a window showed the teacher, nothing is stored when the
+// file holds other records now: the teacher would replace a grade never seen. Throws StoreError
+// when the file cannot be read or written; it is then unchanged.
 StoredGrade storeGrade(const QString& gradeFile, const QString& description, const QString& grade,
-                       GradeChange change);
+                       GradeChange change, const QList<GradeRecord>* shown = nullptr);
 
 // Whether a student's grade and absence files may be read and written: a name too long to be a
 // file name, a name that cannot be a file name (or names one of the class's own files), or files

@@ -16,15 +16,22 @@ QString studentSharingFiles(const QString& name, const QStringList& roster) {
     return {};
 }
 
-FileSharing::FileSharing(const QStringList& roster) : m_roster(roster) {
-    for (qsizetype i = 0; i < roster.size(); ++i) {
-        const QString folded = roster[i].toCaseFolded();
-        const auto first = m_firstIndex.constFind(folded);
-        if (first == m_firstIndex.cend())
-            m_firstIndex.insert(folded, i);
-        else if (roster[*first] != roster[i] && !m_otherSpelling.contains(folded))
-            m_otherSpelling.insert(folded, i);
-    }
+FileSharing::FileSharing(const QStringList& roster) {
+    m_roster.reserve(roster.size());
+    for (const QString& name : roster)
+        add(name);
+}
+
+void FileSharing::add(const QString& name) {
+    const qsizetype at = m_roster.size();
+    m_roster.append(name);
+    m_exact.insert(name);
+    const QString folded = name.toCaseFolded();
+    const auto first = m_firstIndex.constFind(folded);
+    if (first == m_firstIndex.cend())
+        m_firstIndex.insert(folded, at);
+    else if (m_roster[*first] != name && !m_otherSpelling.contains(folded))
+        m_otherSpelling.insert(folded, at);
 }
 
 QString FileSharing::studentSharingFiles(const QString& name) const {
@@ -90,15 +97,33 @@ QString problemWithName(const QString& name, const QString& what) {
         QStringLiteral("LPT3"), QStringLiteral("LPT4"), QStringLiteral("LPT5"),
         QStringLiteral("LPT6"), QStringLiteral("LPT7"), QStringLiteral("LPT8"),
         QStringLiteral("LPT9")};
-    // Windows reserves these names also with any extension ("CON.txt").
-    const QString stem = name.section(QLatin1Char('.'), 0, 0).trimmed().toUpper();
-    if (reserved.contains(stem))
+    // Windows reserves these names also with any extension ("CON.txt"). Asked of every student
+    // of a class as it is read, so only a stem of their length is made into a string.
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    const QStringView stem = QStringView(name).first(dot < 0 ? name.size() : dot).trimmed();
+    if ((stem.size() == 3 || stem.size() == 4) && reserved.contains(stem.toString().toUpper()))
         return QStringLiteral("%1 cannot be \"%2\": Windows reserves that name for a device.")
             .arg(what, name);
     return {};
 }
 
 QString problemWithStudentName(const QString& name, const QStringList& existing) {
+    return problemWithStudentName(name, FileSharing(existing));
+}
+
+QString problemWithStudentName(const QString& name, const FileSharing& existing) {
+    const QString problem = problemWithStudentFileName(name);
+    if (!problem.isEmpty())
+        return problem;
+    const QString other = existing.studentSharingFiles(name);
+    if (!other.isEmpty())
+        return QStringLiteral("A student cannot be named \"%1\": that name would share a "
+                              "file with the student \"%2\".")
+            .arg(name, other);
+    return {};
+}
+
+QString problemWithStudentFileName(const QString& name) {
     const QString problem = problemWithName(name, QStringLiteral("The student name"));
     if (!problem.isEmpty())
         return problem;
@@ -114,11 +139,6 @@ QString problemWithStudentName(const QString& name, const QStringList& existing)
                                   "that name.")
                 .arg(name);
     }
-    const QString other = studentSharingFiles(name, existing);
-    if (!other.isEmpty())
-        return QStringLiteral("A student cannot be named \"%1\": that name would share a "
-                              "file with the student \"%2\".")
-            .arg(name, other);
     return {};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +29,9 @@ QString studentSharingFiles(const QString& name, const QStringList& roster);
 class FileSharing {
 public:
     explicit FileSharing(const QStringList& roster);
+    // A student added to the roster after it was read.
+    void add(const QString& name);
+    bool contains(const QString& name) const { return m_exact.contains(name); }
     QString studentSharingFiles(const QString& name) const;
     // As sharedFileProblem() below, for a student of this roster.
     QString problem(const QString& name) const;
@@ -38,7 +42,12 @@ private:
     // spelling of it first stands.
     QHash<QString, qsizetype> m_firstIndex;
     QHash<QString, qsizetype> m_otherSpelling;
+    QSet<QString> m_exact;
 };
+// As problemWithStudentName(name, existing) above, asked of a roster already looked up.
+QString problemWithStudentName(const QString& name, const FileSharing& existing);
+// Empty when the name can name a student's files, whoever else is on the roster.
+QString problemWithStudentFileName(const QString& name);
 // Empty when none of the student's files is the file of another student of the roster
 // ("Tom"'s absence file is "Tomab"'s grade file); otherwise a sentence that says so.
 QString sharedFileProblem(const QString& name, const QStringList& roster);

@@ -118,7 +118,12 @@ QByteArray encodeRecord(const QList<Value>& record) {
 }
 
 void append(const QString& logicalPath, const QList<Value>& record) {
-    checkStorable(record);
+    appendAll(logicalPath, {record});
+}
+
+void appendAll(const QString& logicalPath, const QList<QList<Value>>& records) {
+    for (const auto& record : records)
+        checkStorable(record);
     const QString host = FileOps::hostPath(logicalPath);
     checkFolder(logicalPath, host);
     const DataFolder::Scope lock;
@@ -129,7 +134,9 @@ void append(const QString& logicalPath, const QList<Value>& record) {
         bytes.chop(1);
     if (!bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r'))
         bytes += "\r\n";
-    replaceAtomically(logicalPath, host, bytes + encodeRecord(record));
+    for (const auto& record : records)
+        appendRecord(bytes, record);
+    replaceAtomically(logicalPath, host, bytes);
 }
 
 void createEmpty(const QString& logicalPath) {

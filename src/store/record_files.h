@@ -28,6 +28,8 @@ QByteArray encodeRecord(const QList<Value>& record);
 // Appends one record; creates the file when missing. Throws PathNotFound when the folder is
 // missing, InvalidValue for a text that cannot be stored, PathFileAccess when it cannot write.
 void append(const QString& logicalPath, const QList<Value>& record);
+// Appends these records in one atomic rewrite: all of them or, on a failure, none.
+void appendAll(const QString& logicalPath, const QList<QList<Value>>& records);
 // Opens for appending and closes at once: creates the file empty when it is missing.
 void createEmpty(const QString& logicalPath);
 // Replaces the whole file with these records (creating it when missing).

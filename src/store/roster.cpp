@@ -31,6 +31,14 @@ void add(const QString& classPath, const QString& name) {
     RecordFiles::append(Paths::studentsFile(classPath), {Value::text(name)});
 }
 
+void addAll(const QString& classPath, const QStringList& names) {
+    QList<QList<Value>> records;
+    records.reserve(names.size());
+    for (const QString& name : names)
+        records.append({Value::text(name)});
+    RecordFiles::appendAll(Paths::studentsFile(classPath), records);
+}
+
 bool remove(const QString& classPath, const QString& name) {
     return RecordFiles::removeRecords(Paths::studentsFile(classPath), name, {ValueKind::Text});
 }

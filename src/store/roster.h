@@ -19,6 +19,8 @@ void readEach(const QString& classPath, const std::function<void(QString&&)>& ta
 void createEmpty(const QString& classPath);
 // Appends a student; makes the file when it is missing.
 void add(const QString& classPath, const QString& name);
+// Appends these students in one atomic rewrite of the file: all of them or none.
+void addAll(const QString& classPath, const QStringList& names);
 // Removes every record of the student; false when there is none.
 bool remove(const QString& classPath, const QString& name);
 } // namespace Roster

@@ -27,7 +27,9 @@ void makeClass(const TestEnv& env) {
                   "\"Zoe\"\r\n\"Ann Lee\"\r\n\"Bob\"\r\n");
 }
 
+// The cases below are set on 3 April 2000: the picker starts at the day the clock gives.
 AbsencesWindow* open(TestEnv& env) {
+    env.clock.time = QDateTime(QDate(2000, 4, 3), QTime(8, 0));
     return env.show<AbsencesWindow>(QStringLiteral("absent"));
 }
 
@@ -61,6 +63,7 @@ private slots:
     void missingStudentListIsTold();
     void unwritableAbsenceFileIsTold();
     void exitUnloads();
+    void marksTodayWithoutTouchingTheDate();
 };
 
 void AbsencesWindowTest::loadsInDesignState() {
@@ -414,6 +417,21 @@ void AbsencesWindowTest::exitUnloads() {
     QVERIFY(again);
     QCOMPARE(again->studentNameLabel->text(), QStringLiteral(" "));
     QCOMPARE(again->datePicker->date(), QDate(2000, 4, 3));
+}
+
+// Marking at once records the day it is, whatever day the window was first designed for.
+void AbsencesWindowTest::marksTodayWithoutTouchingTheDate() {
+    TestEnv env;
+    makeClass(env);
+    env.clock.time = QDateTime(QDate(2026, 12, 13), QTime(8, 15));
+    auto* window = env.show<AbsencesWindow>(QStringLiteral("absent"));
+    QVERIFY(window);
+    QCOMPARE(window->datePicker->text(), QStringLiteral("12/13/2026"));
+    select(window, QStringLiteral("Ann Lee"));
+    QTest::mouseClick(window->markAbsentButton, Qt::LeftButton);
+    QCOMPARE(env.readFile(classFile(QStringLiteral("Ann Leeab.txt"))),
+             QByteArray("#2026-12-13#\r\n"));
+    QCOMPARE(env.dialogs.texts().last(), QStringLiteral("Student marked absent 12/13/2026"));
 }
 
 QTEST_MAIN(AbsencesWindowTest)

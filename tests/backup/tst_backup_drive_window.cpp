@@ -154,7 +154,8 @@ void BackupDriveWindowTest::backupGoesToTheChosenFolderAndWaitsForItWhenUnplugge
     program.form->restoreItem->trigger();
     QCOMPARE(program.env.dialogs.transcript(),
              (QList<DialogRecord>{
-                 question(QStringLiteral("Would you like to restore from floppy?")),
+                 question(QStringLiteral("Would you like to restore from floppy?"),
+                          QStringLiteral("Tallivox"), MsgButtons::YesNoCancel),
                  msg(QStringLiteral("Drive not ready. Please retry."), MsgIcon::Critical)}));
 }
 

@@ -82,6 +82,7 @@ private slots:
     void restoreFromLocalBackup();
     void restoreFromFloppy();
     void restoreMakesRemovedDataFolderAgain();
+    void restoreCancelledRestoresNothing();
 };
 
 void BackupFlowsTest::exitAnsweredNoCopiesNothing() {
@@ -243,7 +244,9 @@ void BackupFlowsTest::restoreRefusesWhatIsNoBackup() {
     fromFloppy ? teacher.env.dialogs.answerYes() : teacher.env.dialogs.answerNo();
     teacher.form->restoreItem->trigger();
     QCOMPARE(teacher.env.dialogs.transcript(),
-             (QList<DialogRecord>{question(askFloppy), msg(notReady, MsgIcon::Critical)}));
+             (QList<DialogRecord>{
+                 question(askFloppy, QStringLiteral("Tallivox"), MsgButtons::YesNoCancel),
+                 msg(notReady, MsgIcon::Critical)}));
     QCOMPARE(shownWith, (QStringList{askFloppy, notReady}));
     QVERIFY(!teacher.ended());
     QVERIFY(!WindowRegistry::instance().isLoaded(QStringLiteral("backup")));
@@ -281,7 +284,9 @@ void BackupFlowsTest::restoreFromLocalBackup() {
     teacher.form->restoreItem->trigger();
 
     QCOMPARE(teacher.env.dialogs.transcript(),
-             (QList<DialogRecord>{question(askFloppy), msg(restored, MsgIcon::Critical)}));
+             (QList<DialogRecord>{
+                 question(askFloppy, QStringLiteral("Tallivox"), MsgButtons::YesNoCancel),
+                 msg(restored, MsgIcon::Critical)}));
     QVERIFY(windowShownForMessage);
     QVERIFY(teacher.ended());
     // Restored files replace the changed ones; what only the data folder holds stays.
@@ -305,7 +310,9 @@ void BackupFlowsTest::restoreFromFloppy() {
     teacher.form->restoreItem->trigger();
 
     QCOMPARE(teacher.env.dialogs.transcript(),
-             (QList<DialogRecord>{question(askFloppy), msg(restored, MsgIcon::Critical)}));
+             (QList<DialogRecord>{
+                 question(askFloppy, QStringLiteral("Tallivox"), MsgButtons::YesNoCancel),
+                 msg(restored, MsgIcon::Critical)}));
     QVERIFY(!windowShownForMessage);
     QVERIFY(teacher.ended());
     QCOMPARE(teacher.env.readFile(dataFolder + QStringLiteral("\\classes.txt")),
@@ -329,6 +336,25 @@ void BackupFlowsTest::restoreMakesRemovedDataFolderAgain() {
 
     QCOMPARE(teacher.env.dialogs.texts(), (QStringList{askFloppy, restored}));
     QCOMPARE(teacher.data(), backedUpData);
+}
+
+// Leaving the question restores nothing, from either backup, and the program goes on.
+void BackupFlowsTest::restoreCancelledRestoresNothing() {
+    Teacher teacher;
+    teacher.env.dialogs.answerYes();
+    QTest::mouseClick(teacher.form->exitButton, Qt::LeftButton);
+    teacher.restart();
+    teacher.env.writeFile(dataFolder + QStringLiteral("\\Math 7\\Ann Lee.txt"),
+                          "\"Quiz 1\",\" 12\"\r\n");
+    const QMap<QString, QByteArray> changed = teacher.data();
+    teacher.env.dialogs.answerCancel();
+    teacher.form->restoreItem->trigger();
+
+    QCOMPARE(teacher.env.dialogs.texts(), QStringList{askFloppy});
+    QCOMPARE(teacher.data(), changed);
+    QVERIFY(!teacher.ended());
+    QVERIFY(!WindowRegistry::instance().isLoaded(QStringLiteral("backup")));
+    QVERIFY(WindowRegistry::instance().isLoaded(QStringLiteral("Form1")));
 }
 
 QTEST_MAIN(BackupFlowsTest)

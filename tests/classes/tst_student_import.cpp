@@ -47,6 +47,9 @@ private slots:
     void addsThroughTheChecksAndSummarises();
     void askedHowToJoinLastAndFirst();
     void unreadableFileWritesNothing();
+    void namesThatWouldMixFiles_data();
+    void namesThatWouldMixFiles();
+    void longSummaryKeepsToTheFirstNames();
 };
 
 void StudentImportTest::namesInFile_data() {
@@ -67,6 +70,14 @@ void StudentImportTest::namesInFile_data() {
         << L({"Ann Lee", "Bob Stone", "Cher"});
     QTest::newRow("last and first, last comma first")
         << QByteArray("First,Last\nAnn,Lee\n") << false << true << L({"Lee, Ann"});
+    QTest::newRow("a lone heading heads the names")
+        << QByteArray("\"Last Name\"\r\nLee\r\nStone\r\n") << true << false << L({"Lee", "Stone"});
+    QTest::newRow("a lone First") << QByteArray("First\nAnn\n") << true << false << L({"Ann"});
+    QTest::newRow("UTF-16 with its mark")
+        << QByteArray("\xFF\xFEN\0a\0m\0e\0\r\0\n\0Z\0o\0\xEB\0\r\0\n\0", 24) << true << false
+        << L({"Zo\xc3\xab"});
+    QTest::newRow("UTF-16, big end first")
+        << QByteArray("\xFE\xFF\0A\0n\0n", 8) << true << false << L({"Ann"});
 }
 
 void StudentImportTest::namesInFile() {
@@ -74,7 +85,7 @@ void StudentImportTest::namesInFile() {
     QFETCH(bool, firstLast);
     QFETCH(bool, needsJoin);
     QFETCH(QStringList, names);
-    const QString text = QString::fromUtf8(bytes);
+    const QString text = StudentImport::decode(bytes);
     QCOMPARE(StudentImport::needsJoin(text), needsJoin);
     QCOMPARE(StudentImport::names(text, firstLast ? StudentImport::Join::FirstLast
                                                   : StudentImport::Join::LastCommaFirst),
@@ -134,6 +145,63 @@ void StudentImportTest::unreadableFileWritesNothing() {
                                          "added.")
                               .arg(env.root())}));
     QCOMPARE(env.dialogs.transcript().first().icon, MsgIcon::Critical);
+}
+
+// Names whose files would be another student's, or hidden, through either way in.
+void StudentImportTest::namesThatWouldMixFiles_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("byImport");
+    QTest::addColumn<bool>("added");
+    for (const bool byImport : {false, true}) {
+        const char* way = byImport ? ", imported" : ", added";
+        QTest::addRow("other capitals%s", way) << QStringLiteral("ANN") << byImport << false;
+        QTest::addRow("begins with a dot%s", way) << QStringLiteral(".Ann") << byImport << false;
+        QTest::addRow("temporary file's prefix%s", way)
+            << QStringLiteral(".~tv-Ann") << byImport << false;
+    }
+    // One student listed twice is one student: Add Student allows it, the import does not.
+    QTest::newRow("the same name, added") << QStringLiteral("Ann") << false << true;
+    QTest::newRow("the same name, imported") << QStringLiteral("Ann") << true << false;
+}
+
+void StudentImportTest::namesThatWouldMixFiles() {
+    QFETCH(QString, name);
+    QFETCH(bool, byImport);
+    QFETCH(bool, added);
+    TestEnv env;
+    const QByteArray before = "\"Ann\"\r\n";
+    RosterWindow* roster = openRoster(env, before);
+    QVERIFY(roster);
+    if (byImport) {
+        roster->importStudentsFrom(writeHostFile(env, name.toUtf8() + "\n"));
+    } else {
+        env.dialogs.type(name);
+        roster->addStudentItem->trigger();
+    }
+    QCOMPARE(env.readFile(rosterFile()), added ? before + "\"" + name.toUtf8() + "\"\r\n" : before);
+    QCOMPARE(env.dialogs.transcript().last().icon, added ? MsgIcon::None : MsgIcon::Exclamation);
+}
+
+// A file of many names is summed up in a message that fits on the screen; every name is in the
+// details beneath it.
+void StudentImportTest::longSummaryKeepsToTheFirstNames() {
+    TestEnv env;
+    RosterWindow* roster = openRoster(env, "\"Ann\"\r\n");
+    QVERIFY(roster);
+    QByteArray file;
+    for (int i = 1; i <= 30; ++i)
+        file += "Student " + QByteArray::number(i) + "\n.Hidden " + QByteArray::number(i) + "\n";
+    roster->importStudentsFrom(writeHostFile(env, file));
+    QCOMPARE(env.readFile(rosterFile()).count("\r\n"), 31);
+    QCOMPARE(roster->studentList->count(), 31);
+    const DialogRecord summary = env.dialogs.transcript().last();
+    QVERIFY(summary.text.contains(QStringLiteral("Added 30 student(s): Student 1, Student 2")));
+    QVERIFY(summary.text.contains(QStringLiteral("Student 10, ... and 20 more.")));
+    QVERIFY(summary.text.contains(QStringLiteral("Refused 30 name(s):\n- .Hidden 1:")));
+    QVERIFY(summary.text.endsWith(QStringLiteral("\n... and 20 more")));
+    QVERIFY(!summary.text.contains(QStringLiteral("Student 11")));
+    QVERIFY(summary.details.contains(QStringLiteral("Student 30")));
+    QVERIFY(summary.details.contains(QStringLiteral("- .Hidden 30:")));
 }
 
 QTEST_MAIN(StudentImportTest)

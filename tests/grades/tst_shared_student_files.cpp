@@ -1,6 +1,8 @@
 #include "absences_window.h"
 #include "drives.h"
 #include "flows.h"
+#include "grade_sheet_model.h"
+#include "grade_sheet_window.h"
 #include "probes.h"
 #include "student_grades_window.h"
 #include "test_env.h"
@@ -54,6 +56,8 @@ private slots:
     void gradesWindowRefuses();
     void reportCountsNeither();
     void overlongNameIsNeverAPath();
+    void namesInOtherCapitalsKeepTheirFilesApart_data();
+    void namesInOtherCapitalsKeepTheirFilesApart();
 };
 
 void SharedStudentFilesTest::absencesWindowRefuses_data() {
@@ -84,7 +88,7 @@ void SharedStudentFilesTest::absencesOfOthersStillWork() {
     auto* window = env.show<AbsencesWindow>(QStringLiteral("absent"));
     select(window->studentList, QStringLiteral("Ann"));
     window->markAbsentItem->trigger();
-    QCOMPARE(env.readFile(classFile(QStringLiteral("Annab.txt"))), QByteArray("#2000-04-03#\r\n"));
+    QCOMPARE(env.readFile(classFile(QStringLiteral("Annab.txt"))), QByteArray("#2005-06-24#\r\n"));
 }
 
 void SharedStudentFilesTest::gradesWindowRefuses_data() {
@@ -153,6 +157,52 @@ void SharedStudentFilesTest::overlongNameIsNeverAPath() {
     QVERIFY(report.size() < 1000);
     QVERIFY(
         env.dialogs.transcript().last().text.contains(QStringLiteral("longer than a file name")));
+}
+
+// "Ann" and "ann" of a roster edited by hand would be one grade file and one absence file: no
+// window reads or writes them, the sheet and the report tell why, and Ann's grade stays hers.
+void SharedStudentFilesTest::namesInOtherCapitalsKeepTheirFilesApart_data() {
+    QTest::addColumn<QString>("window");
+    QTest::newRow("grades window") << QStringLiteral("Students");
+    QTest::newRow("absences window") << QStringLiteral("absent");
+    QTest::newRow("class report") << QStringLiteral("report");
+    QTest::newRow("grade sheet") << QStringLiteral("GradeSheetWindow");
+}
+
+void SharedStudentFilesTest::namesInOtherCapitalsKeepTheirFilesApart() {
+    QFETCH(QString, window);
+    TestEnv env;
+    makeClass(env);
+    env.writeFile(classFile(QStringLiteral("students.txt")), "\"Ann\"\r\n\"ann\"\r\n");
+    const auto before = tree(env.root());
+    const QString told = QStringLiteral("names that differ only in capital letters");
+    if (window == QStringLiteral("Students")) {
+        TestEnv::selectStudent(QStringLiteral("ann"));
+        WindowRegistry::instance().show(window);
+        QVERIFY(!WindowRegistry::instance().isLoaded(window));
+        QVERIFY(env.dialogs.transcript().last().text.contains(told));
+    } else if (window == QStringLiteral("absent")) {
+        auto* absences = env.show<AbsencesWindow>(window);
+        select(absences->studentList, QStringLiteral("ann"));
+        absences->markAbsentItem->trigger();
+        QVERIFY(env.dialogs.transcript().last().text.contains(told));
+    } else if (window == QStringLiteral("report")) {
+        env.dialogs.answerNo();
+        QVERIFY(Flows::run(QStringLiteral("classReport")));
+        const QByteArray report = env.readFile(classFile(QStringLiteral("print.txt")));
+        QVERIFY(!report.contains("Grade:   7"));
+        QVERIFY(env.dialogs.transcript().last().text.contains(
+            QStringLiteral("- ann: the files of this student would be one with those of \"Ann\"")));
+        return;
+    } else {
+        auto* sheet = env.show<GradeSheetWindow>(window);
+        QVERIFY(sheet);
+        for (int row = 0; row < 2; ++row) {
+            QVERIFY(sheet->model->nameProblem(row).contains(told));
+            QVERIFY(!sheet->enterGrade(row, 1, QStringLiteral("10")));
+        }
+    }
+    QCOMPARE(tree(env.root()), before);
 }
 
 QTEST_MAIN(SharedStudentFilesTest)

@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QTableView>
+#include <QLineEdit>
 #include <QtTest>
 
 namespace {
@@ -122,6 +123,8 @@ private slots:
     void failedWriteChangesNothing();
     void enterMovesDownTheColumn();
     void openStudentWindowShowsTheChange();
+    void showsWhatTheStudentWindowStored();
+    void neverReplacesAGradeItDidNotShow();
     void sorting();
     void statistics();
     void histogramBands_data();
@@ -358,6 +361,49 @@ void GradeSheetTest::openStudentWindowShowsTheChange() {
     QVERIFY(shownAgain);
     QCOMPARE(shownAgain->studentTotalLabel->text(), QStringLiteral("90"));
     QCOMPARE(rows(shownAgain->gradeList), L({"10", "50", "30"}));
+}
+
+// A grade added in the student's grades window while the sheet is open shows in the sheet.
+void GradeSheetTest::showsWhatTheStudentWindowStored() {
+    TestEnv env;
+    makeClassOfEveryKind(env);
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    const int ed = rowOf(sheet->model, QStringLiteral("Ed Fox"));
+    const int essay = columnOf(sheet->model, QStringLiteral("Essay"));
+    sheet->openStudent(ed);
+    auto* student =
+        WindowRegistry::instance().find<StudentGradesWindow>(QStringLiteral("Students"));
+    QVERIFY(student);
+    student->masterDescriptionList->setCurrentRow(2);
+    student->gradeBox->setText(QStringLiteral("9"));
+    QTest::mouseClick(student->addGradeButton, Qt::LeftButton);
+    QCOMPARE(sheet->model->text(ed, essay), QStringLiteral("9"));
+    QCOMPARE(sheet->model->text(ed, columnOf(sheet->model, QStringLiteral("Total"))),
+             QStringLiteral("9"));
+}
+
+// A grade file written behind the sheet's back (another program, a window that did not tell):
+// the typed grade is not stored over a grade the teacher never saw, and the sheet shows it.
+void GradeSheetTest::neverReplacesAGradeItDidNotShow() {
+    TestEnv env;
+    makeClassOfEveryKind(env);
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    const QByteArray changed = crlf(L({"\"Essay\",\"9\""}));
+    env.writeFile(gradeFileOf(QStringLiteral("Ed Fox")), changed);
+    const int ed = rowOf(sheet->model, QStringLiteral("Ed Fox"));
+    const int essay = columnOf(sheet->model, QStringLiteral("Essay"));
+    QCOMPARE(sheet->model->text(ed, essay), QString());
+    QVERIFY(!sheet->enterGrade(ed, essay, QStringLiteral("7")));
+    QCOMPARE(env.readFile(gradeFileOf(QStringLiteral("Ed Fox"))), changed);
+    QCOMPARE(sheet->model->text(ed, essay), QStringLiteral("9"));
+    QCOMPARE(env.dialogs.transcript().size(), 1);
+    QVERIFY(env.dialogs.texts().first().contains(QStringLiteral("\"7\" was not stored")));
+    QVERIFY(env.dialogs.texts().first().contains(QStringLiteral("\"9\"")));
+    // Typed again, it replaces the grade now shown.
+    QVERIFY(sheet->enterGrade(ed, essay, QStringLiteral("7")));
+    QCOMPARE(env.readFile(gradeFileOf(QStringLiteral("Ed Fox"))), crlf(L({"\"Essay\",\"7\""})));
 }
 
 void GradeSheetTest::sorting() {

@@ -17,8 +17,10 @@ struct DialogRecord {
     MsgIcon icon = MsgIcon::None;
     // The title as the title bar shows it: "Tallivox" when the program gave none.
     QString title;
-    // What the scripted user answered: "Yes", "No", "OK" or the typed text.
+    // What the scripted user answered: "Yes", "No", "Cancel", "OK" or the typed text.
     QString answer;
+    // The long text shown beneath a message, where it can be scrolled.
+    QString details;
 
     bool operator==(const DialogRecord& other) const {
         return kind == other.kind && text == other.text && buttons == other.buttons &&
@@ -33,10 +35,13 @@ class ScriptedDialogs : public Dialogs {
 public:
     MsgAnswer message(const QString& text, MsgButtons buttons, MsgIcon icon,
                       const std::optional<QString>& title) override;
+    void messageWithDetails(const QString& text, const QString& details, MsgIcon icon,
+                            const std::optional<QString>& title) override;
     QString input(const QString& prompt, const std::optional<QString>& title) override;
 
     void answerYes() { m_answers.enqueue(MsgAnswer::Yes); }
     void answerNo() { m_answers.enqueue(MsgAnswer::No); }
+    void answerCancel() { m_answers.enqueue(MsgAnswer::Cancel); }
     // The text typed at the next prompt; "" stands for Cancel.
     void type(const QString& text) { m_inputs.enqueue(text); }
 
@@ -58,7 +63,8 @@ private:
 DialogRecord msg(const QString& text, MsgIcon icon = MsgIcon::None,
                  const QString& title = QStringLiteral("Tallivox"),
                  MsgButtons buttons = MsgButtons::Ok);
-DialogRecord question(const QString& text, const QString& title = QStringLiteral("Tallivox"));
+DialogRecord question(const QString& text, const QString& title = QStringLiteral("Tallivox"),
+                      MsgButtons buttons = MsgButtons::YesNo);
 DialogRecord prompt(const QString& text, const QString& title = QStringLiteral("Tallivox"));
 
 char* toString(const DialogRecord& record);
