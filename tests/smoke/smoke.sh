@@ -25,7 +25,8 @@ wait_for_window() { # title
 }
 
 check() { # title
-    TALLIVOX_DRIVES="$root" "$program" &
+    # The X server above, whatever platform the caller's environment names (offscreen, wayland).
+    TALLIVOX_DRIVES="$root" QT_QPA_PLATFORM=xcb "$program" &
     local pid=$!
     local status=0
     wait_for_window "$1" || status=1
