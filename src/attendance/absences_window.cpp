@@ -12,6 +12,7 @@
 #include "store_error.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QShortcut>
@@ -73,6 +74,8 @@ AbsencesWindow::AbsencesWindow() : TvWindow(WindowIds::Absences, Scope::Class) {
     // without touching the date never records a day long past.
     datePicker->setDate(Services::clock().now().date());
     nameAfterHeading(datePicker, QStringLiteral("Date to mark absent"));
+    // A screen reader meets the field inside the picker, not the picker: it carries the name.
+    datePicker->lineEdit()->setAccessibleName(datePicker->accessibleName());
     datePicker->setAccessibleDescription(dateHintCaption->text());
 
     QMenu* file = makeMenu("file", QStringLiteral("&File"));

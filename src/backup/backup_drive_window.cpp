@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
+#include <QShortcut>
 
 TV_REGISTER_WINDOW(BackupDriveWindow, WindowIds::BackupDrive);
 
@@ -50,7 +51,8 @@ BackupDriveWindow::BackupDriveWindow() : TvWindow(WindowIds::BackupDrive) {
     currentDriveLabel = makeLabel("currentDrive", QString(), 120, 3495, 6600, 855);
     currentDriveLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     nameAfterHeading(currentDriveLabel, currentDriveCaption);
-    setOuterSizeTwips(6960, 4830);
+    closeButton = makeButton("close", QStringLiteral("Close"), 5160, 4440, 1560, 375);
+    setOuterSizeTwips(6960, 5310);
 
     pickFolder = [](QWidget* parent, const QString& start) {
         return QFileDialog::getExistingDirectory(parent, QStringLiteral("Choose Drive a:"), start);
@@ -61,6 +63,9 @@ BackupDriveWindow::BackupDriveWindow() : TvWindow(WindowIds::BackupDrive) {
     on(otherFolderButton, &QAbstractButton::clicked, &BackupDriveWindow::chooseOtherFolder);
     on(refreshButton, &QAbstractButton::clicked, &BackupDriveWindow::listRemovableDrives);
     on(forgetChoiceButton, &QAbstractButton::clicked, &BackupDriveWindow::forget);
+    on(closeButton, &QAbstractButton::clicked, &TvWindow::unload);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, closeButton, &QAbstractButton::click);
 }
 
 void BackupDriveWindow::loadStep() {

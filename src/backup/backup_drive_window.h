@@ -28,6 +28,7 @@ public:
     QPushButton* forgetChoiceButton;
     QLabel* currentDriveCaption;
     QLabel* currentDriveLabel;
+    QPushButton* closeButton;
 
     // Where the drives and a folder come from; tests put their own in.
     std::function<QList<BackupDrive::Drive>()> listDrives = &BackupDrive::removableDrives;

@@ -147,7 +147,8 @@ int RosterWindow::insertSorted(const QString& name) {
         else
             high = middle;
     }
-    studentList->insertItem(low, name);
+    // A name too long to be a file name is shown cut short, as the other windows list it.
+    studentList->insertItem(low, makeNameRow(name));
     return low;
 }
 
@@ -156,16 +157,19 @@ void RosterWindow::insertAllSorted(const QStringList& names) {
         return;
     // One sort of every row rather than a search and a move of the rows below for each name;
     // the sort keeps equal names in their order, as insertSorted() does.
-    QStringList rows;
+    QList<QListWidgetItem*> rows;
     rows.reserve(studentList->count() + names.size());
-    for (int row = 0; row < studentList->count(); ++row)
-        rows.append(studentList->item(row)->text());
-    rows.append(names);
-    std::stable_sort(rows.begin(), rows.end(), [this](const QString& a, const QString& b) {
-        return m_collator.compare(a, b) < 0;
-    });
-    studentList->clear();
-    studentList->addItems(rows);
+    while (studentList->count() > 0)
+        rows.append(studentList->takeItem(studentList->count() - 1));
+    std::reverse(rows.begin(), rows.end());
+    for (const QString& name : names)
+        rows.append(makeNameRow(name));
+    std::stable_sort(rows.begin(), rows.end(),
+                     [this](const QListWidgetItem* a, const QListWidgetItem* b) {
+                         return m_collator.compare(a->text(), b->text()) < 0;
+                     });
+    for (QListWidgetItem* row : std::as_const(rows))
+        studentList->addItem(row);
 }
 
 bool RosterWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -189,6 +193,11 @@ void RosterWindow::chooseStudent() {
     if (studentList->selectedItems().isEmpty())
         return;
     const QString name = selectedRowText(studentList);
+    if (selectedRowIsCutShort(studentList)) {
+        showStudentGrades(name, QStringLiteral("The student name is longer than a file name can "
+                                               "be, so it is shown cut short."));
+        return;
+    }
     // A name from a student list edited by hand may not be a file name, or may name one of the
     // class's own files; the grades window would then write outside the student's own file.
     showStudentGrades(name, Names::problemWithStudentName(name, {}));

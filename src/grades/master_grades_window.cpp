@@ -102,6 +102,8 @@ MasterGradesWindow::MasterGradesWindow() : TvWindow(WindowIds::MasterGrades, Sco
     // What is typed into an untouched box takes the place of its blank.
     descriptionBox->selectAll();
     pointsBox->selectAll();
+    // Enter in the points box adds the assignment, as the Add Grade button does.
+    connect(pointsBox, &QLineEdit::returnPressed, addGradeButton, &QAbstractButton::click);
 
     preferAccessKeyOf(addGradeButton);
 
@@ -219,6 +221,8 @@ void MasterGradesWindow::addByButton() {
         showMasterGrades();
         descriptionBox->setText(QString());
         pointsBox->setText(QString());
+        // The next assignment is typed at once: a key meant for it never presses the button.
+        descriptionBox->setFocus();
     } catch (const StoreError& error) {
         // Points out of range are dropped without a word, as the teacher sees them vanish.
         if (error.number() == TypeMismatch)

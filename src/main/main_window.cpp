@@ -18,6 +18,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -68,6 +69,10 @@ MainWindow::MainWindow() : TvWindow(WindowIds::MainWindow) {
     exitButton = makeButton("Command2", QStringLiteral("E&xit"), 1080, 1440, 735, 375);
     classBox = makeCombo("Combo1", QStringLiteral("Select Class"), 3120, 1560, 2055, 315);
     classBox->setToolTip(QStringLiteral("Choose a class to open it"));
+    // Down opens the list, as Alt+Down does, so that a class is chosen with the arrows and Enter.
+    classBox->installEventFilter(this);
+    if (classBox->lineEdit())
+        classBox->lineEdit()->installEventFilter(this);
     nameAfterHeading(classBox, QStringLiteral("Select Class"));
     // Leaving the box, or pressing Enter, after typing a class's name would otherwise count as
     // choosing that row; only a row chosen from the list opens a class.
@@ -286,6 +291,22 @@ void MainWindow::openDataFolder() {
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
         msgBox(QStringLiteral("No file manager could open the data folder %1.").arg(shown),
                MsgButtons::Ok, MsgIcon::Exclamation);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == classBox || watched == classBox->lineEdit()) &&
+        event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // While the box shows "Select Class", Down would choose nothing; once it shows a class,
+        // Down moves on to the next one as ever.
+        const bool showsNoClass = classBox->currentText() == QStringLiteral("Select Class");
+        if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier &&
+            classBox->count() > 0 && showsNoClass) {
+            classBox->showPopup();
+            return true;
+        }
+    }
+    return TvWindow::eventFilter(watched, event);
 }
 
 void MainWindow::classRemoved(const QString& name) {

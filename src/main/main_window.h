@@ -47,6 +47,9 @@ public:
     void showHelpFinder();
     void classRemoved(const QString& name) override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void listClasses();
     static QString dataFolder();

@@ -110,14 +110,18 @@ bool showsCutShortName(const QComboBox* box) {
     return false;
 }
 
-bool addNameRow(QListWidget* list, const QString& name) {
-    if (!Names::isTooLong(name)) {
-        list->addItem(name);
-        return true;
-    }
-    auto* row = new QListWidgetItem(Names::cutShort(name), list);
+QListWidgetItem* makeNameRow(const QString& name) {
+    if (!Names::isTooLong(name))
+        return new QListWidgetItem(name);
+    auto* row = new QListWidgetItem(Names::cutShort(name));
     row->setData(cutShortRole, true);
-    return false;
+    return row;
+}
+
+bool addNameRow(QListWidget* list, const QString& name) {
+    QListWidgetItem* row = makeNameRow(name);
+    list->addItem(row);
+    return !row->data(cutShortRole).toBool();
 }
 
 bool selectedRowIsCutShort(const QListWidget* list) {

@@ -5,6 +5,7 @@
 
 class QComboBox;
 class QListWidget;
+class QListWidgetItem;
 
 // The text of a list's selected row; "" when no row is selected.
 QString selectedRowText(const QListWidget* list);
@@ -16,6 +17,8 @@ bool addNameRow(QComboBox* box, const QString& name);
 bool showsCutShortName(const QComboBox* box);
 // The same for the rows of a list: true when its selected row was cut short.
 bool addNameRow(QListWidget* list, const QString& name);
+// A row of a name for a list, cut short and marked as addNameRow() does.
+QListWidgetItem* makeNameRow(const QString& name);
 bool selectedRowIsCutShort(const QListWidget* list);
 
 // A label or picture that runs a handler when clicked (keypad keys, the logo). It takes the

@@ -7,6 +7,7 @@
 #include "window_registry.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -71,6 +72,7 @@ private slots:
     void backupGoesToTheChosenFolderAndWaitsForItWhenUnplugged();
     void showsWhereDriveAComesFrom_data();
     void showsWhereDriveAComesFrom();
+    void closesByButtonAndEscape();
 };
 
 void BackupDriveWindowTest::listsPluggedInDrivesAndRemembersTheOneUsed() {
@@ -184,6 +186,23 @@ void BackupDriveWindowTest::showsWhereDriveAComesFrom() {
         .replace(QStringLiteral("<stick>"), stick);
     QVERIFY2(window->currentDriveLabel->text().startsWith(shown),
              qPrintable(window->currentDriveLabel->text()));
+}
+
+// The window closes from its Close button and from Escape, leaving the main window open.
+void BackupDriveWindowTest::closesByButtonAndEscape() {
+    InstalledProgram program;
+    const QString name = QStringLiteral("BackupDriveWindow");
+    BackupDriveWindow* window = program.openBackupDrive();
+    QTest::mouseClick(window->closeButton, Qt::LeftButton);
+    QVERIFY(!WindowRegistry::instance().isLoaded(name));
+    TestEnv::flushUnloaded();
+    window = program.openBackupDrive();
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window,
+                    Qt::Key_Escape);
+    QVERIFY(!WindowRegistry::instance().isLoaded(name));
+    QVERIFY(WindowRegistry::instance().isLoaded(QStringLiteral("Form1")));
 }
 
 QTEST_MAIN(BackupDriveWindowTest)

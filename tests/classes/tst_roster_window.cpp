@@ -199,10 +199,14 @@ void RosterWindowTest::choosingStudentSetsSharedValues() {
 
 void RosterWindowTest::choosingUnsafeNameOpensNothing() {
     TestEnv env;
-    auto* form = openRoster(env, crlf({QStringLiteral("\"..\\..\\classes\""),
-                                       QStringLiteral("\"students\""), QStringLiteral("\"\"")}));
+    // A name too long for a file name is listed cut short, as the other windows list it.
+    const QString overlong(300, u'z');
+    auto* form = openRoster(
+        env, crlf({QStringLiteral("\"..\\..\\classes\""), QStringLiteral("\"students\""),
+                   QStringLiteral("\"\""), QLatin1Char('"') + overlong + QLatin1Char('"')}));
     QVERIFY(form);
-    for (int row = 0; row < 3; ++row) {
+    QCOMPARE(form->studentList->item(3)->text(), overlong.left(40) + QChar(0x2026));
+    for (int row = 0; row < 4; ++row) {
         clickRow(form->studentList, row);
         QCOMPARE(env.dialogs.transcript().size(), row + 1);
         QCOMPARE(env.dialogs.transcript().last().icon, MsgIcon::Exclamation);

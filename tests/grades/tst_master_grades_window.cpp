@@ -546,6 +546,18 @@ void MasterGradesWindowTest::keyboardAddsAGradeFromTheDescriptionBox() {
     QCOMPARE(nextTabStop(form->printButton), form->deleteButton);
     QCOMPARE(nextTabStop(form->deleteButton), form->descriptionList);
     QCOMPARE(nextTabStop(form->descriptionList), form->pointsList);
+
+    // The next assignment: the focus is back in the emptied description box, and Enter in the
+    // points box adds it.
+    QCOMPARE(QApplication::focusWidget(), form->descriptionBox);
+    QCOMPARE(form->descriptionBox->text(), QString());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Quiz 3"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(env.dialogs.transcript().isEmpty());
+    QCOMPARE(env.readFile(masterFile()), before + QByteArray("\"Quiz 2\",20\r\n\"Quiz 3\",5\r\n"));
+    QCOMPARE(QApplication::focusWidget(), form->descriptionBox);
 }
 
 void MasterGradesWindowTest::altAAlwaysAddsGrade() {

@@ -5,6 +5,7 @@
 #include "window_registry.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
@@ -55,6 +56,7 @@ private slots:
     void addClassToEmptyListChoosesNothing();
     void altAAlwaysAddsClass();
     void choosingClassSetsSharedValues();
+    void downOpensTheClassList();
     void choosingEmptyRowOpensNothing();
     void overlongClassNameIsCutShort();
     void classListedInAnotherCaseOpens();
@@ -293,6 +295,23 @@ void MainWindowTest::choosingClassSetsSharedValues() {
     // Typing into the box opens nothing.
     form->classBox->setEditText(QStringLiteral("Math 7"));
     QCOMPARE(shared().CurrentClass, QStringLiteral("Art"));
+}
+
+// With the keyboard alone: Down opens the list, the arrows move in it and Enter opens the class.
+void MainWindowTest::downOpensTheClassList() {
+    TestEnv env;
+    env.makeClasses({QStringLiteral("Math 7"), QStringLiteral("Art")});
+    auto* form = env.show<MainWindow>(QStringLiteral("Form1"));
+    QApplication::setActiveWindow(form);
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    form->classBox->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QAbstractItemView* list = form->classBox->view();
+    QTRY_VERIFY(list->isVisible());
+    list->setCurrentIndex(list->model()->index(0, 0));
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_COMPARE(shared().CurrentClass, QStringLiteral("Art"));
 }
 
 void MainWindowTest::choosingEmptyRowOpensNothing() {

@@ -47,11 +47,17 @@ void AccessibilityTest::everyControlHasAName() {
                                         qobject_cast<QAbstractSpinBox*>(control->parentWidget()) ||
                                         control->parentWidget()->inherits("QCalendarWidget") ||
                                         control->objectName().startsWith(QLatin1String("qt_")));
-        if (!reachable || part || control->objectName().isEmpty())
+        // A text field is where a screen reader's focus lands, so one inside a control of the
+        // program's own (the absences window's date) needs a name too.
+        const bool field = qobject_cast<QLineEdit*>(control) != nullptr;
+        if (!reachable || part || (control->objectName().isEmpty() && !field))
             continue;
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
         if (!accessible || accessible->text(QAccessible::Name).trimmed().isEmpty())
-            unnamed.append(control->objectName());
+            unnamed.append(
+                control->objectName().isEmpty()
+                    ? QStringLiteral("a field in %1").arg(control->parentWidget()->objectName())
+                    : control->objectName());
     }
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
 }
