@@ -303,9 +303,11 @@ QVariant GradeSheetModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant GradeSheetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    // The rows are headed by the students, so that a screen reader moving through the grades
+    // says whose they are; the header itself is not shown, the name column is.
     if (orientation == Qt::Vertical) {
-        if (role == Qt::DisplayRole)
-            return section + 1;
+        if (role == Qt::DisplayRole && section >= 0 && section < rowCount())
+            return text(section, 0);
         return {};
     }
     if (role == Qt::DisplayRole) {

@@ -18,6 +18,7 @@ class AccessibilityTest : public QObject {
 private slots:
     void everyControlHasAName_data();
     void everyControlHasAName();
+    void sheetCellsAreHeardWithTheirStudent();
 };
 
 void AccessibilityTest::everyControlHasAName_data() {
@@ -60,6 +61,25 @@ void AccessibilityTest::everyControlHasAName() {
                     : control->objectName());
     }
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+}
+
+// Moving through the grade sheet's grades, a screen reader hears each row by the student and
+// each column by its heading, not by numbers.
+void AccessibilityTest::sheetCellsAreHeardWithTheirStudent() {
+    TestEnv env;
+    env.makeSmallClassChosen();
+    const QString classPath = Paths::classPath(QStringLiteral("Math 7"));
+    env.writeFile(Paths::studentsFile(classPath), "\"Zoe Park\"\r\n\"Ann Lee\"\r\n");
+    TvWindow* sheet = env.showWindow(QStringLiteral("GradeSheetWindow"));
+    QVERIFY(sheet);
+    auto* grades = sheet->findChild<QAbstractItemView*>(QStringLiteral("grades"));
+    QVERIFY(grades);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(grades);
+    QVERIFY(accessible && accessible->tableInterface());
+    QAccessibleTableInterface* table = accessible->tableInterface();
+    QCOMPARE(table->rowDescription(0), QStringLiteral("Zoe Park"));
+    QCOMPARE(table->rowDescription(1), QStringLiteral("Ann Lee"));
+    QVERIFY(table->columnDescription(1).startsWith(QStringLiteral("Quiz 1")));
 }
 
 QTEST_MAIN(AccessibilityTest)
