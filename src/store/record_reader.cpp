@@ -166,7 +166,7 @@ RecordReader::RecordReader(RecordReader&&) noexcept = default;
 RecordReader& RecordReader::operator=(RecordReader&&) noexcept = default;
 
 RecordReader::RecordReader(const QString& logicalPath) {
-    takeIn(FileOps::readFile(logicalPath), 0);
+    takeIn(FileOps::readFile(logicalPath), 0, true);
 }
 
 std::optional<RecordReader> RecordReader::openIfPresent(const QString& logicalPath) {
@@ -178,7 +178,7 @@ std::optional<RecordReader> RecordReader::openIfPresent(const QString& logicalPa
 
 RecordReader RecordReader::fromBytes(const QByteArray& bytes) {
     RecordReader reader;
-    reader.takeIn(bytes, 0);
+    reader.takeIn(bytes, 0, true);
     return reader;
 }
 
@@ -195,8 +195,11 @@ bool RecordReader::readNextPiece(qsizetype keepFrom) {
     if (!m_file)
         return false;
     // Whole lines only, so that a piece reads as its lines do in the whole file: a line that is
-    // decoded on its own is never cut, and a byte order mark or a final Ctrl-Z meets a piece's
-    // start or end only where a line starts or the file ends, where they are dropped anyway.
+    // decoded on its own is never cut, a byte order mark at a piece's start is that line's own
+    // (and the file's too only in the first piece), and a final Ctrl-Z meets a piece's end only
+    // where the file ends.
+    const bool atFileStart = !m_pastFileStart;
+    m_pastFileStart = true;
     QByteArray piece = std::exchange(m_partLine, {});
     for (;;) {
         const qsizetype searchFrom = piece.size();
@@ -214,7 +217,7 @@ bool RecordReader::readNextPiece(qsizetype keepFrom) {
             break;
         }
     }
-    takeIn(piece, keepFrom);
+    takeIn(piece, keepFrom, atFileStart);
     return true;
 }
 
@@ -224,8 +227,9 @@ qsizetype RecordReader::textSize() const {
     return m_ascii ? m_bytes.size() : m_text.size();
 }
 
-void RecordReader::takeIn(const QByteArray& bytes, qsizetype keepFrom) {
-    const QByteArrayView plain = TextCodec::withoutFileMarks(bytes);
+void RecordReader::takeIn(const QByteArray& bytes, qsizetype keepFrom, bool atFileStart) {
+    const QByteArrayView plain =
+        atFileStart ? TextCodec::withoutFileMarks(bytes) : TextCodec::withoutEndMark(bytes);
     const bool plainAscii = isAscii(plain);
     if (keepFrom == m_end) {
         // Nothing kept, as for a whole file: its bytes are used as they are when they are ASCII.
@@ -238,7 +242,7 @@ void RecordReader::takeIn(const QByteArray& bytes, qsizetype keepFrom) {
             m_end = m_pos + plain.size();
         } else {
             m_bytes = {};
-            m_text = TextCodec::decodeFile(bytes);
+            m_text = TextCodec::decodeLines(plain);
             m_pos = 0;
             m_end = m_text.size();
         }
@@ -265,7 +269,7 @@ void RecordReader::takeIn(const QByteArray& bytes, qsizetype keepFrom) {
             m_ascii
                 ? QString::fromLatin1(QByteArrayView(m_bytes).sliced(keepFrom, m_end - keepFrom))
                 : QStringView(m_text).sliced(keepFrom, m_end - keepFrom).toString();
-        text += plainAscii ? QString::fromLatin1(plain) : TextCodec::decodeFile(bytes);
+        text += plainAscii ? QString::fromLatin1(plain) : TextCodec::decodeLines(plain);
         m_text = std::move(text);
         m_bytes = {};
         m_ascii = false;

@@ -95,8 +95,9 @@ private:
     bool atEndPastFiller();
     // Makes bytes of the file (the whole file, or the next piece of it) the text in hand, after
     // the present text from `keepFrom` on, which is kept: as bytes while everything in hand is
-    // plain ASCII, decoded otherwise.
-    void takeIn(const QByteArray& bytes, qsizetype keepFrom);
+    // plain ASCII, decoded otherwise. Only bytes at the file's start can hold its byte order
+    // mark.
+    void takeIn(const QByteArray& bytes, qsizetype keepFrom, bool atFileStart);
     // Takes in the next piece of a file read in pieces, keeping the text from `keepFrom` on;
     // false when the file has no more.
     bool readNextPiece(qsizetype keepFrom);
@@ -127,6 +128,7 @@ private:
     // A file read in pieces, while it has more; the bytes read after its last whole line.
     std::unique_ptr<HostFiles::InputFile> m_file;
     QByteArray m_partLine;
+    bool m_pastFileStart = false;
     qsizetype m_pieceBytes = 0;
     qint64 m_fileSize = -1;
 };

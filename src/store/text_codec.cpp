@@ -7,25 +7,37 @@
 namespace {
 constexpr char byteOrderMark[] = "\xEF\xBB\xBF";
 
+// A line that begins with a byte order mark loses it, just as the file's own mark is dropped;
+// a line read as Windows-1252 too. The decoder is told to keep any mark it meets, so that the
+// one mark goes here, whichever way the line is read, and a second one stays text.
+QStringDecoder lineDecoder() {
+    return QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                      QStringConverter::Flag::ConvertInitialBom);
+}
+
+void appendLine(QStringDecoder& utf8, QByteArrayView line, QString& out) {
+    if (line.startsWith(byteOrderMark))
+        line = line.sliced(3);
+    const QString text = utf8.decode(line);
+    if (utf8.hasError()) {
+        out += TextCodec::decodeWindows1252(line);
+        utf8.resetState();
+    } else {
+        out += text;
+    }
+}
+
 // Each line decoded on its own, so that one line written on Windows reads as Windows-1252
-// while its neighbours stay UTF-8. A line that begins with a byte order mark loses it, just as
-// the file's own mark is dropped.
+// while its neighbours stay UTF-8.
 QString decodeLineByLine(QByteArrayView bytes) {
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QStringDecoder utf8 = lineDecoder();
     QString out;
     out.reserve(bytes.size());
     qsizetype start = 0;
     while (start < bytes.size()) {
         qsizetype end = bytes.indexOf('\n', start);
         end = end < 0 ? bytes.size() : end + 1;
-        const QByteArrayView line = bytes.sliced(start, end - start);
-        const QString text = utf8.decode(line);
-        if (utf8.hasError()) {
-            out += TextCodec::decodeWindows1252(line);
-            utf8.resetState();
-        } else {
-            out += text;
-        }
+        appendLine(utf8, bytes.sliced(start, end - start), out);
         start = end;
     }
     return out;
@@ -49,23 +61,25 @@ QString decodeWindows1252(QByteArrayView bytes) {
 }
 
 QString decodeLine(QByteArrayView line) {
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8.decode(line);
-    if (utf8.hasError())
-        return decodeWindows1252(line);
+    QStringDecoder utf8 = lineDecoder();
+    QString text;
+    appendLine(utf8, line, text);
     return text;
 }
 
 QByteArrayView withoutFileMarks(QByteArrayView bytes) {
     if (bytes.startsWith(byteOrderMark))
         bytes = bytes.sliced(3);
+    return withoutEndMark(bytes);
+}
+
+QByteArrayView withoutEndMark(QByteArrayView bytes) {
     if (bytes.endsWith('\x1A'))
         bytes.chop(1);
     return bytes;
 }
 
-QString decodeFile(QByteArrayView bytes) {
-    bytes = withoutFileMarks(bytes);
+QString decodeLines(QByteArrayView bytes) {
     // Nearly every file is UTF-8 throughout and is decoded in one pass. Any line that is not,
     // or that starts with a mark of its own, needs the line by line decoding.
     if (!bytes.startsWith(byteOrderMark) && !bytes.contains(QByteArrayView("\n\xEF\xBB\xBF"))) {
@@ -79,6 +93,10 @@ QString decodeFile(QByteArrayView bytes) {
         }
     }
     return decodeLineByLine(bytes);
+}
+
+QString decodeFile(QByteArrayView bytes) {
+    return decodeLines(withoutFileMarks(bytes));
 }
 
 QByteArray encode(const QString& text) {

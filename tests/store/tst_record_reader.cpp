@@ -24,6 +24,8 @@ private slots:
     void recordOfNoValuesRefused();
     void calendarRecordGivesThreeRows();
     void readsFileWrittenOnWindows();
+    void byteOrderMarkOfALineDropped_data();
+    void byteOrderMarkOfALineDropped();
     void readsWholeNumbers_data();
     void readsWholeNumbers();
     void readsDates();
@@ -312,6 +314,39 @@ void RecordReaderTest::readsFileWrittenOnWindows() {
     const QStringList whole = texts(readerOf(bytes));
     for (const qsizetype pieceBytes : pieceSizes)
         QCOMPARE(texts(readerOf(bytes, &env, pieceBytes)), whole);
+}
+
+void RecordReaderTest::byteOrderMarkOfALineDropped_data() {
+    // A line that begins with a byte order mark (two files joined, one of them written with a
+    // mark) loses it whether it is UTF-8 or Windows-1252; only one mark goes, the file's own
+    // aside. Read in pieces, the line starts a piece of its own at the smallest sizes.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("values");
+    QTest::newRow("Windows-1252 line")
+        << QByteArray("a\n\xEF\xBB\xBFx\xE9\n") << QStringList{u"a"_qs, u"x\u00E9"_qs};
+    QTest::newRow("UTF-8 line") << QByteArray("a\n\xEF\xBB\xBFx\xC3\xA9\n")
+                                << QStringList{u"a"_qs, u"x\u00E9"_qs};
+    QTest::newRow("written on Windows, quoted, CR LF and Ctrl-Z")
+        << QByteArray("\"a\"\r\n\xEF\xBB\xBF\"Jos\xE9\",\"9\"\r\n\x1A")
+        << QStringList{u"a"_qs, u"Jos\u00E9"_qs, u"9"_qs};
+    QTest::newRow("a second mark is text, UTF-8")
+        << QByteArray("a\n\xEF\xBB\xBF\xEF\xBB\xBFx\n") << QStringList{u"a"_qs, u"\uFEFFx"_qs};
+    QTest::newRow("a second mark is text, Windows-1252")
+        << QByteArray("a\n\xEF\xBB\xBF\xEF\xBB\xBFx\xE9\n")
+        << QStringList{u"a"_qs, u"\u00EF\u00BB\u00BFx\u00E9"_qs};
+    QTest::newRow("file's mark and its first line's")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx\xE9\nb\n") << QStringList{u"x\u00E9"_qs, u"b"_qs};
+    QTest::newRow("mark inside a line kept")
+        << QByteArray("\"a\xEF\xBB\xBF\xE9\"\n") << QStringList{u"a\u00EF\u00BB\u00BF\u00E9"_qs};
+}
+
+void RecordReaderTest::byteOrderMarkOfALineDropped() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, values);
+    QCOMPARE(texts(readerOf(bytes)), values);
+    TestEnv env;
+    for (const qsizetype pieceBytes : {1, 2, 3, 7, 16, 4096})
+        QCOMPARE(texts(readerOf(bytes, &env, pieceBytes)), values);
 }
 
 void RecordReaderTest::readsWholeNumbers_data() {
