@@ -1,13 +1,17 @@
-// Feeds arbitrary bytes to the record reader and reads every value in every kind. Any crash,
-// sanitizer report or broken round trip is a finding.
+// Feeds arbitrary bytes to the record reader and reads every value in every kind, and reads
+// each field between commas and line ends as a decimal. Any crash, sanitizer report, broken
+// round trip or decimal read otherwise than the C++ library reads it is a finding.
 #include "numbers.h"
 #include "record_files.h"
 #include "record_reader.h"
 #include "store_error.h"
 
 #include <QByteArray>
+#include <bit>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace {
 const ValueKind kinds[] = {ValueKind::Text, ValueKind::Whole16, ValueKind::Date,
@@ -20,6 +24,32 @@ void checkRoundTrip(const Value& value) {
     RecordReader again = RecordReader::fromBytes(RecordFiles::encodeRecord({value}));
     const Value back = again.readGeneral();
     if (!(back == value) || !again.atEnd())
+        __builtin_trap();
+}
+
+bool sameDouble(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// A short decimal is read by a path of its own, said to give the double the library's
+// conversion gives; bytes and characters alike.
+void checkDecimal(const QByteArray& field) {
+    bool fromBytes = false;
+    bool fromText = false;
+    const double number = Numbers::parseNumber(QLatin1StringView(field), &fromBytes);
+    if (!sameDouble(Numbers::parseNumber(QString::fromLatin1(field), &fromText), number) ||
+        fromText != fromBytes)
+        __builtin_trap();
+    if (!fromBytes)
+        return;
+    std::string plain;
+    for (const char c : field) {
+        if (c != ' ' && c != '\t' && c != '+')
+            plain += c;
+    }
+    double expected = 0;
+    const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), expected);
+    if (error != std::errc() || end != plain.data() + plain.size() || !sameDouble(expected, number))
         __builtin_trap();
 }
 
@@ -56,6 +86,8 @@ template <class KindOf> void readAll(const QByteArray& bytes, KindOf kindOf) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    for (const QByteArray& field : QByteArray(bytes).replace('\n', ',').split(','))
+        checkDecimal(field);
     for (const ValueKind kind : kinds)
         readAll(bytes, [kind](qsizetype) { return kind; });
     // Mixed kinds, as records of several values are read.
