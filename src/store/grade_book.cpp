@@ -37,6 +37,15 @@ std::optional<double> numberOf(const Value& value) {
     const double number = value.isText() ? Numbers::parseNumber(value.textRef(), &ok) : 0;
     return ok ? std::optional<double>(number) : std::nullopt;
 }
+
+// Opens for appending and closes, as the windows make a file they are about to read; true when
+// the file was made.
+bool createIfMissing(const QString& file) {
+    if (FileOps::exists(file))
+        return false;
+    RecordFiles::createEmpty(file);
+    return true;
+}
 } // namespace
 
 namespace GradeBook {
@@ -49,10 +58,8 @@ std::optional<qint32> MasterGrades::totalIn(RunningTotal::Width width) const {
 qint32 MasterGrades::totalOrThrow(RunningTotal::Width width) const {
     if (readFailure)
         throw *readFailure;
-    const std::optional<StoreError>& failure =
-        width == RunningTotal::Width::Bits16 ? failure16 : failure32;
-    if (failure)
-        throw *failure;
+    if (failureIn(width))
+        throw *failureIn(width);
     return *totalIn(width);
 }
 
@@ -146,11 +153,7 @@ QList<DescriptionPoints> pointsByDescription(const MasterGrades& master) {
 }
 
 bool createMasterFileIfMissing(const QString& classPath) {
-    const QString file = Paths::masterGradesFile(classPath);
-    if (FileOps::exists(file))
-        return false;
-    RecordFiles::createEmpty(file);
-    return true;
+    return createIfMissing(Paths::masterGradesFile(classPath));
 }
 
 void addMasterGrade(const QString& classPath, const QString& description, qint16 points) {
@@ -189,8 +192,7 @@ QString problemWithNewPoints(const QString& classPath, const QString& points) {
 QString problemWithMasterTotal(const MasterGrades& master, RunningTotal::Width width) {
     // A file that cannot be read, or points that are no number, are told as the window loads.
     if (master.readFailure || master.totalIn(width) ||
-        (width == RunningTotal::Width::Bits16 ? master.failure16 : master.failure32)->number() !=
-            Overflow)
+        master.failureIn(width)->number() != Overflow)
         return {};
     return QStringLiteral("The points possible of this class add up to more than %1, more than "
                           "the Add Grade button can count. The grade was not stored; add it with "
@@ -200,10 +202,7 @@ QString problemWithMasterTotal(const MasterGrades& master, RunningTotal::Width w
 }
 
 bool createStudentFileIfMissing(const QString& gradeFile) {
-    if (FileOps::exists(gradeFile))
-        return false;
-    RecordFiles::createEmpty(gradeFile);
-    return true;
+    return createIfMissing(gradeFile);
 }
 
 StudentGrades readStudentGrades(const QString& gradeFile) {
@@ -335,9 +334,7 @@ QList<QList<Value>> recordsOf(const QList<GradeRecord>& records) {
         values.append({Value::text(record.description), Value::text(record.grade.toText())});
     return values;
 }
-} // namespace
 
-namespace {
 bool sameRecords(const QList<GradeRecord>& one, const QList<GradeRecord>& other) {
     return std::equal(one.cbegin(), one.cend(), other.cbegin(), other.cend(),
                       [](const GradeRecord& a, const GradeRecord& b) {

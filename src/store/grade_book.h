@@ -51,6 +51,9 @@ struct MasterGrades {
     std::optional<StoreError> failure32;
 
     std::optional<qint32> totalIn(RunningTotal::Width width) const;
+    const std::optional<StoreError>& failureIn(RunningTotal::Width width) const {
+        return width == RunningTotal::Width::Bits16 ? failure16 : failure32;
+    }
     // The total in that width; throws the failure that kept it from being made (the read's,
     // TypeMismatch for points that are no number, Overflow for a sum out of range).
     qint32 totalOrThrow(RunningTotal::Width width) const;

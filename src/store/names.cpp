@@ -6,14 +6,7 @@ namespace Names {
 // Names on the data drive ignore case: a name followed by "ab" names another student's absence
 // file, and two names that differ only in case name the same files.
 QString studentSharingFiles(const QString& name, const QStringList& roster) {
-    const QString ab = QStringLiteral("ab");
-    for (const QString& other : roster) {
-        if (name.compare(other + ab, Qt::CaseInsensitive) == 0 ||
-            other.compare(name + ab, Qt::CaseInsensitive) == 0 ||
-            (other != name && other.compare(name, Qt::CaseInsensitive) == 0))
-            return other;
-    }
-    return {};
+    return FileSharing(roster).studentSharingFiles(name);
 }
 
 FileSharing::FileSharing(const QStringList& roster) {
