@@ -2,12 +2,16 @@
 // (the students, each grade file), and one typed grade against rewriting that student's file once.
 #include "bench_support.h"
 #include "drives.h"
+#include "file_ops.h"
+#include "grade_book.h"
 #include "grade_sheet_window.h"
+#include "grading_policy.h"
 #include "record_files.h"
 #include "record_reader.h"
 #include "services.h"
 #include "window_registry.h"
 
+#include <QFile>
 #include <QScrollBar>
 #include <QTableView>
 #include <benchmark/benchmark.h>
@@ -40,6 +44,38 @@ void gradeSheet(benchmark::State& state, int students, int grades) {
         Bench::runEvents();
         state.ResumeTiming();
     }
+}
+
+// The same with a grading policy: three weighted categories that each drop two grades, every
+// master description in one of them, and a mark in every tenth student's row.
+void gradeSheetWithPolicy(benchmark::State& state, int students, int grades) {
+    const GeneratedClass& made = Bench::classOf(students, grades, false);
+    GradingPolicy::Policy policy;
+    policy.mode = GradingPolicy::Mode::Weighted;
+    const QStringList categories = {QStringLiteral("Tests"), QStringLiteral("Homework"),
+                                    QStringLiteral("Quizzes")};
+    for (const QString& category : categories)
+        policy.categories.append({category, 100.0 / 3, 2});
+    QStringList descriptions;
+    for (const GradeBook::DescriptionPoints& column :
+         GradeBook::pointsByDescription(GradeBook::readMasterGrades(made.classPath)))
+        descriptions.append(column.description);
+    for (qsizetype i = 0; i < descriptions.size(); ++i)
+        policy.rules.insert(descriptions[i], {categories[i % 3], false, false});
+    for (qsizetype i = 0; i < made.students.size(); i += 10)
+        policy.setMark(made.students[i], descriptions.value(i % descriptions.size()),
+                       i % 20 == 0 ? GradingPolicy::Mark::Excused : GradingPolicy::Mark::Missing);
+    GradingPolicy::write(made.classPath, policy, made.students, descriptions);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(showSheet(made));
+        Bench::runEvents();
+        state.PauseTiming();
+        WindowRegistry::instance().unload(sheetName);
+        Bench::runEvents();
+        state.ResumeTiming();
+    }
+    // The other measures read the class without one.
+    QFile::remove(FileOps::hostPath(GradingPolicy::path(made.classPath)));
 }
 
 // One page down and across the open sheet, drawn into a picture as the screen would show it.
@@ -89,6 +125,9 @@ void registerGradeSheet() {
         const QString size = sizeName(students, grades);
         add(QStringLiteral("gradeSheet/") + size,
             [=](benchmark::State& state) { gradeSheet(state, students, grades); });
+        if (grades == 600 || smokeOnly())
+            add(QStringLiteral("gradeSheetPolicy/") + size,
+                [=](benchmark::State& state) { gradeSheetWithPolicy(state, students, grades); });
         add(QStringLiteral("sheetScroll/") + size,
             [=](benchmark::State& state) { sheetScroll(state, students, grades); });
         add(QStringLiteral("sheetEdit/") + size,

@@ -87,7 +87,15 @@ void paintHistogram(QPainter& painter, const QRectF& area, const Histogram& hist
 
 GradeHistogramWidget::GradeHistogramWidget(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("histogram"));
-    setAccessibleName(histogramTitle());
+    setTitle(histogramTitle());
+}
+
+void GradeHistogramWidget::setTitle(const QString& title) {
+    if (title == m_title)
+        return;
+    m_title = title;
+    setAccessibleName(title);
+    update();
 }
 
 void GradeHistogramWidget::setHistogram(const Histogram& histogram) {
@@ -112,5 +120,5 @@ void GradeHistogramWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().base());
     painter.setPen(palette().text().color());
-    paintHistogram(painter, QRectF(rect()).adjusted(6, 6, -6, -6), m_histogram, histogramTitle());
+    paintHistogram(painter, QRectF(rect()).adjusted(6, 6, -6, -6), m_histogram, m_title);
 }

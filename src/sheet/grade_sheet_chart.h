@@ -27,6 +27,9 @@ public:
     explicit GradeHistogramWidget(QWidget* parent = nullptr);
     void setHistogram(const Histogram& histogram);
     const Histogram& histogram() const { return m_histogram; }
+    // What the bars count, shown above them and told to a screen reader.
+    void setTitle(const QString& title);
+    const QString& title() const { return m_title; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -35,4 +38,5 @@ protected:
 
 private:
     Histogram m_histogram;
+    QString m_title;
 };

@@ -31,6 +31,12 @@ QByteArray bytes(const GradeSheetModel& sheet, const QList<int>& rowOrder,
         lines.append(fields.join(QLatin1Char(',')));
         fields.clear();
     };
+    // The policy the Grade % and Letter columns follow, in a line of its own above the table.
+    const QString policy = sheet.policySummary();
+    if (!policy.isEmpty()) {
+        fields.append(field(policy, true));
+        endLine();
+    }
     for (int column = 0; column < columns; ++column)
         fields.append(field(sheet.caption(column), true));
     endLine();

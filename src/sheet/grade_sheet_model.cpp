@@ -10,6 +10,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QFont>
 #include <QLocale>
 
 QLocale sheetLocale() {
@@ -49,6 +50,19 @@ void GradeSheetModel::load(const QString& classPath) {
         m_descriptions.append(column.description);
         m_points.append(column.points);
     }
+    const GradingPolicy::Loaded policy = GradingPolicy::read(classPath);
+    m_policy = policy.policy;
+    m_computation.reset();
+    if (m_policy)
+        m_computation.emplace(*m_policy, m_descriptions);
+    m_policyProblem.clear();
+    if (policy.failure)
+        m_policyProblem =
+            QStringLiteral(
+                "The grading policy of this class could not be read from its file \"%1\", "
+                "so the sheet shows the points figures only. The file stays as it is "
+                "until a new policy is saved.\n\n%2")
+                .arg(GradingPolicy::fileName(), policy.failure->detail());
     m_students.clear();
     m_students.reserve(names.size());
     m_hasOther = false;
@@ -94,6 +108,75 @@ void GradeSheetModel::readStudent(Student& student) const {
         cell.value = GradeBook::sumOfGrades(it.value());
         cell.shown = shownGrades(it.value(), cell.value);
     }
+    workOutGrade(student);
+}
+
+void GradeSheetModel::workOutGrade(Student& student) const {
+    student.result = {};
+    if (!m_computation || !student.problem.isEmpty())
+        return;
+    const QHash<QString, GradingPolicy::Mark> marks = m_policy->marks.value(student.name);
+    QList<GradingPolicy::Cell> cells(gradeColumns());
+    for (int i = 0; i < gradeColumns(); ++i) {
+        const Cell& cell = student.cells[i];
+        GradingPolicy::Cell& counted = cells[i];
+        counted.possible = m_points[i];
+        counted.graded = cell.records > 0;
+        counted.earned = cell.value;
+        if (!marks.isEmpty())
+            counted.mark = marks.value(m_descriptions[i], GradingPolicy::Mark::None);
+    }
+    student.result = m_computation->of(cells);
+}
+
+QString GradeSheetModel::droppedTip(int column) const {
+    const QString category = m_policy->ruleOf(m_descriptions[column - 1]).category;
+    int drops = 0;
+    for (const GradingPolicy::Category& each : m_policy->categories) {
+        if (each.name == category)
+            drops = each.dropLowest;
+    }
+    return QStringLiteral("Dropped: the category \"%1\" drops up to %2 of a student's grades, "
+                          "those whose removal leaves the highest grade.")
+        .arg(category)
+        .arg(drops);
+}
+
+void GradeSheetModel::setMark(int row, int column, GradingPolicy::Mark mark) {
+    if (!m_policy || kind(column) != ColumnKind::Grade)
+        return;
+    m_policy->setMark(m_students[row].name, m_descriptions[column - 1], mark);
+    reloadStudent(row);
+}
+
+QString GradeSheetModel::policySummary() const {
+    return m_policy ? QStringLiteral("Grading policy: ") +
+                          GradingPolicy::summary(*m_policy, m_descriptions)
+                    : QString();
+}
+
+GradingPolicy::Mark GradeSheetModel::mark(int row, int column) const {
+    if (!m_policy || kind(column) != ColumnKind::Grade)
+        return GradingPolicy::Mark::None;
+    return m_policy->markOf(m_students[row].name, m_descriptions[column - 1]);
+}
+
+bool GradeSheetModel::dropped(int row, int column) const {
+    const QList<bool>& dropped = m_students[row].result.dropped;
+    return kind(column) == ColumnKind::Grade && column - 1 < dropped.size() && dropped[column - 1];
+}
+
+std::optional<double> GradeSheetModel::points(int column) const {
+    return kind(column) == ColumnKind::Grade ? m_points[column - 1] : std::nullopt;
+}
+
+bool GradeSheetModel::isExtraCredit(int column) const {
+    return m_policy && kind(column) == ColumnKind::Grade &&
+           m_policy->ruleOf(m_descriptions[column - 1]).extraCredit;
+}
+
+std::optional<double> GradeSheetModel::policyGrade(int row) const {
+    return m_students[row].result.grade;
 }
 
 QString GradeSheetModel::shownCell(const Student& student, const Cell& cell) const {
@@ -140,7 +223,7 @@ int GradeSheetModel::rowCount(const QModelIndex& parent) const {
 }
 
 int GradeSheetModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : 1 + gradeColumns() + (m_hasOther ? 1 : 0) + 2;
+    return parent.isValid() ? 0 : totalColumn() + 2 + (m_policy ? 2 : 0);
 }
 
 GradeSheetModel::ColumnKind GradeSheetModel::kind(int column) const {
@@ -150,7 +233,9 @@ GradeSheetModel::ColumnKind GradeSheetModel::kind(int column) const {
         return ColumnKind::Grade;
     if (m_hasOther && column == firstOtherColumn())
         return ColumnKind::Other;
-    return column == columnCount() - 1 ? ColumnKind::Percent : ColumnKind::Total;
+    static constexpr ColumnKind after[] = {ColumnKind::Total, ColumnKind::Percent,
+                                           ColumnKind::PolicyGrade, ColumnKind::Letter};
+    return after[qBound(0, column - totalColumn(), 3)];
 }
 
 QString GradeSheetModel::description(int column) const {
@@ -187,9 +272,17 @@ std::optional<double> GradeSheetModel::number(int row, int column) const {
     case ColumnKind::Name:
         return std::nullopt;
     case ColumnKind::Grade:
+        if (mark(row, column) != GradingPolicy::Mark::None &&
+            (mark(row, column) == GradingPolicy::Mark::Excused ||
+             student.cells[column - 1].records == 0))
+            return std::nullopt;
         return student.cells[column - 1].value;
     case ColumnKind::Other:
         return student.cells.last().value;
+    case ColumnKind::PolicyGrade:
+        return student.result.grade;
+    case ColumnKind::Letter:
+        return std::nullopt;
     case ColumnKind::Total:
         if (!student.problem.isEmpty() || !student.grades.total)
             return std::nullopt;
@@ -205,10 +298,26 @@ QString GradeSheetModel::text(int row, int column) const {
     switch (kind(column)) {
     case ColumnKind::Name:
         return student.name;
-    case ColumnKind::Grade:
-        return shownCell(student, student.cells[column - 1]);
+    case ColumnKind::Grade: {
+        const Cell& cell = student.cells[column - 1];
+        const GradingPolicy::Mark marked = mark(row, column);
+        // Excused wins over a grade stored since; a grade stored since ends Missing.
+        if (marked == GradingPolicy::Mark::Excused)
+            return QStringLiteral("EX");
+        if (marked == GradingPolicy::Mark::Missing && cell.records == 0)
+            return QStringLiteral("MI");
+        return shownCell(student, cell);
+    }
     case ColumnKind::Other:
         return shownCell(student, student.cells.last());
+    case ColumnKind::PolicyGrade: {
+        if (student.result.notKnown)
+            return GradeBook::notKnownMark();
+        const auto grade = student.result.grade;
+        return grade ? Formats::percent(GradingPolicy::rounded(*grade) / 100.0) : QString();
+    }
+    case ColumnKind::Letter:
+        return student.result.letter;
     case ColumnKind::Total: {
         const auto total = number(row, column);
         return total ? numberText(*total) : GradeBook::notKnownMark();
@@ -222,7 +331,7 @@ QString GradeSheetModel::text(int row, int column) const {
 }
 
 bool GradeSheetModel::hasStatistics(int column) const {
-    return kind(column) != ColumnKind::Name;
+    return kind(column) != ColumnKind::Name && kind(column) != ColumnKind::Letter;
 }
 
 QString GradeSheetModel::caption(int column) const {
@@ -237,6 +346,10 @@ QString GradeSheetModel::caption(int column) const {
         return QStringLiteral("Total");
     case ColumnKind::Percent:
         return QStringLiteral("Percent");
+    case ColumnKind::PolicyGrade:
+        return QStringLiteral("Grade %");
+    case ColumnKind::Letter:
+        return QStringLiteral("Letter");
     }
     return {};
 }
@@ -263,6 +376,10 @@ QVariant GradeSheetModel::data(const QModelIndex& index, int role) const {
     const ColumnKind columnKind = kind(column);
     const auto number = this->number(row, column);
     const QString shown = text(row, column);
+    const GradingPolicy::Mark marked = mark(row, column);
+    // A mark is the teacher's word, not a grade that could not be read.
+    const bool unreadable = columnKind != ColumnKind::Name && columnKind != ColumnKind::Letter &&
+                            !number && !shown.isEmpty() && marked == GradingPolicy::Mark::None;
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
@@ -275,13 +392,27 @@ QVariant GradeSheetModel::data(const QModelIndex& index, int role) const {
         return shown.isEmpty() ? QVariant() : QVariant(shown);
     case IsTextRole:
         return columnKind == ColumnKind::Name || (!number && !shown.isEmpty());
+    case Qt::FontRole:
+        if (dropped(row, column)) {
+            QFont font;
+            font.setStrikeOut(true);
+            return font;
+        }
+        return {};
     case Qt::TextAlignmentRole:
         return columnKind == ColumnKind::Name ? int(Qt::AlignLeft | Qt::AlignVCenter)
                                               : int(Qt::AlignRight | Qt::AlignVCenter);
     case Qt::ToolTipRole:
         if (!student.problem.isEmpty())
             return student.problem;
-        if (columnKind != ColumnKind::Name && !number && !shown.isEmpty())
+        if (marked == GradingPolicy::Mark::Excused)
+            return QStringLiteral("Excused: this assignment does not count for %1.")
+                .arg(student.name);
+        if (marked == GradingPolicy::Mark::Missing && shown == QStringLiteral("MI"))
+            return QStringLiteral("Missing: counts as 0 until a grade is typed.");
+        if (dropped(row, column))
+            return droppedTip(column);
+        if (unreadable)
             return student.grades.problems.join(QStringLiteral("; "));
         if (columnKind == ColumnKind::Other && !shown.isEmpty()) {
             QStringList others;
@@ -294,7 +425,7 @@ QVariant GradeSheetModel::data(const QModelIndex& index, int role) const {
         }
         return {};
     case Qt::BackgroundRole:
-        if (columnKind != ColumnKind::Name && !number && !shown.isEmpty())
+        if (unreadable)
             return QBrush(QColor(255, 220, 220));
         return {};
     default:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "grade_book.h"
+#include "grading_policy.h"
 
 #include <QAbstractTableModel>
 #include <QCollator>
@@ -14,11 +15,13 @@
 // Every student of a class against every master grade: one row per student in the roster's
 // order, one column per master description in file order, then the grades whose description is
 // no master grade, the total and the percentage. Totals and percentages come from GradeBook,
-// as in the student grades window and the class report.
+// as in the student grades window and the class report. A class with a grading policy has two
+// more columns, the grade and its letter as the policy works them out, and its cells show the
+// marks and the dropped grades.
 class GradeSheetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum class ColumnKind { Name, Grade, Other, Total, Percent };
+    enum class ColumnKind { Name, Grade, Other, Total, Percent, PolicyGrade, Letter };
     enum Role {
         // What the column sorts by: a number, a text, or nothing for an empty cell.
         SortRole = Qt::UserRole + 1,
@@ -31,8 +34,17 @@ public:
 
     // Reads the class afresh. Throws StoreError when the student list cannot be read.
     void load(const QString& classPath);
+    // Why the class's grading policy could not be read ("" when it was, or there is none): the
+    // sheet then shows the points figures alone.
+    QString policyProblem() const { return m_policyProblem; }
+    bool hasPolicy() const { return m_policy.has_value(); }
+    // "Grading policy: " and the policy in one line, for the printout and the export; ""
+    // without one.
+    QString policySummary() const;
     // Reads one student's grade file afresh.
     void reloadStudent(int row);
+    // Takes a mark just stored for a cell, and reads the student's grade file afresh.
+    void setMark(int row, int column, GradingPolicy::Mark mark);
     QString classPath() const { return m_classPath; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -62,6 +74,13 @@ public:
     QString caption(int column) const;
     QString pointsText(int column) const;
     std::optional<double> percent(int row) const;
+    // The grade the policy works out, in percent; empty without a policy or a grade.
+    std::optional<double> policyGrade(int row) const;
+    GradingPolicy::Mark mark(int row, int column) const;
+    bool dropped(int row, int column) const;
+    // The points possible of a master description column; empty when they are no number.
+    std::optional<double> points(int column) const;
+    bool isExtraCredit(int column) const;
     std::optional<qint32> totalPossible() const {
         return m_master.totalIn(GradeBook::TotalWidth::Sheet);
     }
@@ -90,12 +109,17 @@ private:
         GradeBook::StudentGrades grades;
         // One cell per grade column, then the other grades.
         QList<Cell> cells;
+        // What the grading policy makes of the grades.
+        GradingPolicy::Result result;
     };
 
     void readStudent(Student& student) const;
     QString shownCell(const Student& student, const Cell& cell) const;
     int gradeColumns() const { return int(m_descriptions.size()); }
     int firstOtherColumn() const { return 1 + gradeColumns(); }
+    int totalColumn() const { return firstOtherColumn() + (m_hasOther ? 1 : 0); }
+    void workOutGrade(Student& student) const;
+    QString droppedTip(int column) const;
 
     QString m_classPath;
     GradeBook::MasterGrades m_master;
@@ -105,6 +129,9 @@ private:
     QList<std::optional<double>> m_points;
     bool m_hasOther = false;
     QList<Student> m_students;
+    std::optional<GradingPolicy::Policy> m_policy;
+    std::optional<GradingPolicy::Computation> m_computation;
+    QString m_policyProblem;
 };
 
 // A number as the sheet shows it: a whole number bare, a fraction with its decimals.

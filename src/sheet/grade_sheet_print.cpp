@@ -82,6 +82,11 @@ public:
         painter.drawText(QRectF(m_page.left(), m_page.bottom() - m_line, m_page.width(), m_line),
                          Qt::AlignHCenter | Qt::AlignVCenter,
                          QStringLiteral("Page %1 of %2").arg(page + 1).arg(pageCount()));
+        if (!m_sheet.policyLine.isEmpty())
+            painter.drawText(
+                QRectF(m_page.left(), m_page.top() + m_line, m_page.width(), m_line),
+                Qt::AlignLeft | Qt::AlignVCenter,
+                m_metrics.elidedText(m_sheet.policyLine, Qt::ElideRight, m_page.width()));
     }
 
     QRectF chartArea() const {
@@ -176,8 +181,7 @@ void print(const Sheet& sheet) {
             if (page < pages - 1)
                 layout.drawTablePage(painter, page);
             else
-                paintHistogram(painter, layout.chartArea(), sheet.histogram,
-                               QStringLiteral("Percentages of the class"));
+                paintHistogram(painter, layout.chartArea(), sheet.histogram, sheet.chartTitle);
         }
     });
 }

@@ -19,8 +19,11 @@ struct Sheet {
     // The model's rows in the order shown.
     QList<int> rowOrder;
     Histogram histogram;
+    QString chartTitle;
     QString className;
     QDate date;
+    // The grading policy in one line above the table; "" without one.
+    QString policyLine;
 };
 // Throws StoreError(PrinterFailure) when the printer cannot print.
 void print(const Sheet& sheet);

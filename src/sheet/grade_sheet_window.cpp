@@ -1,6 +1,7 @@
 #include "grade_sheet_window.h"
 
 #include "drives.h"
+#include "grade_book.h"
 #include "grade_sheet_chart.h"
 #include "grade_sheet_csv.h"
 #include "grade_sheet_entry.h"
@@ -155,6 +156,14 @@ GradeSheetWindow::GradeSheetWindow() : TvWindow(WindowIds::GradeSheet, Scope::Cl
     byLastNameItem = makeMenuItem(view, "byLastName", QStringLiteral("Sort by &Last Name"));
     refreshItem = makeMenuItem(view, "refresh", QStringLiteral("Re&fresh"));
     refreshItem->setShortcut(QKeySequence::Refresh);
+    gradingPolicyItem = makeMenuItem(file, "gradingPolicy", QStringLiteral("Grading &Policy..."));
+    showsWindow(gradingPolicyItem, WindowIds::GradingPolicy);
+    chartOfPolicyGradeItem =
+        makeMenuItem(view, "chartOfPolicyGrade", QStringLiteral("&Chart of Grade %"));
+    chartOfPolicyGradeItem->setCheckable(true);
+    chartOfPolicyGradeItem->setChecked(true);
+    chartOfPolicyGradeItem->setEnabled(false);
+    on(chartOfPolicyGradeItem, &QAction::toggled, &GradeSheetWindow::updateHistogram);
 
     on(exportCsvItem, &QAction::triggered, &GradeSheetWindow::chooseCsvFileAndExport);
     on(printItem, &QAction::triggered, &GradeSheetWindow::printSheet);
@@ -197,15 +206,24 @@ void GradeSheetWindow::loadStep() {
         unload();
         return;
     }
+    tellPolicyProblemOnce();
     // Ready for the first student's first grade to be typed.
     gradeTable->setFocus();
     if (model->rowCount() > 0 && model->columnCount() > 1)
         gradeTable->setCurrentIndex(sortedModel->index(0, 1));
 }
 
+void GradeSheetWindow::tellPolicyProblemOnce() {
+    const QString problem = model->policyProblem();
+    if (!problem.isEmpty() && problem != m_toldPolicyProblem)
+        msgBox(problem, MsgButtons::Ok, MsgIcon::Exclamation);
+    m_toldPolicyProblem = problem;
+}
+
 void GradeSheetWindow::reload() {
     const QModelIndex current = gradeTable->currentIndex();
     model->load(loadedClassPath());
+    tellPolicyProblemOnce();
     if (m_sortColumn >= 0)
         sortedModel->sort(m_sortColumn, m_sortOrder);
     else if (sortedModel->byLastName())
@@ -253,11 +271,15 @@ void GradeSheetWindow::layoutColumns() {
 }
 
 void GradeSheetWindow::updateHistogram() {
+    chartOfPolicyGradeItem->setEnabled(model->hasPolicy());
+    const bool policyGrades = model->hasPolicy() && chartOfPolicyGradeItem->isChecked();
     QList<double> percents;
     for (int row = 0; row < model->rowCount(); ++row) {
-        if (const auto percent = model->percent(row))
+        if (const auto percent = policyGrades ? model->policyGrade(row) : model->percent(row))
             percents.append(*percent);
     }
+    histogram->setTitle(policyGrades ? QStringLiteral("Grades of the class")
+                                     : QStringLiteral("Percentages of the class"));
     histogram->setHistogram(Histogram::of(percents));
 }
 
@@ -282,6 +304,13 @@ bool GradeSheetWindow::enterGrade(int row, int column, const QString& typed) {
     if (model->kind(column) != GradeSheetModel::ColumnKind::Grade ||
         !model->nameProblem(row).isEmpty())
         return false;
+    const QString code = typed.trimmed().toUpper();
+    if (code == QStringLiteral("EX"))
+        return enterMark(row, column, GradingPolicy::Mark::Excused);
+    if (code == QStringLiteral("MI"))
+        return enterMark(row, column, GradingPolicy::Mark::Missing);
+    if (!confirmAbovePossible(column, typed))
+        return false;
     const QString gradeFile = model->gradeFile(row);
     const GradeSheetEntry::Outcome outcome = GradeSheetEntry::store(
         gradeFile, model->description(column), typed, model->grades(row).records);
@@ -297,8 +326,10 @@ bool GradeSheetWindow::enterGrade(int row, int column, const QString& typed) {
                MsgButtons::Ok, MsgIcon::Exclamation);
         return false;
     }
+    // A grade typed, or the cell cleared, ends the cell's mark.
+    const bool markCleared = clearMark(row, column);
     if (outcome != GradeSheetEntry::Outcome::Stored)
-        return false;
+        return markCleared;
     model->reloadStudent(row);
     // An open grades window of this student shows the change when it is next shown.
     if (TvWindow* student = WindowRegistry::instance().find(WindowIds::StudentGrades)) {
@@ -306,6 +337,75 @@ bool GradeSheetWindow::enterGrade(int row, int column, const QString& typed) {
             student->markOutOfDate();
     }
     return true;
+}
+
+bool GradeSheetWindow::enterMark(int row, int column, GradingPolicy::Mark mark) {
+    if (model->mark(row, column) == mark)
+        return false;
+    const QString student = model->studentName(row);
+    const QString description = model->description(column);
+    bool hasGrade = false;
+    for (const GradeBook::GradeRecord& record : model->grades(row).records)
+        hasGrade = hasGrade || record.description == description;
+    const QString grade = model->text(row, column);
+    if (mark == GradingPolicy::Mark::Excused && hasGrade &&
+        msgBox(QStringLiteral("Excusing %1 from %2 removes the grade %3 stored for it. Excuse "
+                              "%1?")
+                   .arg(student, description, grade),
+               MsgButtons::YesNo, MsgIcon::Exclamation) != MsgAnswer::Yes)
+        return false;
+    GradingPolicy::StoredMark stored;
+    try {
+        stored = GradingPolicy::storeMark(loadedClassPath(), student, description, mark);
+    } catch (const StoreError& error) {
+        msgBox(QStringLiteral("The mark could not be stored: the grading policy file or the "
+                              "student's grade file could not be read or written.\n\n%1")
+                   .arg(error.detail()),
+               MsgButtons::Ok, MsgIcon::Critical);
+        model->reloadStudent(row);
+        return false;
+    }
+    if (mark == GradingPolicy::Mark::Excused && hasGrade)
+        WindowRegistry::instance().tellGradeFileChanged(model->gradeFile(row), this);
+    if (stored.policyMade) {
+        reload();
+        msgBox(QStringLiteral("The class %1 now has a grading policy, so that the marks EX and "
+                              "MI count: points, as before, with the columns Grade % and Letter "
+                              "beside Percent. Change it with File > Grading Policy.")
+                   .arg(loadedClass()));
+        return true;
+    }
+    model->setMark(row, column, mark);
+    return true;
+}
+
+bool GradeSheetWindow::clearMark(int row, int column) {
+    if (model->mark(row, column) == GradingPolicy::Mark::None)
+        return false;
+    try {
+        GradingPolicy::storeMark(loadedClassPath(), model->studentName(row),
+                                 model->description(column), GradingPolicy::Mark::None);
+    } catch (const StoreError& error) {
+        msgBox(QStringLiteral("The mark of this cell could not be cleared: the grading policy "
+                              "file could not be read or written.\n\n%1")
+                   .arg(error.detail()),
+               MsgButtons::Ok, MsgIcon::Critical);
+        return false;
+    }
+    model->setMark(row, column, GradingPolicy::Mark::None);
+    return true;
+}
+
+bool GradeSheetWindow::confirmAbovePossible(int column, const QString& typed) {
+    if (model->isExtraCredit(column))
+        return true;
+    const auto points = model->points(column);
+    const auto grade = GradeBook::makeRecord(model->description(column), typed).number;
+    if (!points || !grade || *grade <= *points)
+        return true;
+    return msgBox(QStringLiteral("%1 is more than the %2 points possible for %3. Store it?")
+                      .arg(typed.trimmed(), numberText(*points), model->description(column)),
+                  MsgButtons::YesNo, MsgIcon::Exclamation) == MsgAnswer::Yes;
 }
 
 bool GradeSheetWindow::exportCsvTo(const QString& hostPath) {
@@ -338,8 +438,8 @@ void GradeSheetWindow::chooseCsvFileAndExport() {
 void GradeSheetWindow::printSheet() {
     try {
         GradeSheetPrint::print({model, statisticsModel, sortedModel->sourceRows(),
-                                histogram->histogram(), loadedClass(),
-                                Services::clock().now().date()});
+                                histogram->histogram(), histogram->title(), loadedClass(),
+                                Services::clock().now().date(), model->policySummary()});
     } catch (const StoreError& error) {
         if (error.number() != PrinterFailure)
             throw;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "grading_policy.h"
 #include "window.h"
 
 #include <QList>
@@ -36,6 +37,9 @@ public:
     QAction* rosterOrderItem;
     QAction* byLastNameItem;
     QAction* refreshItem;
+    QAction* gradingPolicyItem;
+    // The chart shows the policy's grades, or the points percentages.
+    QAction* chartOfPolicyGradeItem;
 
     // Stores a grade typed for a student (a row of the model) under a master description
     // column; true when the grade file changed.
@@ -55,10 +59,19 @@ public:
 
 private:
     void gradeTyped(int row, int column, const QString& typed);
+    // Stores or clears a mark typed into a cell; true when the policy file changed.
+    bool enterMark(int row, int column, GradingPolicy::Mark mark);
+    // After a grade is stored or a cell cleared, a mark of the cell no longer stands; true
+    // when there was one.
+    bool clearMark(int row, int column);
+    // Whether the teacher wants a grade above the points possible stored.
+    bool confirmAbovePossible(int column, const QString& typed);
+    void tellPolicyProblemOnce();
     void layoutColumns();
     void updateHistogram();
     void showSortIndicator();
 
+    QString m_toldPolicyProblem;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

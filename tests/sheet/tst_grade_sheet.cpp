@@ -5,6 +5,7 @@
 #include "grade_sheet_model.h"
 #include "grade_sheet_statistics.h"
 #include "grade_sheet_window.h"
+#include "grading_policy.h"
 #include "host_files.h"
 #include "probes.h"
 #include "qt_services.h"
@@ -20,11 +21,11 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QProcess>
 #include <QTableView>
-#include <QLineEdit>
 #include <QtTest>
 
 namespace {
@@ -134,7 +135,21 @@ private slots:
     void exportedNameEndsInCsv();
     void printsLandscapePagesWithChart();
     void rosterOpensTheSheet();
+    void gradingPolicyColumnsAndMarks();
+    void firstMarkGivesTheDefaultPolicy();
+    void unreadablePolicyIsToldOnce();
+    void gradeAbovePointsPossibleAsksFirst();
+    void policyInExportAndPrint();
 };
+
+// Quiz 1, Test 1 and Essay in one category that drops one grade, and Ed Fox's essay missing.
+static const QByteArray workDropsOne = "\"Tallivox grading policy\",1\r\n"
+                                       "\"mode\",\"points\"\r\n"
+                                       "\"category\",\"Work\",0,1\r\n"
+                                       "\"description\",\"Quiz 1\",\"Work\",0,0\r\n"
+                                       "\"description\",\"Test 1\",\"Work\",0,0\r\n"
+                                       "\"description\",\"Essay\",\"Work\",0,0\r\n"
+                                       "\"mark\",\"Ed Fox\",\"Essay\",\"MI\"\r\n";
 
 void GradeSheetTest::showsEveryStudentAgainstEveryMasterGrade() {
     TestEnv env;
@@ -265,9 +280,12 @@ void GradeSheetTest::entry_data() {
                                   << S("51");
     QTest::newRow("double quote") << S("Essay") << S("9\"") << before << QStringList{notANumber}
                                   << S("51");
+    // Above the points possible: the teacher is asked first, then the total is checked.
     QTest::newRow("total out of range")
         << S("Essay") << S("32767") << before
-        << QStringList{QStringLiteral("With this grade the student's total points would lie "
+        << QStringList{QStringLiteral("32767 is more than the 40 points possible for Essay. "
+                                      "Store it?"),
+                       QStringLiteral("With this grade the student's total points would lie "
                                       "outside -32768 to 32767, which Tallivox cannot count. The "
                                       "grade was not stored.")}
         << S("51");
@@ -284,11 +302,14 @@ void GradeSheetTest::entry() {
     GradeSheetWindow* sheet = openSheet();
     QVERIFY(sheet);
     const int row = rowOf(sheet->model, QStringLiteral("Bob Stone"));
+    env.dialogs.answerYes();
     sheet->enterGrade(row, columnOf(sheet->model, caption), typed);
     QCOMPARE(env.readFile(gradeFileOf(QStringLiteral("Bob Stone"))), fileAfter);
     QCOMPARE(env.dialogs.texts(), told);
-    for (const DialogRecord& record : env.dialogs.transcript())
-        QCOMPARE(record.icon, MsgIcon::Critical);
+    for (const DialogRecord& record : env.dialogs.transcript()) {
+        if (record.buttons == MsgButtons::Ok)
+            QCOMPARE(record.icon, MsgIcon::Critical);
+    }
     QCOMPARE(sheet->model->text(row, columnOf(sheet->model, QStringLiteral("Total"))), total);
 }
 
@@ -679,6 +700,186 @@ void GradeSheetTest::rosterOpensTheSheet() {
     const int gradesWidth = sheet->gradeTable->width();
     sheet->resize(sheet->width() + 300, sheet->height() + 200);
     QTRY_COMPARE(sheet->gradeTable->width(), gradesWidth + 300);
+}
+
+void GradeSheetTest::gradingPolicyColumnsAndMarks() {
+    TestEnv env;
+    makeClassOfEveryKind(env);
+    env.writeFile(classFile(GradingPolicy::fileName()), workDropsOne);
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    GradeSheetModel* model = sheet->model;
+    QCOMPARE(model->caption(model->columnCount() - 2), QStringLiteral("Grade %"));
+    QCOMPARE(model->caption(model->columnCount() - 1), QStringLiteral("Letter"));
+    // Percent stays the points figure; Grade % leaves out the quiz whose removal helps most
+    // (80/90 beats 53/60 and 43/50), and marks it struck through.
+    const int ann = rowOf(model, QStringLiteral("Ann Lee"));
+    const int quiz = columnOf(model, QStringLiteral("Quiz 1"));
+    const int essay = columnOf(model, QStringLiteral("Essay"));
+    QCOMPARE(column(sheet, QStringLiteral("Percent")).first(), QStringLiteral("88.00%"));
+    QCOMPARE(column(sheet, QStringLiteral("Grade %")).first(), QStringLiteral("88.89%"));
+    QCOMPARE(column(sheet, QStringLiteral("Letter")).first(), QStringLiteral("B"));
+    QVERIFY(model->data(model->index(ann, quiz), Qt::FontRole).value<QFont>().strikeOut());
+    QVERIFY(model->data(model->index(ann, quiz), Qt::ToolTipRole)
+                .toString()
+                .startsWith(QStringLiteral("Dropped: the category \"Work\"")));
+    // Missing counts 0 of 40; nothing else of Ed's is graded.
+    const int ed = rowOf(model, QStringLiteral("Ed Fox"));
+    QCOMPARE(model->text(ed, essay), QStringLiteral("MI"));
+    QCOMPARE(model->text(ed, model->columnCount() - 2), QStringLiteral("0.00%"));
+    QCOMPARE(model->text(ed, model->columnCount() - 1), QStringLiteral("F"));
+    QVERIFY(!model->data(model->index(ed, essay), Qt::BackgroundRole).isValid());
+    // Cy's "abc" leaves the grade not known, as it does his total.
+    QCOMPARE(model->text(rowOf(model, QStringLiteral("Cy Adams")), model->columnCount() - 2),
+             GradeBook::notKnownMark());
+
+    // EX in any case excuses, after asking, and takes the essay's grade away.
+    env.dialogs.answerYes();
+    QVERIFY(sheet->enterGrade(ann, essay, QStringLiteral(" ex ")));
+    QCOMPARE(env.dialogs.texts(),
+             QStringList{QStringLiteral("Excusing Ann Lee from Essay removes the grade 35 stored "
+                                        "for it. Excuse Ann Lee?")});
+    QCOMPARE(env.readFile(gradeFileOf(QStringLiteral("Ann Lee"))),
+             QByteArray("\"Quiz 1\",\" 8\"\r\n\"Test 1\",\"45\"\r\n"));
+    QCOMPARE(model->text(ann, essay), QStringLiteral("EX"));
+    QCOMPARE(model->text(ann, model->columnCount() - 2), QStringLiteral("90.00%"));
+    QCOMPARE(model->text(ann, model->columnCount() - 1), QStringLiteral("A"));
+    GradingPolicy::Policy stored = *GradingPolicy::read(Paths::classPath(className)).policy;
+    QCOMPARE(stored.markOf(QStringLiteral("Ann Lee"), QStringLiteral("Essay")),
+             GradingPolicy::Mark::Excused);
+
+    // A grade typed over MI ends the mark; so does clearing an EX cell.
+    QVERIFY(sheet->enterGrade(ed, essay, QStringLiteral("7")));
+    QCOMPARE(env.readFile(gradeFileOf(QStringLiteral("Ed Fox"))),
+             QByteArray("\"Essay\",\"7\"\r\n"));
+    QCOMPARE(model->text(ed, essay), QStringLiteral("7"));
+    QVERIFY(sheet->enterGrade(ann, essay, QString()));
+    QCOMPARE(model->text(ann, essay), QString());
+    stored = *GradingPolicy::read(Paths::classPath(className)).policy;
+    QVERIFY(stored.marks.isEmpty());
+    QCOMPARE(stored.categories.size(), 1);
+    QCOMPARE(env.dialogs.unscripted(), 0);
+}
+
+void GradeSheetTest::firstMarkGivesTheDefaultPolicy() {
+    TestEnv env;
+    makeClassOfEveryKind(env);
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    GradeSheetModel* model = sheet->model;
+    // Grades typed in a class without a policy make none.
+    QVERIFY(sheet->enterGrade(rowOf(model, QStringLiteral("Ed Fox")),
+                              columnOf(model, QStringLiteral("Quiz 1")), QStringLiteral("6")));
+    QVERIFY(!env.fileExists(classFile(GradingPolicy::fileName())));
+    QCOMPARE(model->caption(model->columnCount() - 1), QStringLiteral("Percent"));
+
+    QVERIFY(sheet->enterGrade(rowOf(model, QStringLiteral("Gil Hart")),
+                              columnOf(model, QStringLiteral("Essay")), QStringLiteral("Mi")));
+    QCOMPARE(env.dialogs.texts(),
+             QStringList{QStringLiteral("The class Math 7 now has a grading policy, so that the "
+                                        "marks EX and MI count: points, as before, with the "
+                                        "columns Grade % and Letter beside Percent. Change it "
+                                        "with File > Grading Policy.")});
+    QCOMPARE(model->caption(model->columnCount() - 1), QStringLiteral("Letter"));
+    const int gil = rowOf(model, QStringLiteral("Gil Hart"));
+    QCOMPARE(model->text(gil, columnOf(model, QStringLiteral("Essay"))), QStringLiteral("MI"));
+    QCOMPARE(model->text(gil, model->columnCount() - 2), QStringLiteral("0.00%"));
+    // The next mark says nothing more.
+    env.dialogs.clear();
+    QVERIFY(
+        sheet->enterGrade(gil, columnOf(model, QStringLiteral("Test 1")), QStringLiteral("MI")));
+    QVERIFY(env.dialogs.texts().isEmpty());
+    QCOMPARE(env.readFile(classFile(GradingPolicy::fileName())),
+             QByteArray("\"Tallivox grading policy\",1\r\n\"mode\",\"points\"\r\n"
+                        "\"ungraded\",\"left out\"\r\n\"other\",0\r\n"
+                        "\"letter\",\"A\",90\r\n\"letter\",\"B\",80\r\n"
+                        "\"letter\",\"C\",70\r\n\"letter\",\"D\",60\r\n"
+                        "\"letter\",\"F\",0\r\n\"mark\",\"Gil Hart\",\"Test 1\",\"MI\"\r\n"
+                        "\"mark\",\"Gil Hart\",\"Essay\",\"MI\"\r\n"));
+}
+
+void GradeSheetTest::unreadablePolicyIsToldOnce() {
+    TestEnv env;
+    makeClassOfEveryKind(env);
+    const QByteArray damaged = "\"Tallivox grading policy\",1\r\n\"colour\",\"red\"\r\n";
+    env.writeFile(classFile(GradingPolicy::fileName()), damaged);
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    QCOMPARE(env.dialogs.transcript().size(), 1);
+    QVERIFY(env.dialogs.texts().first().contains(QStringLiteral("\"grading.policy\"")));
+    QCOMPARE(sheet->model->caption(sheet->model->columnCount() - 1), QStringLiteral("Percent"));
+    sheet->reload();
+    QCOMPARE(env.dialogs.transcript().size(), 1);
+    // A mark cannot be stored over it, and the file stays as it was.
+    QVERIFY(!sheet->enterGrade(rowOf(sheet->model, QStringLiteral("Ed Fox")),
+                               columnOf(sheet->model, QStringLiteral("Quiz 1")),
+                               QStringLiteral("EX")));
+    QVERIFY(env.dialogs.texts().last().startsWith(QStringLiteral("The mark could not be stored")));
+    QCOMPARE(env.readFile(classFile(GradingPolicy::fileName())), damaged);
+    QCOMPARE(env.readFile(gradeFileOf(QStringLiteral("Ann Lee"))),
+             crlf(L({"\"Quiz 1\",\" 8\"", "\"Test 1\",\"45\"", "\"Essay\",\"35\""})));
+}
+
+void GradeSheetTest::gradeAbovePointsPossibleAsksFirst() {
+    TestEnv env;
+    makeClassOfEveryKind(env);
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    const int ed = rowOf(sheet->model, QStringLiteral("Ed Fox"));
+    const int quiz = columnOf(sheet->model, QStringLiteral("Quiz 1"));
+    env.dialogs.answerNo();
+    QVERIFY(!sheet->enterGrade(ed, quiz, QStringLiteral("177")));
+    QCOMPARE(env.dialogs.texts(), QStringList{QStringLiteral("177 is more than the 10 points "
+                                                             "possible for Quiz 1. Store it?")});
+    QCOMPARE(env.dialogs.transcript().first().buttons, MsgButtons::YesNo);
+    QCOMPARE(env.dialogs.transcript().first().icon, MsgIcon::Exclamation);
+    QCOMPARE(env.readFile(gradeFileOf(QStringLiteral("Ed Fox"))), QByteArray());
+    env.dialogs.clear();
+    env.dialogs.answerYes();
+    QVERIFY(sheet->enterGrade(ed, quiz, QStringLiteral("11")));
+    QCOMPARE(env.readFile(gradeFileOf(QStringLiteral("Ed Fox"))),
+             QByteArray("\"Quiz 1\",\"11\"\r\n"));
+
+    // Never for extra credit.
+    env.writeFile(classFile(GradingPolicy::fileName()),
+                  "\"Tallivox grading policy\",1\r\n\"description\",\"Essay\",\"\",1,0\r\n");
+    sheet->reload();
+    env.dialogs.clear();
+    QVERIFY(sheet->enterGrade(ed, columnOf(sheet->model, QStringLiteral("Essay")),
+                              QStringLiteral("45")));
+    QVERIFY(env.dialogs.texts().isEmpty());
+}
+
+void GradeSheetTest::policyInExportAndPrint() {
+    TestEnv env;
+    makeClassOfEveryKind(env);
+    env.writeFile(classFile(GradingPolicy::fileName()), workDropsOne);
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    const QString path = env.root() + QStringLiteral("/out.csv");
+    QVERIFY(sheet->exportCsvTo(path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines[0], QStringLiteral("Grading policy: Points: Work (drop 1)"));
+    QVERIFY(lines[1].endsWith(QStringLiteral(",Total,Percent,Grade %,Letter")));
+    QCOMPARE(lines[3], QStringLiteral("Ann Lee,8,45,35,,88,88.00%,88.89%,B"));
+    QVERIFY(lines.contains(QStringLiteral("Ed Fox,,,MI,,0,0.00%,0.00%,F")));
+
+    QtPrinter printer;
+    Services::install(&env.dialogs, &printer, &env.clock);
+    const QString folder = env.root() + QStringLiteral("/printed");
+    qputenv("TALLIVOX_PRINT_DIR", folder.toLocal8Bit());
+    sheet->printSheet();
+    qunsetenv("TALLIVOX_PRINT_DIR");
+    Services::install(&env.dialogs, &env.printer, &env.clock);
+    const QString all = runTool(QStringLiteral("pdftotext"),
+                                {folder + QStringLiteral("/001.pdf"), QStringLiteral("-")});
+    QVERIFY2(all.contains(QStringLiteral("Grading policy: Points: Work (drop 1)")),
+             qPrintable(all));
+    QVERIFY(all.contains(QStringLiteral("Grade %")));
+    QVERIFY(all.contains(QStringLiteral("88.89%")));
+    QVERIFY(all.contains(QStringLiteral("Grades of the class")));
 }
 
 QTEST_MAIN(GradeSheetTest)
