@@ -20,6 +20,7 @@ inline constexpr QLatin1String WebPage("web");
 inline constexpr QLatin1String Backup("backup");
 inline constexpr QLatin1String BackupDrive("BackupDriveWindow");
 inline constexpr QLatin1String GradeSheet("GradeSheetWindow");
+inline constexpr QLatin1String GradingPolicy("GradingPolicyWindow");
 } // namespace WindowIds
 
 // The named steps one part of the program offers and another's controls start.
