@@ -91,6 +91,9 @@ Loaded read(const QString& classPath);
 // Reads a policy from a file's bytes; throws StoreError when they are not one.
 Policy fromBytes(const QByteArray& bytes);
 
+// The bytes write() puts in the file.
+QByteArray encode(const Policy& policy, const QStringList& students,
+                  const QStringList& descriptions);
 // Writes the policy whole, atomically. Marks of a student not in `students`, or of a
 // description not in `descriptions`, and rules of descriptions not in `descriptions`, are left
 // out. Throws StoreError when the file cannot be written; it is then unchanged.

@@ -1,0 +1,612 @@
+#include "grading_policy.h"
+
+#include "data_folder.h"
+#include "drives.h"
+#include "file_ops.h"
+#include "grade_book.h"
+#include "record_files.h"
+#include "record_reader.h"
+#include "roster.h"
+#include "value.h"
+
+#include <QLocale>
+#include <QSet>
+#include <cmath>
+
+namespace GradingPolicy {
+
+namespace {
+const QString kHeading = QStringLiteral("Tallivox grading policy");
+constexpr int kVersion = 1;
+// A teacher never drops more than this from one category; a larger number in the file is no
+// policy this program wrote.
+constexpr int kMostDrops = 10000;
+
+const QString kMode = QStringLiteral("mode");
+const QString kUngraded = QStringLiteral("ungraded");
+const QString kOther = QStringLiteral("other");
+const QString kCategory = QStringLiteral("category");
+const QString kDescription = QStringLiteral("description");
+const QString kLetter = QStringLiteral("letter");
+const QString kMark = QStringLiteral("mark");
+
+QString markCode(Mark mark) {
+    return mark == Mark::Excused ? QStringLiteral("EX") : QStringLiteral("MI");
+}
+
+QString numberText(double number) {
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return locale.toString(number, 'f', QLocale::FloatingPointShortest);
+}
+
+StoreError notAPolicy(const QString& why) {
+    return StoreError(TypeMismatch,
+                      QStringLiteral("The grading policy file is damaged: %1.").arg(why));
+}
+
+// The readers of the fields of a record; each throws notAPolicy() for a value of another kind.
+class FieldReader {
+public:
+    explicit FieldReader(RecordReader& reader) : m_reader(reader) {}
+    QString text(const QString& record) {
+        const Value value = next(record);
+        if (!value.isText())
+            throw notAPolicy(
+                QStringLiteral("a \"%1\" record holds a number where a text belongs").arg(record));
+        return value.textRef();
+    }
+    double number(const QString& record) {
+        const Value value = next(record);
+        if (!value.isNumber() || !std::isfinite(value.number()))
+            throw notAPolicy(
+                QStringLiteral("a \"%1\" record holds no number where one belongs").arg(record));
+        return value.number();
+    }
+    int whole(const QString& record, int most) {
+        const double value = number(record);
+        if (value < 0 || value > most || value != std::floor(value))
+            throw notAPolicy(
+                QStringLiteral("a \"%1\" record holds %2 where a whole number from 0 to %3 belongs")
+                    .arg(record, numberText(value), QString::number(most)));
+        return int(value);
+    }
+    bool flag(const QString& record) { return whole(record, 1) == 1; }
+
+private:
+    Value next(const QString& record) {
+        if (m_reader.atEnd())
+            throw notAPolicy(QStringLiteral("its last \"%1\" record is cut short").arg(record));
+        return m_reader.readGeneral();
+    }
+    RecordReader& m_reader;
+};
+
+Policy readPolicy(RecordReader& reader) {
+    FieldReader field(reader);
+    if (reader.atEnd())
+        throw notAPolicy(QStringLiteral("it is empty"));
+    if (field.text(QStringLiteral("heading")) != kHeading)
+        throw notAPolicy(QStringLiteral("it does not begin as a grading policy does"));
+    const double version = field.number(QStringLiteral("heading"));
+    if (version != kVersion)
+        throw StoreError(TypeMismatch,
+                         QStringLiteral("The grading policy file was written by a later version "
+                                        "of Tallivox (version %1 of the file), which this one "
+                                        "cannot read.")
+                             .arg(numberText(version)));
+    Policy policy;
+    bool letters = false;
+    while (!reader.atEnd()) {
+        const QString kind = field.text(QStringLiteral("record"));
+        if (kind == kMode) {
+            const QString mode = field.text(kind);
+            if (mode != QStringLiteral("points") && mode != QStringLiteral("weighted"))
+                throw notAPolicy(QStringLiteral("the mode \"%1\" is unknown").arg(mode));
+            policy.mode = mode == QStringLiteral("weighted") ? Mode::Weighted : Mode::Points;
+        } else if (kind == kUngraded) {
+            const QString ungraded = field.text(kind);
+            if (ungraded != QStringLiteral("left out") && ungraded != QStringLiteral("zero"))
+                throw notAPolicy(
+                    QStringLiteral("\"%1\" is no way to count ungraded work").arg(ungraded));
+            policy.ungradedCountsZero = ungraded == QStringLiteral("zero");
+        } else if (kind == kOther) {
+            policy.otherWeight = field.number(kind);
+        } else if (kind == kCategory) {
+            Category category;
+            category.name = field.text(kind);
+            category.weight = field.number(kind);
+            category.dropLowest = field.whole(kind, kMostDrops);
+            policy.categories.append(category);
+        } else if (kind == kDescription) {
+            const QString description = field.text(kind);
+            DescriptionRule rule;
+            rule.category = field.text(kind);
+            rule.extraCredit = field.flag(kind);
+            rule.neverDrop = field.flag(kind);
+            policy.rules.insert(description, rule);
+        } else if (kind == kLetter) {
+            if (!letters)
+                policy.letters.clear();
+            letters = true;
+            LetterRow row;
+            row.letter = field.text(kind);
+            row.minimum = field.number(kind);
+            policy.letters.append(row);
+        } else if (kind == kMark) {
+            const QString student = field.text(kind);
+            const QString description = field.text(kind);
+            const QString code = field.text(kind);
+            if (code != markCode(Mark::Excused) && code != markCode(Mark::Missing))
+                throw notAPolicy(QStringLiteral("the mark \"%1\" is unknown").arg(code));
+            policy.setMark(student, description,
+                           code == markCode(Mark::Excused) ? Mark::Excused : Mark::Missing);
+        } else {
+            throw notAPolicy(QStringLiteral("a record of the kind \"%1\" is unknown").arg(kind));
+        }
+    }
+    return policy;
+}
+
+QList<QList<Value>> recordsOf(const Policy& policy, const QStringList& students,
+                              const QStringList& descriptions) {
+    QList<QList<Value>> records;
+    records.append({Value::text(kHeading), Value::number(kVersion)});
+    records.append({Value::text(kMode),
+                    Value::text(policy.mode == Mode::Weighted ? QStringLiteral("weighted")
+                                                              : QStringLiteral("points"))});
+    records.append({Value::text(kUngraded),
+                    Value::text(policy.ungradedCountsZero ? QStringLiteral("zero")
+                                                          : QStringLiteral("left out"))});
+    records.append({Value::text(kOther), Value::number(policy.otherWeight)});
+    for (const Category& category : policy.categories)
+        records.append({Value::text(kCategory), Value::text(category.name),
+                        Value::number(category.weight), Value::number(category.dropLowest)});
+    for (const QString& description : descriptions) {
+        const auto rule = policy.rules.constFind(description);
+        if (rule == policy.rules.cend() ||
+            (rule->category.isEmpty() && !rule->extraCredit && !rule->neverDrop))
+            continue;
+        records.append({Value::text(kDescription), Value::text(description),
+                        Value::text(rule->category), Value::number(rule->extraCredit ? 1 : 0),
+                        Value::number(rule->neverDrop ? 1 : 0)});
+    }
+    for (const LetterRow& row : policy.letters)
+        records.append({Value::text(kLetter), Value::text(row.letter), Value::number(row.minimum)});
+    for (const QString& student : students) {
+        const auto marks = policy.marks.constFind(student);
+        if (marks == policy.marks.cend())
+            continue;
+        for (const QString& description : descriptions) {
+            const Mark mark = marks->value(description, Mark::None);
+            if (mark != Mark::None)
+                records.append({Value::text(kMark), Value::text(student), Value::text(description),
+                                Value::text(markCode(mark))});
+        }
+    }
+    return records;
+}
+
+bool sameName(const QString& a, const QString& b) {
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
+QList<LetterRow> defaultLetterScale() {
+    return {{QStringLiteral("A"), 90},
+            {QStringLiteral("B"), 80},
+            {QStringLiteral("C"), 70},
+            {QStringLiteral("D"), 60},
+            {QStringLiteral("F"), 0}};
+}
+
+QString otherCategoryName() {
+    return QStringLiteral("Other");
+}
+
+Mark Policy::markOf(const QString& student, const QString& description) const {
+    const auto found = marks.constFind(student);
+    return found == marks.cend() ? Mark::None : found->value(description, Mark::None);
+}
+
+void Policy::setMark(const QString& student, const QString& description, Mark mark) {
+    if (mark != Mark::None) {
+        marks[student].insert(description, mark);
+        return;
+    }
+    const auto found = marks.find(student);
+    if (found == marks.end())
+        return;
+    found->remove(description);
+    if (found->isEmpty())
+        marks.erase(found);
+}
+
+QStringList problemsWith(const Policy& policy) {
+    QStringList problems;
+    const auto storable = [&problems](const QString& text, const QString& what) {
+        if (!RecordFiles::isStorableText(text))
+            problems.append(RecordFiles::unstorableTextMessage(what));
+    };
+    for (qsizetype i = 0; i < policy.categories.size(); ++i) {
+        const Category& category = policy.categories[i];
+        if (category.name.trimmed().isEmpty()) {
+            problems.append(QStringLiteral("Every category needs a name."));
+            continue;
+        }
+        storable(category.name, QStringLiteral("The category name \"%1\"").arg(category.name));
+        if (sameName(category.name, otherCategoryName()))
+            problems.append(QStringLiteral("A category cannot be named \"%1\": that is the "
+                                           "category of the descriptions put in none.")
+                                .arg(otherCategoryName()));
+        for (qsizetype j = 0; j < i; ++j) {
+            if (sameName(policy.categories[j].name, category.name)) {
+                problems.append(QStringLiteral("There are two categories named \"%1\".")
+                                    .arg(category.name.trimmed()));
+                break;
+            }
+        }
+        if (!(category.weight >= 0) || !std::isfinite(category.weight))
+            problems.append(QStringLiteral("The weight of \"%1\" cannot be below 0.")
+                                .arg(category.name.trimmed()));
+        if (category.dropLowest < 0 || category.dropLowest > kMostDrops)
+            problems.append(
+                QStringLiteral("The number of grades to drop from \"%1\" must be from 0 to %2.")
+                    .arg(category.name.trimmed(), QString::number(kMostDrops)));
+    }
+    if (!(policy.otherWeight >= 0) || !std::isfinite(policy.otherWeight))
+        problems.append(
+            QStringLiteral("The weight of \"%1\" cannot be below 0.").arg(otherCategoryName()));
+    if (policy.letters.isEmpty()) {
+        problems.append(QStringLiteral("The letter scale needs at least one row."));
+        return problems;
+    }
+    for (qsizetype i = 0; i < policy.letters.size(); ++i) {
+        const LetterRow& row = policy.letters[i];
+        if (row.letter.trimmed().isEmpty())
+            problems.append(QStringLiteral("Every row of the letter scale needs a letter."));
+        else
+            storable(row.letter, QStringLiteral("The letter \"%1\"").arg(row.letter));
+        if (i > 0 && !(row.minimum < policy.letters[i - 1].minimum))
+            problems.append(QStringLiteral("The letter scale goes from the highest minimum to "
+                                           "the lowest: %1 (%2) must be below %3 (%4).")
+                                .arg(row.letter, numberText(row.minimum),
+                                     policy.letters[i - 1].letter,
+                                     numberText(policy.letters[i - 1].minimum)));
+    }
+    if (policy.letters.last().minimum != 0)
+        problems.append(QStringLiteral("The last row of the letter scale must have a minimum of "
+                                       "0, so that every grade has a letter."));
+    return problems;
+}
+
+QStringList warningsAbout(const Policy& policy, const QStringList& descriptions) {
+    QStringList warnings;
+    if (policy.mode != Mode::Weighted)
+        return warnings;
+    QSet<QString> names;
+    for (const Category& category : policy.categories)
+        names.insert(category.name);
+    int inOther = 0;
+    for (const QString& description : descriptions) {
+        if (!names.contains(policy.ruleOf(description).category))
+            ++inOther;
+    }
+    double total = inOther > 0 ? policy.otherWeight : 0;
+    for (const Category& category : policy.categories) {
+        total += category.weight;
+        if (category.weight == 0)
+            warnings.append(QStringLiteral("The category \"%1\" has a weight of 0: it does not "
+                                           "count toward the grade.")
+                                .arg(category.name));
+    }
+    if (inOther > 0 && policy.otherWeight == 0)
+        warnings.append(
+            QStringLiteral("%1 in no category %2 in \"%3\", whose weight is 0: %4 "
+                           "not count toward the grade.")
+                .arg(inOther == 1 ? QStringLiteral("1 description")
+                                  : QStringLiteral("%1 descriptions").arg(inOther),
+                     inOther == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+                     otherCategoryName(),
+                     inOther == 1 ? QStringLiteral("it does") : QStringLiteral("they do")));
+    if (total == 0)
+        warnings.append(QStringLiteral("Every weight is 0, so no grade can be worked out."));
+    else if (total != 100)
+        warnings.append(QStringLiteral("The weights add up to %1, not 100: each counts as its "
+                                       "share of %1.")
+                            .arg(numberText(total)));
+    return warnings;
+}
+
+QString summary(const Policy& policy, const QStringList& descriptions) {
+    QSet<QString> names;
+    for (const Category& category : policy.categories)
+        names.insert(category.name);
+    bool hasOther = false;
+    for (const QString& description : descriptions)
+        hasOther = hasOther || !names.contains(policy.ruleOf(description).category);
+    const bool weighted = policy.mode == Mode::Weighted;
+    QStringList parts;
+    const auto part = [&](const QString& name, double weight, int drop) {
+        QString text = name;
+        if (weighted)
+            text += QLatin1Char(' ') + numberText(weight) + QLatin1Char('%');
+        if (drop > 0)
+            text += QStringLiteral(" (drop %1)").arg(drop);
+        if (weighted || drop > 0)
+            parts.append(text);
+    };
+    for (const Category& category : policy.categories)
+        part(category.name, category.weight, category.dropLowest);
+    if (weighted && hasOther)
+        part(otherCategoryName(), policy.otherWeight, 0);
+    QString line = weighted ? QStringLiteral("Weighted") : QStringLiteral("Points");
+    if (!parts.isEmpty())
+        line += QStringLiteral(": ") + parts.join(QStringLiteral(", "));
+    if (policy.ungradedCountsZero)
+        line += QStringLiteral("; ungraded work counts as 0");
+    return line;
+}
+
+QString fileName() {
+    return QStringLiteral("grading.policy");
+}
+
+QString path(const QString& classPath) {
+    return classPath + fileName();
+}
+
+bool exists(const QString& classPath) {
+    return FileOps::exists(path(classPath));
+}
+
+Policy fromBytes(const QByteArray& bytes) {
+    RecordReader reader = RecordReader::fromBytes(bytes);
+    return readPolicy(reader);
+}
+
+Loaded read(const QString& classPath) {
+    Loaded loaded;
+    try {
+        std::optional<RecordReader> reader = RecordReader::openIfPresent(path(classPath));
+        if (reader)
+            loaded.policy = readPolicy(*reader);
+    } catch (const StoreError& error) {
+        loaded.failure = error;
+    }
+    return loaded;
+}
+
+QByteArray encode(const Policy& policy, const QStringList& students,
+                  const QStringList& descriptions) {
+    QByteArray bytes;
+    for (const QList<Value>& record : recordsOf(policy, students, descriptions))
+        bytes += RecordFiles::encodeRecord(record);
+    return bytes;
+}
+
+void write(const QString& classPath, const Policy& policy, const QStringList& students,
+           const QStringList& descriptions) {
+    RecordFiles::writeAll(path(classPath), recordsOf(policy, students, descriptions));
+}
+
+StoredMark storeMark(const QString& classPath, const QString& student, const QString& description,
+                     Mark mark) {
+    const DataFolder::Scope heldWhileStoring;
+    const Loaded loaded = read(classPath);
+    if (loaded.failure)
+        throw *loaded.failure;
+    StoredMark stored;
+    stored.policyMade = !loaded.policy;
+    if (!loaded.policy && mark == Mark::None)
+        return {};
+    Policy policy = loaded.policy.value_or(Policy());
+    if (policy.markOf(student, description) == mark)
+        return {};
+    policy.setMark(student, description, mark);
+    QStringList descriptions;
+    for (const GradeBook::DescriptionPoints& column :
+         GradeBook::pointsByDescription(GradeBook::readMasterGrades(classPath)))
+        descriptions.append(column.description);
+    write(classPath, policy, Roster::names(classPath), descriptions);
+    // The mark stands before the grades go: should removing them fail, the grade stays in the
+    // student's file but no longer counts.
+    if (mark == Mark::Excused)
+        GradeBook::storeGrade(Paths::gradeFile(classPath, student), description, QString(),
+                              GradeBook::GradeChange::Remove);
+    return stored;
+}
+
+// ---- The computation ----
+
+double rounded(double grade) {
+    // Through a millionth first, so that a grade that is a decimal half in the teacher's eyes
+    // (89.995, held as 89.99499...) rounds up as written.
+    return std::round(std::round(grade * 1e6) / 1e4) / 100.0;
+}
+
+QString letterFor(const QList<LetterRow>& letters, double grade) {
+    const double shown = rounded(grade);
+    for (const LetterRow& row : letters) {
+        if (row.minimum <= shown)
+            return row.letter;
+    }
+    return {};
+}
+
+QList<int> bestDrops(const QList<std::pair<double, double>>& candidates, int count,
+                     double keptEarned, double keptPossible) {
+    const int n = int(candidates.size());
+    count = qMin(count, n);
+    if (count <= 0)
+        return {};
+    // The `count` cells of least e - q p, earlier cells first among equals: the set whose
+    // removal leaves the most above a share of q.
+    const auto lowest = [&](double q) {
+        QList<bool> taken(n, false);
+        QList<int> chosen;
+        for (int pick = 0; pick < count; ++pick) {
+            int best = -1;
+            double bestKey = 0;
+            for (int i = 0; i < n; ++i) {
+                if (taken[i])
+                    continue;
+                const double key = candidates[i].first - q * candidates[i].second;
+                const double tolerance = 1e-9 * (std::abs(key) + std::abs(bestKey) + 1);
+                if (best < 0 || key < bestKey - tolerance) {
+                    best = i;
+                    bestKey = key;
+                }
+            }
+            taken[best] = true;
+            chosen.append(best);
+        }
+        std::sort(chosen.begin(), chosen.end());
+        return chosen;
+    };
+    const auto shareWithout = [&](const QList<int>& dropped) -> std::optional<double> {
+        double earned = keptEarned;
+        double possible = keptPossible;
+        qsizetype next = 0;
+        for (int i = 0; i < n; ++i) {
+            if (next < dropped.size() && dropped[next] == i) {
+                ++next;
+                continue;
+            }
+            earned += candidates[i].first;
+            possible += candidates[i].second;
+        }
+        if (possible <= 0)
+            return std::nullopt;
+        return earned / possible;
+    };
+    // Dinkelbach's method: from any set of the right size, each round drops the cells that
+    // leave the most above the share reached so far, until the share no longer grows. The
+    // last round's set then leaves that best share too, with the earlier cells among equals.
+    QList<int> dropped = lowest(shareWithout({}).value_or(0));
+    std::optional<double> share = shareWithout(dropped);
+    for (int round = 0; round < 100 && share; ++round) {
+        const QList<int> better = lowest(*share);
+        const std::optional<double> next = shareWithout(better);
+        const double tolerance = 1e-12 * (std::abs(*share) + 1);
+        if (!next || *next < *share - tolerance)
+            break;
+        if (*next <= *share + tolerance)
+            return better;
+        share = next;
+        dropped = better;
+    }
+    return dropped;
+}
+
+Computation::Computation(const Policy& policy, const QStringList& descriptions)
+    : m_policy(policy), m_descriptions(descriptions) {
+    m_policy.marks.clear();
+    QHash<QString, int> categoryIndex;
+    for (qsizetype i = 0; i < m_policy.categories.size(); ++i)
+        categoryIndex.insert(m_policy.categories[i].name, int(i));
+    const int other = int(m_policy.categories.size());
+    m_categoryOf.reserve(descriptions.size());
+    for (const QString& description : descriptions)
+        m_categoryOf.append(categoryIndex.value(m_policy.ruleOf(description).category, other));
+}
+
+Result Computation::of(const QList<Cell>& cells) const {
+    struct Gathered {
+        QList<std::pair<double, double>> candidates;
+        QList<int> candidateCells;
+        double keptEarned = 0;
+        double keptPossible = 0;
+    };
+    const int categories = int(m_policy.categories.size()) + 1;
+    QList<Gathered> gathered(categories);
+    Result result;
+    result.dropped = QList<bool>(m_descriptions.size(), false);
+    for (qsizetype i = 0; i < m_descriptions.size() && i < cells.size(); ++i) {
+        const Cell& cell = cells[i];
+        if (cell.mark == Mark::Excused)
+            continue;
+        double earned = 0;
+        bool ungraded = false;
+        if (cell.graded) {
+            if (!cell.earned) {
+                result.notKnown = true;
+                continue;
+            }
+            earned = *cell.earned;
+        } else if (cell.mark != Mark::Missing) {
+            if (!m_policy.ungradedCountsZero)
+                continue;
+            ungraded = true;
+        }
+        Gathered& category = gathered[m_categoryOf[i]];
+        const DescriptionRule rule = m_policy.ruleOf(m_descriptions[i]);
+        if (rule.extraCredit) {
+            category.keptEarned += earned;
+            continue;
+        }
+        if (!cell.possible) {
+            result.notKnown = true;
+            continue;
+        }
+        if (ungraded || rule.neverDrop) {
+            category.keptEarned += earned;
+            category.keptPossible += *cell.possible;
+        } else {
+            category.candidates.append({earned, *cell.possible});
+            category.candidateCells.append(int(i));
+        }
+    }
+
+    double earnedSum = 0;
+    double possibleSum = 0;
+    double weighted = 0;
+    double weights = 0;
+    for (int c = 0; c < categories; ++c) {
+        Gathered& category = gathered[c];
+        CategoryResult shown;
+        if (c < m_policy.categories.size()) {
+            shown.name = m_policy.categories[c].name;
+            shown.weight = m_policy.categories[c].weight;
+        } else {
+            shown.name = otherCategoryName();
+            shown.weight = m_policy.otherWeight;
+        }
+        const int drop = c < m_policy.categories.size() ? m_policy.categories[c].dropLowest : 0;
+        const int count = qMin(drop, int(category.candidates.size()) - 1);
+        const QList<int> dropped =
+            bestDrops(category.candidates, count, category.keptEarned, category.keptPossible);
+        shown.earned = category.keptEarned;
+        shown.possible = category.keptPossible;
+        qsizetype next = 0;
+        for (qsizetype i = 0; i < category.candidates.size(); ++i) {
+            if (next < dropped.size() && dropped[next] == i) {
+                ++next;
+                result.dropped[category.candidateCells[i]] = true;
+                continue;
+            }
+            shown.earned += category.candidates[i].first;
+            shown.possible += category.candidates[i].second;
+        }
+        earnedSum += shown.earned;
+        possibleSum += shown.possible;
+        if (!shown.empty()) {
+            weighted += shown.weight * shown.earned / shown.possible;
+            weights += shown.weight;
+        }
+        result.categories.append(shown);
+    }
+    if (result.notKnown)
+        return result;
+    if (m_policy.mode == Mode::Points) {
+        if (possibleSum != 0)
+            result.grade = 100.0 * earnedSum / possibleSum;
+    } else if (weights != 0) {
+        result.grade = 100.0 * weighted / weights;
+    }
+    if (result.grade)
+        result.letter = letterFor(m_policy.letters, *result.grade);
+    return result;
+}
+
+} // namespace GradingPolicy
