@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QtMath>
 
 TV_REGISTER_WINDOW(GradingPolicyWindow, WindowIds::GradingPolicy);
 
@@ -39,8 +40,12 @@ template <class Control> Control* named(Control* control, const char* name) {
 }
 
 QLabel* heading(const QString& caption, QWidget* control, const char* name) {
-    auto* label = new QLabel(caption);
+    auto* label = new QLabel(caption, control->parentWidget());
     label->setObjectName(QString::fromLatin1(name));
+    // The tables give up height when the window is small; a heading never does, and keeps a
+    // pixel to spare, since its line rounds up on a high-density screen.
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    label->setMinimumHeight(qCeil(QFontMetricsF(label->font()).height()) + 1);
     label->setBuddy(control);
     return label;
 }
@@ -64,14 +69,14 @@ GradingPolicyWindow::GradingPolicyWindow() : TvWindow(WindowIds::GradingPolicy, 
     modeRow->addWidget(weightedButton);
     modeRow->addStretch();
 
-    categoryTable = new CategoryTable(nullptr);
+    categoryTable = new CategoryTable(client());
     categoryTable->setObjectName(QStringLiteral("categories"));
     categoriesCaption = heading(QStringLiteral("Ca&tegories:"), categoryTable, "categoriesCaption");
     nameAfterHeading(categoryTable, categoriesCaption);
     addCategoryButton = named(new QPushButton(QStringLiteral("&Add Category")), "addCategory");
     removeCategoryButton =
         named(new QPushButton(QStringLiteral("&Remove Category")), "removeCategory");
-    otherWeightBox = new QDoubleSpinBox;
+    otherWeightBox = new QDoubleSpinBox(client());
     otherWeightBox->setObjectName(QStringLiteral("otherWeight"));
     otherWeightBox->setRange(0, 1000);
     otherWeightBox->setDecimals(2);
@@ -80,7 +85,7 @@ GradingPolicyWindow::GradingPolicyWindow() : TvWindow(WindowIds::GradingPolicy, 
     nameAfterHeading(otherWeightBox, QStringLiteral("Weight of Other"));
 
     descriptionTable =
-        new DescriptionRuleTable([this] { return categoryTable->choices(); }, nullptr);
+        new DescriptionRuleTable([this] { return categoryTable->choices(); }, client());
     descriptionTable->setObjectName(QStringLiteral("descriptions"));
     descriptionsCaption =
         heading(QStringLiteral("Master &descriptions:"), descriptionTable, "descriptionsCaption");
@@ -95,7 +100,7 @@ GradingPolicyWindow::GradingPolicyWindow() : TvWindow(WindowIds::GradingPolicy, 
     ungradedRow->addWidget(countedZeroButton);
     ungradedRow->addStretch();
 
-    letterTable = new LetterScaleTable(nullptr);
+    letterTable = new LetterScaleTable(client());
     letterTable->setObjectName(QStringLiteral("letters"));
     lettersCaption = heading(QStringLiteral("Letter scal&e:"), letterTable, "lettersCaption");
     nameAfterHeading(letterTable, lettersCaption);

@@ -197,6 +197,11 @@ void GradingPolicyWindowTest::opensFromTheRosterMenuWithTheDefaultPolicy() {
     QVERIFY(form);
     QVERIFY(form->isVisible());
     QCOMPARE(form->windowTitle(), QStringLiteral("Grading Policy - Math 7"));
+    // Laid out, it grows with its window to show long lists.
+    QVERIFY(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+    const QSize before = form->size();
+    form->resize(before + QSize(200, 200));
+    QCOMPARE(form->size(), before + QSize(200, 200));
     QVERIFY(env.dialogs.transcript().isEmpty());
     QVERIFY(form->pointsButton->isChecked());
     QVERIFY(form->leftOutButton->isChecked());
