@@ -75,6 +75,7 @@ RosterWindow::RosterWindow() : TvWindow(WindowIds::Roster, Scope::Class) {
     gradeSheetItem = makeMenuItem(menu, "gradeSheet", QStringLiteral("&Grade Sheet"));
     importStudentsItem =
         makeMenuItem(menu, "importStudents", QStringLiteral("&Import Students..."));
+    gradingPolicyItem = makeMenuItem(menu, "gradingPolicy", QStringLiteral("Grading &Policy..."));
     aboutItem = makeMenuBarItem("about", QStringLiteral("A&bout"));
     setOuterSizeTwips(5460, 6075);
 
@@ -99,6 +100,7 @@ RosterWindow::RosterWindow() : TvWindow(WindowIds::Roster, Scope::Class) {
     on(printGradesItem, &QAction::triggered, &RosterWindow::printClassReport);
     showsWindow(gradeSheetItem, WindowIds::GradeSheet);
     on(importStudentsItem, &QAction::triggered, &RosterWindow::chooseFileAndImport);
+    showsWindow(gradingPolicyItem, WindowIds::GradingPolicy);
     showsWindow(aboutItem, WindowIds::About);
     endsProgram(exitItem);
 }

@@ -33,6 +33,7 @@ public:
     QAction* absencesItem;
     QAction* gradeSheetItem;
     QAction* importStudentsItem;
+    QAction* gradingPolicyItem;
     QAction* aboutItem;
 
     void chooseStudent();

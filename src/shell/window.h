@@ -73,6 +73,9 @@ public:
     // Another window wrote a student's grade file: a window that shows the grades reads them
     // again.
     virtual void gradeFileChanged(const QString& gradeFile) { Q_UNUSED(gradeFile); }
+    // Another window saved the grading policy of the class with this folder: a window that
+    // shows grades worked out by it works them out again.
+    virtual void policyChanged(const QString& classPath) { Q_UNUSED(classPath); }
     // A class was deleted: a window that lists the classes no longer lists it.
     virtual void classRemoved(const QString& name) { Q_UNUSED(name); }
 

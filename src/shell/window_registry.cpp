@@ -107,6 +107,14 @@ void WindowRegistry::tellGradeFileChanged(const QString& gradeFile, const TvWind
     }
 }
 
+void WindowRegistry::tellPolicyChanged(const QString& classPath, const TvWindow* writer) {
+    const QList<TvWindow*> loaded = m_loaded.values();
+    for (TvWindow* window : loaded) {
+        if (window != writer)
+            window->policyChanged(classPath);
+    }
+}
+
 void WindowRegistry::unloadClassWindows(const QString& classPath) {
     const auto windows = m_loaded.values();
     for (TvWindow* window : windows) {

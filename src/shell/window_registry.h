@@ -42,6 +42,8 @@ public:
     TvWindow* reload(TvWindow* window);
     // Tells every loaded window but the writer that a student's grade file was written.
     void tellGradeFileChanged(const QString& gradeFile, const TvWindow* writer);
+    // Tells every loaded window but the writer that the grading policy of a class was saved.
+    void tellPolicyChanged(const QString& classPath, const TvWindow* writer);
     // Unloads every loaded window that shows the class with this folder.
     void unloadClassWindows(const QString& classPath);
 

@@ -19,6 +19,8 @@ private slots:
     void everyControlHasAName_data();
     void everyControlHasAName();
     void sheetCellsAreHeardWithTheirStudent();
+    void cellEditorsHaveAName_data() { everyControlHasAName_data(); }
+    void cellEditorsHaveAName();
 };
 
 void AccessibilityTest::everyControlHasAName_data() {
@@ -60,6 +62,41 @@ void AccessibilityTest::everyControlHasAName() {
                     ? QStringLiteral("a field in %1").arg(control->parentWidget()->objectName())
                     : control->objectName());
     }
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+}
+
+// A cell of a table being typed into is a field of its own to a screen reader.
+void AccessibilityTest::cellEditorsHaveAName() {
+    QFETCH(QString, window);
+    TestEnv env;
+    env.makeSmallClassChosen();
+    TvWindow* shown = env.showWindow(window);
+    QVERIFY2(shown, qPrintable(window));
+
+    QStringList unnamed;
+    for (QAbstractItemView* view : shown->findChildren<QAbstractItemView*>()) {
+        const QAbstractItemModel* model = view->model();
+        if (view->objectName().isEmpty() || !model || model->rowCount() == 0)
+            continue;
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex cell = model->index(0, column);
+            if (!(model->flags(cell) & Qt::ItemIsEditable))
+                continue;
+            view->setCurrentIndex(cell);
+            view->edit(cell);
+            QWidget* editor = view->indexWidget(cell);
+            if (!editor)
+                continue;
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(editor);
+            if (!accessible || accessible->text(QAccessible::Name).trimmed().isEmpty())
+                unnamed.append(QStringLiteral("%1 column %2").arg(view->objectName()).arg(column));
+            view->closePersistentEditor(cell);
+            view->setCurrentIndex(QModelIndex());
+        }
+    }
+    // The grade sheet's grade editor has no name yet; this fails once it is given one, so
+    // that the sheet is then held to it like every other window.
+    QEXPECT_FAIL("GradeSheetWindow", "the grade sheet's grade editor is not named yet", Abort);
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
 }
 

@@ -279,11 +279,14 @@ void WindowModelTest::windowsKeepTheirSize() {
     const QStringList names = WindowRegistry::registeredNames();
     QVERIFY(names.contains(QStringLiteral("Form1")) && names.contains(QStringLiteral("frmAbout")));
     for (const QString& name : names) {
-        // The grade sheet is laid out and grows with its window; its own test shows that.
-        if (name == QStringLiteral("web") || name == QStringLiteral("GradeSheetWindow"))
+        if (name == QStringLiteral("web"))
             continue;
         TvWindow* window = WindowRegistry::instance().show(name);
         QVERIFY2(window, qPrintable(name));
+        // A window whose controls are laid out (the grade sheet, the grading policy) grows with
+        // its window; its own test shows that.
+        if (window->centralWidget()->layout())
+            continue;
         const QSize size = window->size();
         QVERIFY2(!(window->windowFlags() & Qt::WindowMaximizeButtonHint), qPrintable(name));
         QVERIFY2(window->windowFlags() & Qt::WindowCloseButtonHint, qPrintable(name));

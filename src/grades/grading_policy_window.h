@@ -1,0 +1,81 @@
+#pragma once
+
+#include "grading_policy.h"
+#include "window.h"
+
+#include <QStringList>
+
+class CategoryTable;
+class DescriptionRuleTable;
+class LetterScaleTable;
+class QDoubleSpinBox;
+class QLabel;
+class QRadioButton;
+
+// How one class turns its grades into a grade: points or weighted categories, the lowest scores
+// dropped, extra credit, work never dropped, ungraded work, the letter scale. Opened from the
+// class roster; Save writes the class's policy file and the grade sheet works its grades out
+// again.
+class GradingPolicyWindow : public TvWindow {
+    Q_OBJECT
+public:
+    GradingPolicyWindow();
+    ~GradingPolicyWindow() override;
+    void loadStep() override;
+
+    QRadioButton* pointsButton;
+    QRadioButton* weightedButton;
+    QLabel* categoriesCaption;
+    CategoryTable* categoryTable;
+    QPushButton* addCategoryButton;
+    QPushButton* removeCategoryButton;
+    QLabel* otherWeightCaption;
+    QDoubleSpinBox* otherWeightBox;
+    QLabel* descriptionsCaption;
+    DescriptionRuleTable* descriptionTable;
+    QRadioButton* leftOutButton;
+    QRadioButton* countedZeroButton;
+    QLabel* lettersCaption;
+    LetterScaleTable* letterTable;
+    QPushButton* addLetterButton;
+    QPushButton* removeLetterButton;
+    QLabel* warningsLabel;
+    QPushButton* saveButton;
+    QPushButton* cancelButton;
+    QPushButton* helpButton;
+
+    // The policy as the controls show it.
+    GradingPolicy::Policy policy() const;
+    // Writes the policy; true when it was saved. Never throws.
+    bool save();
+    void saveAndClose();
+    void cancel();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void showPolicy(const GradingPolicy::Policy& policy);
+    void showMasterDescriptions(const QHash<QString, GradingPolicy::DescriptionRule>& rules);
+    void modeChosen();
+    void updateWarnings();
+    void categoriesEdited();
+    void addCategory();
+    void removeCategory();
+    void addLetter();
+    void removeLetter();
+    void showHelp();
+    // Writes the policy with the data folder held and the marks the file holds now. Returns why
+    // the file could not be read just now, when it was readable before, and writes nothing then.
+    std::optional<StoreError> writeWithFreshMarks(GradingPolicy::Policy policy);
+    // What the stored policy says of descriptions this window could not list goes into the
+    // policy as it is.
+    void keepUnlistedDescriptions(const GradingPolicy::Policy& stored,
+                                  GradingPolicy::Policy& policy, QStringList& descriptions) const;
+
+    // The policy file could not be read when the window loaded, or when it last saved: it is
+    // replaced only when the teacher agrees.
+    bool m_unreadableFile = false;
+    // The master grade file could not be read to its end.
+    bool m_masterIncomplete = false;
+};
