@@ -21,6 +21,7 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 TV_REGISTER_WINDOW(GradeSheetWindow, WindowIds::GradeSheet);
@@ -57,10 +58,29 @@ private:
     bool m_endedWithEnter = false;
 };
 
+// The box a grade is typed into is named by the student and the assignment, so that a screen
+// reader says whose grade of what is being typed.
+class GradeEditorDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        const QString heading = index.model()
+                                    ->headerData(index.column(), Qt::Horizontal)
+                                    .toString()
+                                    .section(QLatin1Char('\n'), 0, 0);
+        editor->setAccessibleName(
+            QStringLiteral("%1, %2").arg(index.siblingAtColumn(0).data().toString(), heading));
+        return editor;
+    }
+};
+
 QTableView* makeTable(QWidget* parent, const char* name, QAbstractItemModel* model) {
     auto* view = new SheetView(parent);
     view->setObjectName(QString::fromLatin1(name));
     view->setModel(model);
+    view->setItemDelegate(new GradeEditorDelegate(view));
     view->verticalHeader()->hide();
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view->setWordWrap(false);
@@ -218,6 +238,11 @@ void GradeSheetWindow::tellPolicyProblemOnce() {
     if (!problem.isEmpty() && problem != m_toldPolicyProblem)
         msgBox(problem, MsgButtons::Ok, MsgIcon::Exclamation);
     m_toldPolicyProblem = problem;
+}
+
+void GradeSheetWindow::policyChanged(const QString& classPath) {
+    if (classPath == loadedClassPath())
+        reload();
 }
 
 void GradeSheetWindow::reload() {

@@ -45,6 +45,7 @@ public:
     // column; true when the grade file changed.
     bool enterGrade(int row, int column, const QString& typed);
     void gradeFileChanged(const QString& gradeFile) override;
+    void policyChanged(const QString& classPath) override;
     // Writes the sheet as CSV to a file of the host; true when it was saved.
     bool exportCsvTo(const QString& hostPath);
     void chooseCsvFileAndExport();

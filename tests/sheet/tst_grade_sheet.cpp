@@ -684,8 +684,9 @@ void GradeSheetTest::rosterOpensTheSheet() {
     QStringList captions;
     for (const QAction* item : items)
         captions.append(item->text());
-    QCOMPARE(captions, L({"&Add Student", "&Delete Student", "&Enter/View Master Grades",
-                          "Ab&sences", "&Grade Sheet", "&Import Students..."}));
+    QCOMPARE(captions,
+             L({"&Add Student", "&Delete Student", "&Enter/View Master Grades", "Ab&sences",
+                "&Grade Sheet", "&Import Students...", "Grading &Policy..."}));
     roster->gradeSheetItem->trigger();
     auto* sheet =
         WindowRegistry::instance().find<GradeSheetWindow>(QStringLiteral("GradeSheetWindow"));
@@ -818,6 +819,11 @@ void GradeSheetTest::unreadablePolicyIsToldOnce() {
     QCOMPARE(env.readFile(classFile(GradingPolicy::fileName())), damaged);
     QCOMPARE(env.readFile(gradeFileOf(QStringLiteral("Ann Lee"))),
              crlf(L({"\"Quiz 1\",\" 8\"", "\"Test 1\",\"45\"", "\"Essay\",\"35\""})));
+
+    // A policy saved in its window shows in the open sheet at once.
+    env.writeFile(classFile(GradingPolicy::fileName()), workDropsOne);
+    WindowRegistry::instance().tellPolicyChanged(Paths::classPath(className), nullptr);
+    QCOMPARE(sheet->model->caption(sheet->model->columnCount() - 1), QStringLiteral("Letter"));
 }
 
 void GradeSheetTest::gradeAbovePointsPossibleAsksFirst() {

@@ -94,9 +94,6 @@ void AccessibilityTest::cellEditorsHaveAName() {
             view->setCurrentIndex(QModelIndex());
         }
     }
-    // The grade sheet's grade editor has no name yet; this fails once it is given one, so
-    // that the sheet is then held to it like every other window.
-    QEXPECT_FAIL("GradeSheetWindow", "the grade sheet's grade editor is not named yet", Abort);
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
 }
 
