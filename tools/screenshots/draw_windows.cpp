@@ -7,6 +7,7 @@
 #include "drives.h"
 #include "grade_sheet_chart.h"
 #include "grade_sheet_window.h"
+#include "grading_policy.h"
 #include "help.h"
 #include "main_window.h"
 #include "services.h"
@@ -190,6 +191,25 @@ int main(int argc, char** argv) {
                      QStringLiteral("grade-sheet-chart")) &&
                 saved;
     });
+    // The class with a grading policy: two weighted categories, the lower of the classwork
+    // dropped, an excused homework and a missing project.
+    write(shared().ClassPath + GradingPolicy::fileName(),
+          "\"Tallivox grading policy\",1\r\n\"mode\",\"weighted\"\r\n"
+          "\"ungraded\",\"left out\"\r\n\"other\",0\r\n"
+          "\"category\",\"Classwork\",40,1\r\n\"category\",\"Tests\",60,0\r\n"
+          "\"description\",\"Quiz 1\",\"Classwork\",0,0\r\n"
+          "\"description\",\"Homework 1\",\"Classwork\",0,0\r\n"
+          "\"description\",\"Test 1\",\"Tests\",0,0\r\n"
+          "\"description\",\"Project\",\"Tests\",0,0\r\n"
+          "\"letter\",\"A\",90\r\n\"letter\",\"B\",80\r\n\"letter\",\"C\",70\r\n"
+          "\"letter\",\"D\",60\r\n\"letter\",\"F\",0\r\n"
+          "\"mark\",\"Chloe Park\",\"Homework 1\",\"EX\"\r\n");
+    write(Paths::gradeFile(shared().ClassPath, QStringLiteral("Chloe Park")),
+          "\"Quiz 1\",\" 20\"\r\n\"Test 1\",\" 88\"\r\n\"Project\",\" 47\"\r\n");
+    WindowRegistry::instance().unload(QStringLiteral("GradeSheetWindow"));
+    draw(QStringLiteral("GradingPolicyWindow"), QStringLiteral("grading-policy"));
+    WindowRegistry::instance().unload(QStringLiteral("GradingPolicyWindow"));
+    draw(QStringLiteral("GradeSheetWindow"), QStringLiteral("grade-sheet-policy"));
     draw(QStringLiteral("Form5"), QStringLiteral("delete-class"));
     draw(QStringLiteral("Cal"), QStringLiteral("calendar-entry"), [](TvWindow* window) {
         window->findChild<QCalendarWidget*>()->setSelectedDate(QDate(2026, 10, 9));
