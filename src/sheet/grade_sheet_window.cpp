@@ -25,6 +25,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSortFilterProxyModel>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -116,6 +117,29 @@ QTableView* makeTable(QWidget* parent, const char* name, QAbstractItemModel* mod
     return view;
 }
 
+// The columns of a table of the sheet and no others: the frozen name column and the grades are
+// two tables, and each shows only its own columns, so that a screen reader meets no hidden
+// cells.
+class ColumnRange : public QSortFilterProxyModel {
+public:
+    // From `first` to the last column, or `first` alone.
+    enum class Extent { ToTheEnd, One };
+    ColumnRange(QAbstractItemModel* source, int first, Extent extent, QObject* parent)
+        : QSortFilterProxyModel(parent), m_first(first), m_extent(extent) {
+        setDynamicSortFilter(false);
+        setSourceModel(source);
+    }
+
+protected:
+    bool filterAcceptsColumn(int column, const QModelIndex&) const override {
+        return m_extent == Extent::One ? column == m_first : column >= m_first;
+    }
+
+private:
+    int m_first;
+    Extent m_extent;
+};
+
 // Scrolling one bar scrolls the other, both ways. The two views show the same rows (or
 // columns) in viewports of the same size, so their ranges are the same.
 void tie(QScrollBar* a, QScrollBar* b) {
@@ -130,23 +154,26 @@ GradeSheetWindow::GradeSheetWindow() : TvWindow(WindowIds::GradeSheet, Scope::Cl
     sortedModel->setSourceModel(model);
     statisticsModel = new GradeSheetStatisticsModel(model, this);
 
-    nameTable = makeTable(client(), "names", sortedModel);
+    using Extent = ColumnRange::Extent;
+    nameTable = makeTable(client(), "names", new ColumnRange(sortedModel, 0, Extent::One, this));
     nameTable->setAccessibleName(QStringLiteral("Students"));
     // The names keep a horizontal scroll bar's room, so that their rows stay beside the rows
     // of the grades down to the last.
     nameTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     nameTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    gradeTable = makeTable(client(), "grades", sortedModel);
+    m_gradeColumns = new ColumnRange(sortedModel, 1, Extent::ToTheEnd, this);
+    gradeTable = makeTable(client(), "grades", m_gradeColumns);
     gradeTable->setAccessibleName(QStringLiteral("Grades"));
-    gradeTable->setSelectionModel(nameTable->selectionModel());
     gradeTable->setEditTriggers(QAbstractItemView::DoubleClicked |
                                 QAbstractItemView::EditKeyPressed |
                                 QAbstractItemView::AnyKeyPressed);
     gradeTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     gradeTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    statisticNameTable = makeTable(client(), "statisticNames", statisticsModel);
+    statisticNameTable = makeTable(client(), "statisticNames",
+                                   new ColumnRange(statisticsModel, 0, Extent::One, this));
     statisticNameTable->setAccessibleName(QStringLiteral("Statistics"));
-    statisticValueTable = makeTable(client(), "statisticValues", statisticsModel);
+    statisticValueTable = makeTable(client(), "statisticValues",
+                                    new ColumnRange(statisticsModel, 1, Extent::ToTheEnd, this));
     statisticValueTable->setAccessibleName(QStringLiteral("Statistics of the columns"));
     for (QTableView* view : {statisticNameTable, statisticValueTable}) {
         view->horizontalHeader()->hide();
@@ -165,20 +192,21 @@ GradeSheetWindow::GradeSheetWindow() : TvWindow(WindowIds::GradeSheet, Scope::Cl
     static_cast<SheetView*>(nameTable)->isNameTable = true;
     static_cast<SheetView*>(gradeTable)->toOtherTable = [this] {
         const int row = qMax(0, gradeTable->currentIndex().row());
-        m_gradeColumn = qMax(1, gradeTable->currentIndex().column());
+        m_gradeColumn = qMax(1, modelColumn(gradeTable->currentIndex()));
         nameTable->setFocus();
-        nameTable->setCurrentIndex(sortedModel->index(row, 0));
+        nameTable->setCurrentIndex(nameTable->model()->index(row, 0));
     };
     static_cast<SheetView*>(nameTable)->toOtherTable = [this] {
         const int row = qMax(0, nameTable->currentIndex().row());
         gradeTable->setFocus();
-        gradeTable->setCurrentIndex(sortedModel->index(row, qMax(1, m_gradeColumn)));
+        gradeTable->setCurrentIndex(gradeCell(row, m_gradeColumn));
     };
     tie(nameTable->verticalScrollBar(), gradeTable->verticalScrollBar());
     tie(gradeTable->horizontalScrollBar(), statisticValueTable->horizontalScrollBar());
-    connect(
-        gradeTable->horizontalHeader(), &QHeaderView::sectionResized, this,
-        [this](int column, int, int width) { statisticValueTable->setColumnWidth(column, width); });
+    connect(gradeTable->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int section, int, int width) {
+                statisticValueTable->setColumnWidth(section, width);
+            });
     connect(nameTable->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int width) {
                 if (column == 0) {
@@ -187,13 +215,16 @@ GradeSheetWindow::GradeSheetWindow() : TvWindow(WindowIds::GradeSheet, Scope::Cl
                     statisticNameTable->setFixedWidth(nameTable->width());
                 }
             });
-    for (QHeaderView* header : {nameTable->horizontalHeader(), gradeTable->horizontalHeader()}) {
+    for (QTableView* view : {nameTable, gradeTable}) {
+        QHeaderView* header = view->horizontalHeader();
         header->setSectionsClickable(true);
         header->setSortIndicatorShown(true);
         header->setSortIndicator(-1, Qt::AscendingOrder);
         header->setDefaultAlignment(Qt::AlignCenter);
-        connect(header, &QHeaderView::sectionClicked, this,
-                [this](int column) { runGuarded([this, column] { sortByColumn(column); }); });
+        const int firstColumn = view == nameTable ? 0 : 1;
+        connect(header, &QHeaderView::sectionClicked, this, [this, firstColumn](int section) {
+            runGuarded([&] { sortByColumn(firstColumn + section); });
+        });
     }
 
     auto* sheet = new QGridLayout;
@@ -262,10 +293,10 @@ GradeSheetWindow::GradeSheetWindow() : TvWindow(WindowIds::GradeSheet, Scope::Cl
         },
         Qt::QueuedConnection);
     connect(nameTable, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-        runGuarded([&] { openStudent(sortedModel->mapToSource(index).row()); });
+        runGuarded([&] { openStudent(sourceRow(index.row())); });
     });
     connect(nameTable, &QAbstractItemView::activated, this, [this](const QModelIndex& index) {
-        runGuarded([&] { openStudent(sortedModel->mapToSource(index).row()); });
+        runGuarded([&] { openStudent(sourceRow(index.row())); });
     });
     connect(model, &QAbstractItemModel::modelReset, this, &GradeSheetWindow::layoutColumns);
     connect(statisticsModel, &QAbstractItemModel::modelReset, this,
@@ -319,7 +350,7 @@ void GradeSheetWindow::loadStep() {
     // Ready for the first student's first grade to be typed.
     gradeTable->setFocus();
     if (model->rowCount() > 0 && model->columnCount() > 1)
-        gradeTable->setCurrentIndex(sortedModel->index(0, 1));
+        gradeTable->setCurrentIndex(gradeCell(0, 1));
 }
 
 void GradeSheetWindow::tellReadProblemsOnce() {
@@ -338,6 +369,7 @@ void GradeSheetWindow::policyChanged(const QString& classPath) {
 
 void GradeSheetWindow::reload() {
     const QModelIndex current = gradeTable->currentIndex();
+    const int currentColumn = modelColumn(current);
     model->load(loadedClassPath());
     tellReadProblemsOnce();
     if (m_sortColumn >= 0)
@@ -347,17 +379,11 @@ void GradeSheetWindow::reload() {
     else
         sortedModel->sortInRosterOrder();
     if (current.isValid())
-        gradeTable->setCurrentIndex(sortedModel->index(current.row(), current.column()));
+        gradeTable->setCurrentIndex(gradeCell(current.row(), currentColumn));
 }
 
 void GradeSheetWindow::layoutColumns() {
     const int columns = model->columnCount();
-    for (int column = 0; column < columns; ++column) {
-        nameTable->setColumnHidden(column, column != 0);
-        gradeTable->setColumnHidden(column, column == 0);
-        statisticNameTable->setColumnHidden(column, column != 0);
-        statisticValueTable->setColumnHidden(column, column == 0);
-    }
     // Widths from the headings and the names, never by measuring every cell: a big class opens
     // as fast as its files are read.
     const QFontMetrics metrics(gradeTable->font());
@@ -373,7 +399,7 @@ void GradeSheetWindow::layoutColumns() {
             model->headerData(column, Qt::Horizontal).toString().split(QLatin1Char('\n'));
         for (const QString& line : lines)
             width = qMax(width, metrics.horizontalAdvance(line) + padding);
-        gradeTable->setColumnWidth(column, qMin(width, 240));
+        gradeTable->setColumnWidth(column - 1, qMin(width, 240));
     }
     const int rowHeight = metrics.height() + 8;
     for (QTableView* view : {nameTable, gradeTable, statisticNameTable, statisticValueTable})
@@ -408,7 +434,7 @@ void GradeSheetWindow::gradeTyped(int row, int column, const QString& typed) {
     auto* view = static_cast<SheetView*>(gradeTable);
     if (stored && view->endedWithEnter()) {
         const QModelIndex shown = sortedModel->mapFromSource(model->index(row, column));
-        view->setCurrentIndex(shown);
+        view->setCurrentIndex(gradeCell(shown.row(), column));
         view->moveDown();
     }
 }
@@ -517,11 +543,13 @@ bool GradeSheetWindow::clearMark(int row, int column) {
 }
 
 void GradeSheetWindow::editComment() {
-    const QModelIndex current = sortedModel->mapToSource(gradeTable->currentIndex());
-    if (!current.isValid() || model->kind(current.column()) != GradeSheetModel::ColumnKind::Grade)
+    const QModelIndex current = gradeTable->currentIndex();
+    if (!current.isValid())
         return;
-    const int row = current.row();
-    const int column = current.column();
+    const int row = sourceRow(current.row());
+    const int column = modelColumn(current);
+    if (model->kind(column) != GradeSheetModel::ColumnKind::Grade)
+        return;
     bool accepted = false;
     const QString typed = QInputDialog::getText(
         this, QStringLiteral("Comment"),
@@ -616,7 +644,7 @@ void GradeSheetWindow::sortByCurrentColumn() {
     const QModelIndex current =
         focused == nameTable ? nameTable->currentIndex() : gradeTable->currentIndex();
     if (current.isValid())
-        sortByColumn(current.column());
+        sortByColumn(focused == nameTable ? 0 : modelColumn(current));
     // The cell stays current where its row went.
     if (current.isValid() && focused != nameTable)
         gradeTable->scrollTo(gradeTable->currentIndex());
@@ -637,7 +665,20 @@ void GradeSheetWindow::sortInRosterOrder() {
 void GradeSheetWindow::showSortIndicator() {
     const bool nameColumn = m_sortColumn == 0;
     nameTable->horizontalHeader()->setSortIndicator(nameColumn ? 0 : -1, m_sortOrder);
-    gradeTable->horizontalHeader()->setSortIndicator(nameColumn ? -1 : m_sortColumn, m_sortOrder);
+    gradeTable->horizontalHeader()->setSortIndicator(nameColumn ? -1 : m_sortColumn - 1,
+                                                     m_sortOrder);
+}
+
+QModelIndex GradeSheetWindow::gradeCell(int shownRow, int column) const {
+    return m_gradeColumns->index(shownRow, column - 1);
+}
+
+int GradeSheetWindow::modelColumn(const QModelIndex& gradeCell) const {
+    return gradeCell.isValid() ? gradeCell.column() + 1 : -1;
+}
+
+int GradeSheetWindow::sourceRow(int shownRow) const {
+    return sortedModel->mapToSource(sortedModel->index(shownRow, 0)).row();
 }
 
 void GradeSheetWindow::openStudent(int row) {

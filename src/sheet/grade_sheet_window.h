@@ -4,12 +4,14 @@
 #include "window.h"
 
 #include <QList>
+#include <QModelIndex>
 #include <QStringList>
 
 class GradeHistogramWidget;
 class GradeSheetModel;
 class GradeSheetSortModel;
 class GradeSheetStatisticsModel;
+class QAbstractItemModel;
 class QAction;
 class QTableView;
 
@@ -68,6 +70,13 @@ public:
     void reload();
     // Opens the grades window of the student in this row of the model.
     void openStudent(int row);
+    // The grades table's cell of a model column in a row as shown, and the other way round:
+    // the name column is a table of its own, so the grades table's columns are the model's
+    // less the first.
+    QModelIndex gradeCell(int shownRow, int column) const;
+    int modelColumn(const QModelIndex& gradeCell) const;
+    // The model's row of a row as shown.
+    int sourceRow(int shownRow) const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -90,6 +99,7 @@ private:
 
     // What could not be read and was told already, so that a refresh does not tell it again.
     QStringList m_toldReadProblems;
+    QAbstractItemModel* m_gradeColumns = nullptr;
     int m_sortColumn = -1;
     // The grade column the keyboard left for the name, to come back to.
     int m_gradeColumn = 1;

@@ -191,11 +191,11 @@ void GradeSheetTest::showsEveryStudentAgainstEveryMasterGrade() {
     QVERIFY(!(model->flags(model->index(0, 0)) & Qt::ItemIsEditable));
     QVERIFY(!(model->flags(model->index(0, columnOf(model, QStringLiteral("Total")))) &
               Qt::ItemIsEditable));
-    // The name column and the headers stay in view: the names are a table of their own.
-    QCOMPARE(sheet->nameTable->horizontalHeader()->count() -
-                 sheet->nameTable->horizontalHeader()->hiddenSectionCount(),
-             1);
-    QVERIFY(sheet->gradeTable->isColumnHidden(0));
+    // The name column and the headers stay in view: the names are a table of their own, and
+    // each table has only its own columns, none hidden.
+    QCOMPARE(sheet->nameTable->model()->columnCount(), 1);
+    QCOMPARE(sheet->gradeTable->model()->columnCount(), model->columnCount() - 1);
+    QCOMPARE(sheet->gradeTable->horizontalHeader()->hiddenSectionCount(), 0);
     QCOMPARE(env.dialogs.transcript(), QList<DialogRecord>{});
 }
 
@@ -347,7 +347,7 @@ void GradeSheetTest::enterMovesDownTheColumn() {
     QApplication::setActiveWindow(sheet);
     QVERIFY(QTest::qWaitForWindowActive(sheet));
     grades->setFocus();
-    grades->setCurrentIndex(sheet->sortedModel->index(0, essay));
+    grades->setCurrentIndex(sheet->gradeCell(0, essay));
     // Ann, Bob and Cy get an essay grade, each typed and ended with Enter; Cy's is refused and
     // the cursor stays on him.
     for (const char* typed : {"31", "32", "x"}) {
@@ -360,7 +360,7 @@ void GradeSheetTest::enterMovesDownTheColumn() {
     }
     QCOMPARE(column(sheet, QStringLiteral("Essay")), L({"31", "32", "", "800", "", "40", ""}));
     QCOMPARE(grades->currentIndex().row(), 2);
-    QCOMPARE(grades->currentIndex().column(), essay);
+    QCOMPARE(sheet->modelColumn(grades->currentIndex()), essay);
     QCOMPARE(env.dialogs.texts(), QStringList{QStringLiteral("Scores must only be a number")});
     QCOMPARE(env.readFile(gradeFileOf(QStringLiteral("Ann Lee"))),
              crlf(L({"\"Quiz 1\",\" 8\"", "\"Test 1\",\"45\"", "\"Essay\",\"31\""})));
@@ -456,7 +456,7 @@ void GradeSheetTest::sorting() {
     // Numbers by value (40.5 before 45), texts after numbers, empty cells last.
     sheet->sortByColumn(test);
     QCOMPARE(column(sheet, QStringLiteral("Test 1")), L({"40.5", "45", "abc", "", "", ""}));
-    QCOMPARE(sheet->gradeTable->horizontalHeader()->sortIndicatorSection(), test);
+    QCOMPARE(sheet->gradeTable->horizontalHeader()->sortIndicatorSection(), test - 1);
     // A surname's particles go with it.
     sheet->sortByLastName();
     QCOMPARE(column(sheet, QStringLiteral("Name")),
@@ -478,11 +478,12 @@ void GradeSheetTest::keyboardOnly() {
     QTableView* grades = sheet->gradeTable;
     QTableView* names = sheet->nameTable;
     const auto at = [&](QTableView* view, int row, int column) {
-        return view->hasFocus() && view->currentIndex().row() == row &&
-               view->currentIndex().column() == column;
+        const QModelIndex current = view->currentIndex();
+        return view->hasFocus() && current.row() == row &&
+               (view == names ? current.column() : sheet->modelColumn(current)) == column;
     };
     grades->setFocus();
-    grades->setCurrentIndex(sheet->sortedModel->index(2, test));
+    grades->setCurrentIndex(sheet->gradeCell(2, test));
     struct Step {
         const char* name;
         int key;
@@ -507,7 +508,7 @@ void GradeSheetTest::keyboardOnly() {
     // Ctrl+Shift+S sorts by the current column: Test 1, numbers first.
     QTest::keyClick(grades, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(column(sheet, QStringLiteral("Test 1")).first(), QStringLiteral("40.5"));
-    QCOMPARE(grades->horizontalHeader()->sortIndicatorSection(), test);
+    QCOMPARE(grades->horizontalHeader()->sortIndicatorSection(), test - 1);
 
     // Enter on a name opens the student.
     QTest::keyClick(grades, Qt::Key_Home);
@@ -760,7 +761,7 @@ void GradeSheetTest::rosterOpensTheSheet() {
     QCOMPARE(sheet->model->rowCount(), 7);
     // Typing starts at the first student's first assignment.
     QCOMPARE(sheet->focusWidget(), static_cast<QWidget*>(sheet->gradeTable));
-    QCOMPARE(sheet->gradeTable->currentIndex(), sheet->sortedModel->index(0, 1));
+    QCOMPARE(sheet->gradeTable->currentIndex(), sheet->gradeCell(0, 1));
     // Unlike the windows of fixed controls, the sheet grows with its window.
     QVERIFY(sheet->windowFlags() & Qt::WindowMaximizeButtonHint);
     const int gradesWidth = sheet->gradeTable->width();

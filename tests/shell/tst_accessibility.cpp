@@ -9,7 +9,9 @@
 #include <QAccessible>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QTableView>
 #include <QtTest>
 
 // Every control a teacher can reach in any window has a name a screen reader can say.
@@ -114,7 +116,19 @@ void AccessibilityTest::sheetCellsAreHeardWithTheirStudent() {
     // In the roster's order, by name, whatever the file's order.
     QCOMPARE(table->rowDescription(0), QStringLiteral("Ann Lee"));
     QCOMPARE(table->rowDescription(1), QStringLiteral("Zoe Park"));
-    QVERIFY(table->columnDescription(1).startsWith(QStringLiteral("Quiz 1")));
+    QVERIFY(table->columnDescription(0).startsWith(QStringLiteral("Quiz 1")));
+    // No hidden cells: every column a reader is told of is shown, in both tables.
+    for (const char* name : {"grades", "names"}) {
+        auto* view = sheet->findChild<QTableView*>(QString::fromLatin1(name));
+        QAccessibleTableInterface* each =
+            QAccessible::queryAccessibleInterface(view)->tableInterface();
+        QCOMPARE(each->columnCount(), view->horizontalHeader()->count());
+        QCOMPARE(view->horizontalHeader()->hiddenSectionCount(), 0);
+        for (int column = 0; column < each->columnCount(); ++column)
+            QVERIFY(view->columnWidth(column) > 0);
+    }
+    auto* names = sheet->findChild<QTableView*>(QStringLiteral("names"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(names)->tableInterface()->columnCount(), 1);
 }
 
 QTEST_MAIN(AccessibilityTest)
