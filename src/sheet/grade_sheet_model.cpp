@@ -63,6 +63,15 @@ void GradeSheetModel::load(const QString& classPath) {
                 "so the sheet shows the points figures only. The file stays as it is "
                 "until a new policy is saved.\n\n%2")
                 .arg(GradingPolicy::fileName(), policy.failure->detail());
+    CellComments::Loaded comments = CellComments::read(classPath);
+    m_comments = std::move(comments.comments);
+    m_commentsProblem.clear();
+    if (comments.failure)
+        m_commentsProblem =
+            QStringLiteral("The comments on the grades of this class could not be read from "
+                           "their file \"%1\", so the sheet shows none. The file stays as it "
+                           "is.\n\n%2")
+                .arg(CellComments::fileName(), comments.failure->detail());
     m_students.clear();
     m_students.reserve(names.size());
     m_hasOther = false;
@@ -147,6 +156,26 @@ void GradeSheetModel::setMark(int row, int column, GradingPolicy::Mark mark) {
         return;
     m_policy->setMark(m_students[row].name, m_descriptions[column - 1], mark);
     reloadStudent(row);
+}
+
+QString GradeSheetModel::comment(int row, int column) const {
+    if (kind(column) != ColumnKind::Grade || m_comments.isEmpty())
+        return {};
+    return m_comments.value(m_students[row].name).value(m_descriptions[column - 1]);
+}
+
+void GradeSheetModel::setComment(int row, int column, const QString& comment) {
+    if (kind(column) != ColumnKind::Grade)
+        return;
+    const QString& student = m_students[row].name;
+    if (comment.isEmpty()) {
+        auto of = m_comments.find(student);
+        if (of != m_comments.end())
+            of->remove(m_descriptions[column - 1]);
+    } else {
+        m_comments[student].insert(m_descriptions[column - 1], comment);
+    }
+    emit dataChanged(index(row, column), index(row, column), {CommentRole, Qt::ToolTipRole});
 }
 
 QString GradeSheetModel::policySummary() const {
@@ -372,14 +401,9 @@ QVariant GradeSheetModel::data(const QModelIndex& index, int role) const {
         return {};
     const int row = index.row();
     const int column = index.column();
-    const Student& student = m_students[row];
     const ColumnKind columnKind = kind(column);
     const auto number = this->number(row, column);
     const QString shown = text(row, column);
-    const GradingPolicy::Mark marked = mark(row, column);
-    // A mark is the teacher's word, not a grade that could not be read.
-    const bool unreadable = columnKind != ColumnKind::Name && columnKind != ColumnKind::Letter &&
-                            !number && !shown.isEmpty() && marked == GradingPolicy::Mark::None;
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
@@ -402,35 +426,57 @@ QVariant GradeSheetModel::data(const QModelIndex& index, int role) const {
     case Qt::TextAlignmentRole:
         return columnKind == ColumnKind::Name ? int(Qt::AlignLeft | Qt::AlignVCenter)
                                               : int(Qt::AlignRight | Qt::AlignVCenter);
-    case Qt::ToolTipRole:
-        if (!student.problem.isEmpty())
-            return student.problem;
-        if (marked == GradingPolicy::Mark::Excused)
-            return QStringLiteral("Excused: this assignment does not count for %1.")
-                .arg(student.name);
-        if (marked == GradingPolicy::Mark::Missing && shown == QStringLiteral("MI"))
-            return QStringLiteral("Missing: counts as 0 until a grade is typed.");
-        if (dropped(row, column))
-            return droppedTip(column);
-        if (unreadable)
-            return student.grades.problems.join(QStringLiteral("; "));
-        if (columnKind == ColumnKind::Other && !shown.isEmpty()) {
-            QStringList others;
-            for (const GradeBook::GradeRecord& record : student.grades.records) {
-                if (!m_columnOf.contains(record.description))
-                    others.append(record.description + QStringLiteral(": ") +
-                                  record.grade.toText().trimmed());
-            }
-            return others.join(QLatin1Char('\n'));
-        }
-        return {};
     case Qt::BackgroundRole:
-        if (unreadable)
+        if (isUnreadable(row, column))
             return QBrush(QColor(255, 220, 220));
         return {};
+    case CommentRole:
+        return comment(row, column);
+    case Qt::ToolTipRole: {
+        const QString tip = cellTip(row, column);
+        const QString said = comment(row, column);
+        if (said.isEmpty())
+            return tip.isEmpty() ? QVariant() : QVariant(tip);
+        return (tip.isEmpty() ? QString() : tip + QLatin1Char('\n')) + QStringLiteral("Comment: ") +
+               said;
+    }
     default:
         return {};
     }
+}
+
+bool GradeSheetModel::isUnreadable(int row, int column) const {
+    // A mark is the teacher's word, not a grade that could not be read.
+    const ColumnKind columnKind = kind(column);
+    return columnKind != ColumnKind::Name && columnKind != ColumnKind::Letter &&
+           !number(row, column) && !text(row, column).isEmpty() &&
+           mark(row, column) == GradingPolicy::Mark::None;
+}
+
+QString GradeSheetModel::cellTip(int row, int column) const {
+    const Student& student = m_students[row];
+    const QString shown = text(row, column);
+    const GradingPolicy::Mark marked = mark(row, column);
+    if (!student.problem.isEmpty())
+        return student.problem;
+    if (marked == GradingPolicy::Mark::Excused)
+        return QStringLiteral("Excused: this assignment does not count for %1.").arg(student.name);
+    if (marked == GradingPolicy::Mark::Missing && shown == QStringLiteral("MI"))
+        return QStringLiteral("Missing: counts as 0 until a grade is typed.");
+    if (dropped(row, column))
+        return droppedTip(column);
+    if (isUnreadable(row, column))
+        return student.grades.problems.join(QStringLiteral("; "));
+    if (kind(column) == ColumnKind::Other && !shown.isEmpty()) {
+        QStringList others;
+        for (const GradeBook::GradeRecord& record : student.grades.records) {
+            if (!m_columnOf.contains(record.description))
+                others.append(record.description + QStringLiteral(": ") +
+                              record.grade.toText().trimmed());
+        }
+        return others.join(QLatin1Char('\n'));
+    }
+    return {};
 }
 
 QVariant GradeSheetModel::headerData(int section, Qt::Orientation orientation, int role) const {

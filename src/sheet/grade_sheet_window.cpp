@@ -1,5 +1,6 @@
 #include "grade_sheet_window.h"
 
+#include "cell_comments.h"
 #include "drives.h"
 #include "grade_book.h"
 #include "grade_sheet_chart.h"
@@ -16,9 +17,11 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QStyledItemDelegate>
@@ -176,6 +179,23 @@ GradeSheetWindow::GradeSheetWindow() : TvWindow(WindowIds::GradeSheet, Scope::Cl
     byLastNameItem = makeMenuItem(view, "byLastName", QStringLiteral("Sort by &Last Name"));
     refreshItem = makeMenuItem(view, "refresh", QStringLiteral("Re&fresh"));
     refreshItem->setShortcut(QKeySequence::Refresh);
+    // A comment is asked for from the cell's menu or with Shift+F2, as in spreadsheets.
+    commentItem = new QAction(QStringLiteral("&Comment..."), this);
+    commentItem->setObjectName(QStringLiteral("comment"));
+    commentItem->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F2));
+    commentItem->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    gradeTable->addAction(commentItem);
+    gradeTable->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(gradeTable, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const QModelIndex cell = gradeTable->indexAt(at);
+        if (!cell.isValid())
+            return;
+        gradeTable->setCurrentIndex(cell);
+        QMenu menu(this);
+        menu.addAction(commentItem);
+        menu.exec(gradeTable->viewport()->mapToGlobal(at));
+    });
+    on(commentItem, &QAction::triggered, &GradeSheetWindow::editComment);
     gradingPolicyItem = makeMenuItem(file, "gradingPolicy", QStringLiteral("Grading &Policy..."));
     showsWindow(gradingPolicyItem, WindowIds::GradingPolicy);
     chartOfPolicyGradeItem =
@@ -226,18 +246,20 @@ void GradeSheetWindow::loadStep() {
         unload();
         return;
     }
-    tellPolicyProblemOnce();
+    tellReadProblemsOnce();
     // Ready for the first student's first grade to be typed.
     gradeTable->setFocus();
     if (model->rowCount() > 0 && model->columnCount() > 1)
         gradeTable->setCurrentIndex(sortedModel->index(0, 1));
 }
 
-void GradeSheetWindow::tellPolicyProblemOnce() {
-    const QString problem = model->policyProblem();
-    if (!problem.isEmpty() && problem != m_toldPolicyProblem)
-        msgBox(problem, MsgButtons::Ok, MsgIcon::Exclamation);
-    m_toldPolicyProblem = problem;
+void GradeSheetWindow::tellReadProblemsOnce() {
+    for (const QString& problem : {model->policyProblem(), model->commentsProblem()}) {
+        if (!problem.isEmpty() && !m_toldReadProblems.contains(problem)) {
+            m_toldReadProblems.append(problem);
+            msgBox(problem, MsgButtons::Ok, MsgIcon::Exclamation);
+        }
+    }
 }
 
 void GradeSheetWindow::policyChanged(const QString& classPath) {
@@ -248,7 +270,7 @@ void GradeSheetWindow::policyChanged(const QString& classPath) {
 void GradeSheetWindow::reload() {
     const QModelIndex current = gradeTable->currentIndex();
     model->load(loadedClassPath());
-    tellPolicyProblemOnce();
+    tellReadProblemsOnce();
     if (m_sortColumn >= 0)
         sortedModel->sort(m_sortColumn, m_sortOrder);
     else if (sortedModel->byLastName())
@@ -418,6 +440,42 @@ bool GradeSheetWindow::clearMark(int row, int column) {
         return false;
     }
     model->setMark(row, column, GradingPolicy::Mark::None);
+    return true;
+}
+
+void GradeSheetWindow::editComment() {
+    const QModelIndex current = sortedModel->mapToSource(gradeTable->currentIndex());
+    if (!current.isValid() || model->kind(current.column()) != GradeSheetModel::ColumnKind::Grade)
+        return;
+    const int row = current.row();
+    const int column = current.column();
+    bool accepted = false;
+    const QString typed = QInputDialog::getText(
+        this, QStringLiteral("Comment"),
+        QStringLiteral("Comment on the grade of %1 for %2 (leave it empty to remove it):")
+            .arg(model->studentName(row), model->description(column)),
+        QLineEdit::Normal, model->comment(row, column), &accepted);
+    if (accepted)
+        setComment(row, column, typed);
+}
+
+bool GradeSheetWindow::setComment(int row, int column, const QString& comment) {
+    if (model->kind(column) != GradeSheetModel::ColumnKind::Grade ||
+        !model->nameProblem(row).isEmpty())
+        return false;
+    try {
+        CellComments::store(loadedClassPath(), model->studentName(row), model->description(column),
+                            comment);
+    } catch (const StoreError& error) {
+        msgBox(error.number() == InvalidValue
+                   ? error.detail()
+                   : QStringLiteral("The comment could not be stored: the file of comments could "
+                                    "not be read or written, and was not changed.\n\n%1")
+                         .arg(error.detail()),
+               MsgButtons::Ok, MsgIcon::Critical);
+        return false;
+    }
+    model->setComment(row, column, comment.trimmed());
     return true;
 }
 

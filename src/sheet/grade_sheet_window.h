@@ -4,6 +4,7 @@
 #include "window.h"
 
 #include <QList>
+#include <QStringList>
 
 class GradeHistogramWidget;
 class GradeSheetModel;
@@ -40,12 +41,19 @@ public:
     QAction* gradingPolicyItem;
     // The chart shows the policy's grades, or the points percentages.
     QAction* chartOfPolicyGradeItem;
+    // In the grades' context menu and on Shift+F2.
+    QAction* commentItem;
 
     // Stores a grade typed for a student (a row of the model) under a master description
     // column; true when the grade file changed.
     bool enterGrade(int row, int column, const QString& typed);
     void gradeFileChanged(const QString& gradeFile) override;
     void policyChanged(const QString& classPath) override;
+    // Asks for the comment of the current cell.
+    void editComment();
+    // Stores a comment on a student's grade of a master description column ("" removes it);
+    // true when it was stored.
+    bool setComment(int row, int column, const QString& comment);
     // Writes the sheet as CSV to a file of the host; true when it was saved.
     bool exportCsvTo(const QString& hostPath);
     void chooseCsvFileAndExport();
@@ -67,12 +75,13 @@ private:
     bool clearMark(int row, int column);
     // Whether the teacher wants a grade above the points possible stored.
     bool confirmAbovePossible(int column, const QString& typed);
-    void tellPolicyProblemOnce();
+    void tellReadProblemsOnce();
     void layoutColumns();
     void updateHistogram();
     void showSortIndicator();
 
-    QString m_toldPolicyProblem;
+    // What could not be read and was told already, so that a refresh does not tell it again.
+    QStringList m_toldReadProblems;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

@@ -1,3 +1,4 @@
+#include "cell_comments.h"
 #include "drives.h"
 #include "flows.h"
 #include "grade_sheet_chart.h"
@@ -140,6 +141,7 @@ private slots:
     void unreadablePolicyIsToldOnce();
     void gradeAbovePointsPossibleAsksFirst();
     void policyInExportAndPrint();
+    void commentsOnGrades();
 };
 
 // Quiz 1, Test 1 and Essay in one category that drops one grade, and Ed Fox's essay missing.
@@ -886,6 +888,48 @@ void GradeSheetTest::policyInExportAndPrint() {
     QVERIFY(all.contains(QStringLiteral("Grade %")));
     QVERIFY(all.contains(QStringLiteral("88.89%")));
     QVERIFY(all.contains(QStringLiteral("Grades of the class")));
+}
+
+void GradeSheetTest::commentsOnGrades() {
+    TestEnv env;
+    makeClassOfEveryKind(env);
+    // A comment of a student who has left the class is no trouble.
+    env.writeFile(classFile(CellComments::fileName()),
+                  "\"Tallivox grade comments\",1\r\n\"comment\",\"Left\",\"Essay\",\"Gone\"\r\n");
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    QVERIFY(env.dialogs.texts().isEmpty());
+    GradeSheetModel* model = sheet->model;
+    const int cy = rowOf(model, QStringLiteral("Cy Adams"));
+    const int test = columnOf(model, QStringLiteral("Test 1"));
+    const QModelIndex cell = model->index(cy, test);
+
+    QVERIFY(sheet->setComment(cy, test, QStringLiteral(" Ask about the last page ")));
+    QCOMPARE(env.readFile(classFile(CellComments::fileName())),
+             QByteArray("\"Tallivox grade comments\",1\r\n"
+                        "\"comment\",\"Cy Adams\",\"Test 1\",\"Ask about the last page\"\r\n"));
+    QCOMPARE(model->data(cell, GradeSheetModel::CommentRole).toString(),
+             QStringLiteral("Ask about the last page"));
+    // Beside what the cell tells already: his grade is no number.
+    const QString tip = model->data(cell, Qt::ToolTipRole).toString();
+    QVERIFY2(tip.contains(QStringLiteral("is not a number")) &&
+                 tip.endsWith(QStringLiteral("\nComment: Ask about the last page")),
+             qPrintable(tip));
+    QVERIFY(!sheet->gradeTable->grab().isNull());
+
+    // Shift+F2 in the grades, and the cell's menu, ask for it.
+    QVERIFY(sheet->gradeTable->actions().contains(sheet->commentItem));
+    QCOMPARE(sheet->commentItem->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F2));
+    QCOMPARE(sheet->gradeTable->contextMenuPolicy(), Qt::CustomContextMenu);
+
+    // A double quote cannot be stored; an empty comment removes it.
+    QVERIFY(!sheet->setComment(cy, test, QStringLiteral("Said \"later\"")));
+    QCOMPARE(env.dialogs.transcript().size(), 1);
+    QCOMPARE(model->comment(cy, test), QStringLiteral("Ask about the last page"));
+    QVERIFY(sheet->setComment(cy, test, QString()));
+    QVERIFY(model->data(cell, GradeSheetModel::CommentRole).toString().isEmpty());
+    QCOMPARE(env.readFile(classFile(CellComments::fileName())),
+             QByteArray("\"Tallivox grade comments\",1\r\n"));
 }
 
 QTEST_MAIN(GradeSheetTest)
