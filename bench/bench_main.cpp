@@ -102,7 +102,7 @@ void printTables(const QMap<QString, Result>& results) {
     // Each path and the floor it is measured against.
     const QList<QPair<QString, QString>> pairs = {
         {QStringLiteral("classRead"), QStringLiteral("plainRead")},
-        {QStringLiteral("reportBuild"), QStringLiteral("plainRead")},
+        {QStringLiteral("reportBuild"), QStringLiteral("plainReadWrite")},
         {QStringLiteral("reportWindow"), QStringLiteral("plainReportRead")},
         {QStringLiteral("studentWindow"), QStringLiteral("plainStudentRead")},
         {QStringLiteral("rosterFill"), QStringLiteral("bareSortedList")},

@@ -227,7 +227,8 @@ int main(int argc, char** argv) {
             else if (event == QStringLiteral("pictured"))
                 pictured = message.value(QStringLiteral("ok")).toBool();
         });
-        QTest::qWaitFor([&] { return loaded; }, 60000);
+        if (!QTest::qWaitFor([&] { return loaded; }, 60000))
+            std::fprintf(stderr, "the web page did not load\n");
         QTest::qWait(3000);
         web->tellBrowser(
             {{QStringLiteral("do"), QStringLiteral("picture")}, {QStringLiteral("file"), file}});
