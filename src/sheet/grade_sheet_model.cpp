@@ -122,9 +122,15 @@ void GradeSheetModel::readStudent(Student& student) const {
 
 void GradeSheetModel::workOutGrade(Student& student) const {
     student.result = {};
+    student.marks.clear();
     if (!m_computation || !student.problem.isEmpty())
         return;
     const QHash<QString, GradingPolicy::Mark> marks = m_policy->marks.value(student.name);
+    if (!marks.isEmpty()) {
+        student.marks.reserve(gradeColumns());
+        for (const QString& description : m_descriptions)
+            student.marks.append(marks.value(description, GradingPolicy::Mark::None));
+    }
     QList<GradingPolicy::Cell> cells(gradeColumns());
     for (int i = 0; i < gradeColumns(); ++i) {
         const Cell& cell = student.cells[i];
@@ -132,8 +138,8 @@ void GradeSheetModel::workOutGrade(Student& student) const {
         counted.possible = m_points[i];
         counted.graded = cell.records > 0;
         counted.earned = cell.value;
-        if (!marks.isEmpty())
-            counted.mark = marks.value(m_descriptions[i], GradingPolicy::Mark::None);
+        if (!student.marks.isEmpty())
+            counted.mark = student.marks[i];
     }
     student.result = m_computation->of(cells);
 }
@@ -185,9 +191,10 @@ QString GradeSheetModel::policySummary() const {
 }
 
 GradingPolicy::Mark GradeSheetModel::mark(int row, int column) const {
-    if (!m_policy || kind(column) != ColumnKind::Grade)
+    const QList<GradingPolicy::Mark>& marks = m_students[row].marks;
+    if (marks.isEmpty() || kind(column) != ColumnKind::Grade)
         return GradingPolicy::Mark::None;
-    return m_policy->markOf(m_students[row].name, m_descriptions[column - 1]);
+    return marks[column - 1];
 }
 
 bool GradeSheetModel::dropped(int row, int column) const {
@@ -522,15 +529,31 @@ QString lastNameFirst(const QString& name) {
     const QString trimmed = name.trimmed();
     if (trimmed.contains(QLatin1Char(',')))
         return trimmed;
-    const qsizetype space = trimmed.lastIndexOf(QLatin1Char(' '));
-    if (space < 0)
+    const QStringList words = trimmed.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.size() < 2)
         return trimmed;
-    return trimmed.mid(space + 1) + QStringLiteral(", ") + trimmed.left(space).trimmed();
+    // The particles that belong to a surname ("Anna Van der Berg" is a Van der Berg): the
+    // surname begins at the first of them after the given name, or else is the last word.
+    static const QStringList particles = {
+        QStringLiteral("van"),   QStringLiteral("von"), QStringLiteral("der"),
+        QStringLiteral("den"),   QStringLiteral("de"),  QStringLiteral("del"),
+        QStringLiteral("della"), QStringLiteral("di"),  QStringLiteral("da"),
+        QStringLiteral("du"),    QStringLiteral("la"),  QStringLiteral("le"),
+        QStringLiteral("st."),   QStringLiteral("ter"), QStringLiteral("ten")};
+    qsizetype first = words.size() - 1;
+    for (qsizetype i = 1; i < words.size() - 1; ++i) {
+        if (particles.contains(words[i], Qt::CaseInsensitive)) {
+            first = i;
+            break;
+        }
+    }
+    return words.mid(first).join(QLatin1Char(' ')) + QStringLiteral(", ") +
+           words.mid(0, first).join(QLatin1Char(' '));
 }
 
 GradeSheetSortModel::GradeSheetSortModel(QObject* parent) : QSortFilterProxyModel(parent) {
+    // As the class roster's list compares names, so that the roster's order is the same here.
     m_collator.setCaseSensitivity(Qt::CaseInsensitive);
-    m_collator.setNumericMode(true);
     setDynamicSortFilter(false);
     setSortRole(GradeSheetModel::SortRole);
 }
@@ -542,8 +565,10 @@ void GradeSheetSortModel::sortByLastName() {
 }
 
 void GradeSheetSortModel::sortInRosterOrder() {
+    // The order of the class roster's list: by name, students of one name in the file's order.
     m_byLastName = false;
     QSortFilterProxyModel::sort(-1);
+    QSortFilterProxyModel::sort(0, Qt::AscendingOrder);
 }
 
 void GradeSheetSortModel::sort(int column, Qt::SortOrder order) {
@@ -571,15 +596,22 @@ bool GradeSheetSortModel::lessThan(const QModelIndex& left, const QModelIndex& r
     const QVariant a = left.data(sortRole());
     const QVariant b = right.data(sortRole());
     // Empty cells stay at the bottom in either order.
-    if (!a.isValid() || !b.isValid()) {
+    if (a.isValid() != b.isValid()) {
         const bool ascending = sortOrder() == Qt::AscendingOrder;
         return ascending ? a.isValid() && !b.isValid() : !a.isValid() && b.isValid();
     }
     const bool aNumber = a.typeId() == QMetaType::Double;
     const bool bNumber = b.typeId() == QMetaType::Double;
-    if (aNumber && bNumber)
-        return a.toDouble() < b.toDouble();
-    if (aNumber != bNumber)
+    if (aNumber != bNumber && a.isValid())
         return aNumber;
-    return m_collator.compare(a.toString(), b.toString()) < 0;
+    if (aNumber && a.toDouble() != b.toDouble())
+        return a.toDouble() < b.toDouble();
+    if (!aNumber && a.isValid()) {
+        const int byText = m_collator.compare(a.toString(), b.toString());
+        if (byText != 0 || left.column() == 0)
+            return byText < 0;
+    }
+    // Equal values keep the roster's order among them.
+    return m_collator.compare(left.siblingAtColumn(0).data(sortRole()).toString(),
+                              right.siblingAtColumn(0).data(sortRole()).toString()) < 0;
 }

@@ -119,6 +119,8 @@ private:
         QList<Cell> cells;
         // What the grading policy makes of the grades.
         GradingPolicy::Result result;
+        // The marks of the grade columns; empty when the student has none.
+        QList<GradingPolicy::Mark> marks;
     };
 
     void readStudent(Student& student) const;

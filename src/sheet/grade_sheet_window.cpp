@@ -13,6 +13,7 @@
 #include "services.h"
 #include "store_error.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -26,6 +27,7 @@
 #include <QStandardPaths>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <functional>
 
 TV_REGISTER_WINDOW(GradeSheetWindow, WindowIds::GradeSheet);
 
@@ -35,6 +37,10 @@ namespace {
 class SheetView : public QTableView {
 public:
     using QTableView::QTableView;
+    // Where the keys that leave this table for the other one lead: from the grades to the
+    // name (Home, Ctrl+Left), from the name back to the grades (Right, End, Ctrl+Right).
+    std::function<void()> toOtherTable;
+    bool isNameTable = false;
     // Whether the last edit was ended with Enter.
     bool endedWithEnter() const { return m_endedWithEnter; }
     void moveDown() {
@@ -49,14 +55,30 @@ protected:
         QTableView::closeEditor(editor, hint);
     }
     void keyPressEvent(QKeyEvent* event) override {
+        if (state() != EditingState && toOtherTable && leavesTable(event)) {
+            toOtherTable();
+            return;
+        }
+        // Enter on a name opens the student; on a grade it moves down the column.
         if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-            state() != EditingState) {
+            state() != EditingState && !isNameTable) {
             moveDown();
             return;
         }
         QTableView::keyPressEvent(event);
     }
 
+private:
+    bool leavesTable(const QKeyEvent* event) const {
+        const bool control = event->modifiers() & Qt::ControlModifier;
+        const bool bare = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (isNameTable)
+            return (bare && (event->key() == Qt::Key_Right || event->key() == Qt::Key_End)) ||
+                   (control && event->key() == Qt::Key_Right);
+        return (bare && event->key() == Qt::Key_Home) || (control && event->key() == Qt::Key_Left);
+    }
+
+public:
 private:
     bool m_endedWithEnter = false;
 };
@@ -136,6 +158,20 @@ GradeSheetWindow::GradeSheetWindow() : TvWindow(WindowIds::GradeSheet, Scope::Cl
     statisticValueTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     histogram = new GradeHistogramWidget(client());
 
+    // The name and the grades are one row to the keyboard: Home or Ctrl+Left reaches the name,
+    // where Enter opens the student, and Right or End goes back to the grades.
+    static_cast<SheetView*>(nameTable)->isNameTable = true;
+    static_cast<SheetView*>(gradeTable)->toOtherTable = [this] {
+        const int row = qMax(0, gradeTable->currentIndex().row());
+        m_gradeColumn = qMax(1, gradeTable->currentIndex().column());
+        nameTable->setFocus();
+        nameTable->setCurrentIndex(sortedModel->index(row, 0));
+    };
+    static_cast<SheetView*>(nameTable)->toOtherTable = [this] {
+        const int row = qMax(0, nameTable->currentIndex().row());
+        gradeTable->setFocus();
+        gradeTable->setCurrentIndex(sortedModel->index(row, qMax(1, m_gradeColumn)));
+    };
     tie(nameTable->verticalScrollBar(), gradeTable->verticalScrollBar());
     tie(gradeTable->horizontalScrollBar(), statisticValueTable->horizontalScrollBar());
     connect(
@@ -179,6 +215,9 @@ GradeSheetWindow::GradeSheetWindow() : TvWindow(WindowIds::GradeSheet, Scope::Cl
     byLastNameItem = makeMenuItem(view, "byLastName", QStringLiteral("Sort by &Last Name"));
     refreshItem = makeMenuItem(view, "refresh", QStringLiteral("Re&fresh"));
     refreshItem->setShortcut(QKeySequence::Refresh);
+    sortByCurrentColumnItem =
+        makeMenuItem(view, "sortByCurrentColumn", QStringLiteral("&Sort by Current Column"));
+    sortByCurrentColumnItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     // A comment is asked for from the cell's menu or with Shift+F2, as in spreadsheets.
     commentItem = new QAction(QStringLiteral("&Comment..."), this);
     commentItem->setObjectName(QStringLiteral("comment"));
@@ -211,6 +250,7 @@ GradeSheetWindow::GradeSheetWindow() : TvWindow(WindowIds::GradeSheet, Scope::Cl
     on(rosterOrderItem, &QAction::triggered, &GradeSheetWindow::sortInRosterOrder);
     on(byLastNameItem, &QAction::triggered, &GradeSheetWindow::sortByLastName);
     on(refreshItem, &QAction::triggered, &GradeSheetWindow::reload);
+    on(sortByCurrentColumnItem, &QAction::triggered, &GradeSheetWindow::sortByCurrentColumn);
     // The grade is stored once the editor has closed, so that a refusal's message never meets
     // an editor that is still open.
     connect(
@@ -246,6 +286,7 @@ void GradeSheetWindow::loadStep() {
         unload();
         return;
     }
+    sortedModel->sortInRosterOrder();
     tellReadProblemsOnce();
     // Ready for the first student's first grade to be typed.
     gradeTable->setFocus();
@@ -275,6 +316,8 @@ void GradeSheetWindow::reload() {
         sortedModel->sort(m_sortColumn, m_sortOrder);
     else if (sortedModel->byLastName())
         sortedModel->sortByLastName();
+    else
+        sortedModel->sortInRosterOrder();
     if (current.isValid())
         gradeTable->setCurrentIndex(sortedModel->index(current.row(), current.column()));
 }
@@ -536,6 +579,17 @@ void GradeSheetWindow::sortByColumn(int column) {
     m_sortColumn = column;
     sortedModel->sort(column, m_sortOrder);
     showSortIndicator();
+}
+
+void GradeSheetWindow::sortByCurrentColumn() {
+    const QWidget* focused = QApplication::focusWidget();
+    const QModelIndex current =
+        focused == nameTable ? nameTable->currentIndex() : gradeTable->currentIndex();
+    if (current.isValid())
+        sortByColumn(current.column());
+    // The cell stays current where its row went.
+    if (current.isValid() && focused != nameTable)
+        gradeTable->scrollTo(gradeTable->currentIndex());
 }
 
 void GradeSheetWindow::sortByLastName() {

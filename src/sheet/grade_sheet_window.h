@@ -38,6 +38,7 @@ public:
     QAction* rosterOrderItem;
     QAction* byLastNameItem;
     QAction* refreshItem;
+    QAction* sortByCurrentColumnItem;
     QAction* gradingPolicyItem;
     // The chart shows the policy's grades, or the points percentages.
     QAction* chartOfPolicyGradeItem;
@@ -60,6 +61,8 @@ public:
     void printSheet();
     void sortByColumn(int column);
     void sortByLastName();
+    // Sorts by the column of the current cell (Ctrl+Shift+S), as a click on its heading does.
+    void sortByCurrentColumn();
     void sortInRosterOrder();
     // Reads the class's files afresh.
     void reload();
@@ -83,5 +86,7 @@ private:
     // What could not be read and was told already, so that a refresh does not tell it again.
     QStringList m_toldReadProblems;
     int m_sortColumn = -1;
+    // The grade column the keyboard left for the name, to come back to.
+    int m_gradeColumn = 1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };
