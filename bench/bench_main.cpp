@@ -102,7 +102,7 @@ void printTables(const QMap<QString, Result>& results) {
     // Each path and the floor it is measured against.
     const QList<QPair<QString, QString>> pairs = {
         {QStringLiteral("classRead"), QStringLiteral("plainRead")},
-        {QStringLiteral("reportBuild"), QStringLiteral("plainRead")},
+        {QStringLiteral("reportBuild"), QStringLiteral("plainReadWrite")},
         {QStringLiteral("reportWindow"), QStringLiteral("plainReportRead")},
         {QStringLiteral("studentWindow"), QStringLiteral("plainStudentRead")},
         {QStringLiteral("rosterFill"), QStringLiteral("bareSortedList")},
@@ -124,11 +124,14 @@ void printTables(const QMap<QString, Result>& results) {
     for (const auto& [path, floor] : pairs) {
         for (auto it = results.begin(); it != results.end(); ++it) {
             const QString& name = it.key();
-            if (!name.startsWith(path + QLatin1Char('/')) || name == QStringLiteral("startup/bare"))
+            // A start-up row's floor is the bare window started on the same platform.
+            const bool startup = path == QStringLiteral("startup");
+            if (!name.startsWith(path + QLatin1Char('/')) ||
+                (startup && name.endsWith(QStringLiteral("/bare"))))
                 continue;
-            const QString floorName = path == QStringLiteral("startup")
-                                          ? QStringLiteral("startup/bare")
-                                          : QString(name).replace(0, path.size(), floor);
+            const QString floorName =
+                startup ? name.left(name.lastIndexOf(QLatin1Char('/'))) + QStringLiteral("/bare")
+                        : QString(name).replace(0, path.size(), floor);
             const auto floorResult = results.constFind(floorName);
             const bool hasFloor = floorResult != results.constEnd();
             QString growth[2];

@@ -1,14 +1,16 @@
-// The program's main paths on generated classes, each beside its floor: the class read and the
-// report build against a plain reader of the same files, the report window against reading
-// print.txt, the student grades window against reading its two files, the roster against a
-// bare sorted list of the same names.
+// The program's main paths on generated classes, each beside its floor: the class read against
+// a plain reader of the same files, the report build against that reader and a plain write of
+// print.txt, the report window against reading print.txt, the student grades window against
+// reading its two files, the roster against a bare sorted list of the same names.
 #include "bench_support.h"
 #include "class_report.h"
 #include "drives.h"
+#include "host_files.h"
 #include "report_file.h"
 #include "roster.h"
 #include "roster_window.h"
 #include "services.h"
+#include "store_error.h"
 #include "window.h"
 #include "window_registry.h"
 
@@ -109,6 +111,31 @@ void reportBuild(benchmark::State& state, int students, int grades, bool absence
     state.counters["peak_MiB"] = mebibytes(overBase);
     state.counters["base_MiB"] = mebibytes(base);
     state.counters["print_MiB"] = mebibytes(std::int64_t(report.tellg()));
+}
+
+// The floor of the report building: a plain read of the same files, and a plain write of what
+// the building writes (print.txt, as many bytes again and more) through the same atomic save,
+// synced before it takes the place of the old one.
+void plainReadWrite(benchmark::State& state, int students, int grades, bool absenceFiles) {
+    const GeneratedClass& made = Bench::classOf(students, grades, absenceFiles);
+    const QString reportFile = Paths::reportFile(made.classPath);
+    const QString host = Bench::host(reportFile);
+    if (!QFileInfo::exists(host))
+        ClassReport::build(made.classPath);
+    QFile built(host);
+    const QByteArray report = built.open(QIODevice::ReadOnly) ? built.readAll() : QByteArray();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Bench::plainReadClass(made));
+        try {
+            HostFiles::AtomicWriter file(host, host);
+            file.write(report);
+            file.commit();
+        } catch (const StoreError&) {
+            state.SkipWithError("print.txt cannot be written");
+            return;
+        }
+    }
+    state.counters["MiB"] = mebibytes(report.size());
 }
 
 // The report window shown and painted for a report built beforehand.
@@ -292,6 +319,9 @@ void registerPaths() {
                 });
                 add(QStringLiteral("reportBuild/") + size, [=](benchmark::State& state) {
                     reportBuild(state, students, grades, absenceFiles);
+                });
+                add(QStringLiteral("plainReadWrite/") + size, [=](benchmark::State& state) {
+                    plainReadWrite(state, students, grades, absenceFiles);
                 });
             }
         }

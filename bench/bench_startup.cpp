@@ -1,20 +1,26 @@
 // Start-up to the main window: Tallivox against a bare Qt main window, each started as its own
-// process. The time runs from the start of the process to the moment its window is painted;
-// the memory is the probe's own peak resident size up to that moment, which it reports itself.
+// process. The time runs from the start of the process to the moment its window is shown and
+// painted; the memory is the probe's own peak resident size up to that moment, which it reports
+// itself. Offscreen rows always; X11 rows when the benchmark runs with an X display
+// (scripts/bench.sh gives it one with a window manager), since teachers start the program there
+// and only there does it meet the window manager and the OpenGL of the X server.
 #include "bench_support.h"
 #include "drives.h"
 
 #include <QCoreApplication>
 #include <QString>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -25,9 +31,20 @@ long long monotonicNanoseconds() {
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
+// The benchmark's environment with the probe's window system in place of its own.
+std::vector<std::string> probeEnvironment(const char* platform) {
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable; ++variable) {
+        if (std::strncmp(*variable, "QT_QPA_PLATFORM=", 16) != 0)
+            variables.emplace_back(*variable);
+    }
+    variables.push_back(std::string("QT_QPA_PLATFORM=") + platform);
+    return variables;
+}
+
 // Starts the probe, reads the time and the peak memory it prints when its window is painted,
 // waits for its end.
-bool runProbe(const std::string& program, double* seconds, long* peakKiB) {
+bool runProbe(const std::string& program, const char* platform, double* seconds, long* peakKiB) {
     int out[2];
     if (pipe(out) != 0)
         return false;
@@ -36,9 +53,14 @@ bool runProbe(const std::string& program, double* seconds, long* peakKiB) {
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    std::vector<std::string> variables = probeEnvironment(platform);
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
     const long long started = monotonicNanoseconds();
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ);
+    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     std::string printed;
@@ -60,7 +82,22 @@ bool runProbe(const std::string& program, double* seconds, long* peakKiB) {
     return true;
 }
 
-void startup(benchmark::State& state, const char* probe) {
+// How one probe is started and counted: offscreen, the mean of the iterations; on X11 each
+// iteration starts the probe seven times and counts the median, time and memory alike, as the
+// window manager and the X server make single starts there vary more.
+struct Platform {
+    const char* name;
+    const char* rowPrefix;
+    int iterations;
+    int startsPerIteration;
+};
+
+template <class T> T median(std::vector<T> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void startup(benchmark::State& state, const char* probe, Platform platform) {
     const std::string program =
         (QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(probe))
             .toStdString();
@@ -79,14 +116,22 @@ void startup(benchmark::State& state, const char* probe) {
     Q_UNUSED(made);
     long peakKiB = 0;
     for (auto _ : state) {
-        double seconds = 0;
-        long kib = 0;
-        if (!runProbe(program, &seconds, &kib)) {
+        std::vector<double> times;
+        std::vector<long> peaks;
+        for (int start = 0; start < platform.startsPerIteration; ++start) {
+            double seconds = 0;
+            long kib = 0;
+            if (!runProbe(program, platform.name, &seconds, &kib))
+                break;
+            times.push_back(seconds);
+            peaks.push_back(kib);
+        }
+        if (int(times.size()) != platform.startsPerIteration) {
             state.SkipWithError("the probe did not show its window");
             break;
         }
-        state.SetIterationTime(seconds);
-        peakKiB = std::max(peakKiB, kib);
+        state.SetIterationTime(median(times));
+        peakKiB = std::max(peakKiB, median(peaks));
     }
     qputenv("TALLIVOX_DRIVES", benchRoot);
     state.counters["peak_MiB"] = double(peakKiB) / 1024.0;
@@ -95,12 +140,18 @@ void startup(benchmark::State& state, const char* probe) {
 
 namespace Bench {
 void registerStartup() {
-    for (const char* probe : {"startup_tallivox", "startup_bare"}) {
-        const QString name = QStringLiteral("startup/") + QLatin1String(probe).mid(8);
-        auto* benchmark = benchmark::RegisterBenchmark(
-            name.toUtf8().constData(), [probe](benchmark::State& state) { startup(state, probe); });
-        benchmark->UseManualTime()->Unit(benchmark::kMillisecond);
-        benchmark->Iterations(smokeOnly() ? 1 : 15);
+    std::vector<Platform> platforms = {{"offscreen", "startup/", smokeOnly() ? 1 : 15, 1}};
+    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        platforms.push_back({"xcb", "startup/x11/", 1, smokeOnly() ? 1 : 7});
+    for (const Platform& platform : platforms) {
+        for (const char* probe : {"startup_tallivox", "startup_bare"}) {
+            const QString name = QLatin1String(platform.rowPrefix) + QLatin1String(probe).mid(8);
+            auto* benchmark = benchmark::RegisterBenchmark(
+                name.toUtf8().constData(),
+                [probe, platform](benchmark::State& state) { startup(state, probe, platform); });
+            benchmark->UseManualTime()->Unit(benchmark::kMillisecond);
+            benchmark->Iterations(platform.iterations);
+        }
     }
 }
 } // namespace Bench

@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
     window.setCentralWidget(new QLabel(QStringLiteral("Bare Qt main window")));
     window.resize(640, 480);
     window.show();
-    QCoreApplication::processEvents();
+    if (!waitUntilShown())
+        return 1;
     reportWindowPainted();
     return 0;
 }

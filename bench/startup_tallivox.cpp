@@ -8,7 +8,8 @@ int main(int argc, char** argv) {
     DesktopServices services;
     if (!startProgram(services))
         return 1;
-    QCoreApplication::processEvents();
+    if (!waitUntilShown())
+        return 1;
     reportWindowPainted();
     return 0;
 }

@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build ccache clang clang-format
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libqt6printsupport6 qt6-qpa-plugins
-    libgl-dev xvfb xauth x11-utils poppler-utils libbenchmark-dev
+    libgl-dev xvfb xauth x11-utils openbox poppler-utils libbenchmark-dev
     fonts-dejavu-core fonts-liberation2 python3
     qt6-svg-dev dpkg-dev file desktop-file-utils appstream
 )

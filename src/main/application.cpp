@@ -7,16 +7,7 @@
 #include "services.h"
 #include "window_registry.h"
 
-namespace {
-// The browser of the web page window is loaded later, when that window is first made; it needs
-// this set before the application starts.
-int& beforeStart(int& argc) {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    return argc;
-}
-} // namespace
-
-TvApplication::TvApplication(int& argc, char** argv) : QApplication(beforeStart(argc), argv) {
+TvApplication::TvApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setQuitOnLastWindowClosed(false);
     // No application name: the window system would otherwise put it into a title bar that a
     // message box leaves empty on purpose.

@@ -148,10 +148,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-private:
     // Grows the client area to hold every control, shown or hidden, with a small margin: the
-    // old platform's fonts and frames were smaller than today's.
+    // old platform's fonts and frames were smaller than today's. Showing the window does it.
     void fitControls();
+
+private:
     void place(QWidget* widget, const char* name, int left, int top, int width, int height);
 
     Scope m_scope;

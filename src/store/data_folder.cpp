@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QThread>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -31,20 +32,24 @@ int openLockFile() {
     }
 }
 
-void removeScratchFiles(const QString& hostFolder) {
-    QStringList names;
-    try {
-        names = HostFiles::entries(hostFolder, hostFolder);
-    } catch (const StoreError&) {
+// Record files are written in the data folder and in the class folders right inside it (a
+// class name holds no slash), so that is where a write cut short leaves its scratch file; the
+// folders inside a class folder are the teacher's own and never looked into. A big class folder
+// is listed once, and only its scratch entries are touched.
+void removeScratchFiles(const QString& dataFolder) {
+    QStringList scratch;
+    QStringList classFolders;
+    if (!HostFiles::listScratch(dataFolder, scratch, &classFolders))
         return;
+    for (const QString& name : std::as_const(classFolders)) {
+        const QString folder = dataFolder + QLatin1Char('/') + name;
+        QStringList inClass;
+        HostFiles::listScratch(folder, inClass);
+        for (const QString& entry : std::as_const(inClass))
+            HostFiles::removeTree(folder + QLatin1Char('/') + entry);
     }
-    for (const QString& name : names) {
-        const QString path = hostFolder + QLatin1Char('/') + name;
-        if (HostFiles::isScratchName(name))
-            HostFiles::removeTree(path);
-        else if (HostFiles::kindOf(path) == HostFiles::Kind::Folder)
-            removeScratchFiles(path);
-    }
+    for (const QString& name : std::as_const(scratch))
+        HostFiles::removeTree(dataFolder + QLatin1Char('/') + name);
 }
 } // namespace
 

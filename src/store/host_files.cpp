@@ -270,6 +270,29 @@ bool listNames(const QString& host, QStringList& names) {
     return true;
 }
 
+bool listScratch(const QString& host, QStringList& scratch, QStringList* folders) {
+    static const QByteArray prefix = QFile::encodeName(scratchPrefix());
+    DIR* dir = opendir(native(host).constData());
+    if (!dir)
+        return false;
+    while (const dirent* entry = readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strncmp(name, prefix.constData(), std::size_t(prefix.size())) == 0) {
+            scratch.append(QFile::decodeName(name));
+            continue;
+        }
+        if (!folders || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        // Some file systems do not tell the type in the listing.
+        if (entry->d_type == DT_DIR ||
+            (entry->d_type == DT_UNKNOWN &&
+             kindOf(host + QLatin1Char('/') + QFile::decodeName(name)) == Kind::Folder))
+            folders->append(QFile::decodeName(name));
+    }
+    closedir(dir);
+    return true;
+}
+
 QStringList entries(const QString& host, const QString& shown) {
     QStringList names;
     if (refused(Operation::Folder) || !listNames(host, names))

@@ -84,6 +84,11 @@ QStringList entries(const QString& host, const QString& shown);
 // The same, uncounted by the seam and without a failure: false when the folder cannot be listed.
 // For the look-ups that find a name's spelling, which never fail.
 bool listNames(const QString& host, QStringList& names);
+// The scratch entries of a folder (see scratchPrefix()) and, when folders is given, its folders
+// (links left out), told by the names and types that the listing itself gives: no entry is
+// looked at on its own, so that a folder of thousands of files costs one listing. False when the
+// folder cannot be listed.
+bool listScratch(const QString& host, QStringList& scratch, QStringList* folders = nullptr);
 // Removes a folder with everything below it; links are removed, never followed. Returns false
 // when something stayed.
 bool removeTree(const QString& host);

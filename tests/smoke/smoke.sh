@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the real program under Xvfb with a fresh drive root and checks that its first window
-# appears: the first-run message on a new machine, the main window "Corvantis" once a class
-# exists.
+# appears (the first-run message on a new machine, the main window "Corvantis" once a class
+# exists) without an OpenGL implementation loaded.
 set -euo pipefail
 if [ -z "${TALLIVOX_SMOKE_DISPLAY:-}" ]; then
     export TALLIVOX_SMOKE_DISPLAY=1
@@ -24,12 +24,23 @@ wait_for_window() { # title
     return 1
 }
 
+# The program starts without an OpenGL implementation (Mesa's drivers and the LLVM they bring):
+# only the web page's browser, a program of its own, needs one. The vendor-neutral dispatch
+# libraries that Qt links are no implementation.
+no_opengl() { # pid
+    if grep -q -E 'libGLX_mesa|libEGL_mesa|_dri\.so|libLLVM' "/proc/$1/maps"; then
+        echo "an OpenGL implementation was loaded at start:" >&2
+        grep -o -E '/[^ ]*(mesa|_dri|LLVM)[^ ]*' "/proc/$1/maps" | sort -u >&2
+        return 1
+    fi
+}
+
 check() { # title
     # The X server above, whatever platform the caller's environment names (offscreen, wayland).
     TALLIVOX_DRIVES="$root" QT_QPA_PLATFORM=xcb "$program" &
     local pid=$!
     local status=0
-    wait_for_window "$1" || status=1
+    wait_for_window "$1" && no_opengl "$pid" || status=1
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     return $status

@@ -113,6 +113,10 @@ void DataFolderTest::startTidiesWhatACrashLeft() {
     env.makeClasses({QStringLiteral("Math 7")});
     const QByteArray classes = env.readFile(Paths::classesFile());
     env.writeFile(QStringLiteral("c:\\program files\\tvdata\\Math 7\\.~tv-12-1"), "\"half");
+    env.writeFile(QStringLiteral("c:\\program files\\tvdata\\.~tv-12-2"), "\"Ma");
+    // A folder of the teacher's inside a class folder: the program writes nothing there, so what
+    // looks like its scratch file there is the teacher's and stays.
+    env.writeFile(QStringLiteral("c:\\program files\\tvdata\\Math 7\\notes\\.~tv-1-1"), "mine");
     // A backup killed between taking the old copy away and putting the new one in place.
     env.writeFile(QStringLiteral("c:\\tvbackup\\.~tv-old-tvdata\\classes.txt"), "\"Old\"\r\n");
     env.writeFile(QStringLiteral("c:\\tvbackup\\.~tv-new-tvdata\\classes.txt"), "\"Ne");
@@ -122,6 +126,7 @@ void DataFolderTest::startTidiesWhatACrashLeft() {
 
     auto expected = before;
     expected.remove(QStringLiteral("c/program files/tvdata/Math 7/.~tv-12-1"));
+    expected.remove(QStringLiteral("c/program files/tvdata/.~tv-12-2"));
     for (const QString& key : before.keys()) {
         if (key.startsWith(QStringLiteral("c/tvbackup/.~tv-")))
             expected.remove(key);

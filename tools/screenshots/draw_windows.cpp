@@ -11,6 +11,7 @@
 #include "help.h"
 #include "main_window.h"
 #include "services.h"
+#include "web_window.h"
 #include "window.h"
 #include "window_registry.h"
 
@@ -20,6 +21,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
 #include <QListWidget>
 #include <QLocale>
 #include <QMenu>
@@ -229,7 +231,32 @@ int main(int argc, char** argv) {
     });
     draw(QStringLiteral("backup"), QStringLiteral("backup-restore"));
     draw(QStringLiteral("frmAbout"), QStringLiteral("about"));
-    draw(QStringLiteral("web"), QStringLiteral("web-page"), [](TvWindow*) { QTest::qWait(3000); });
+    // The page shows in the browser's own window, which draws its picture itself.
+    if (auto* web = static_cast<WebWindow*>(show(QStringLiteral("web")))) {
+        const QString file =
+            QStringLiteral("%1/web-page%2.png")
+                .arg(folder, qApp->devicePixelRatio() > 1
+                                 ? QStringLiteral("@%1x").arg(qApp->devicePixelRatio())
+                                 : QString());
+        bool loaded = false;
+        bool pictured = false;
+        QObject::connect(web, &WebWindow::browserSaid, [&](const QJsonObject& message) {
+            const QString event = message.value(QStringLiteral("event")).toString();
+            if (event == QStringLiteral("loaded"))
+                loaded = true;
+            else if (event == QStringLiteral("pictured"))
+                pictured = message.value(QStringLiteral("ok")).toBool();
+        });
+        if (!QTest::qWaitFor([&] { return loaded; }, 60000))
+            std::fprintf(stderr, "the web page did not load\n");
+        QTest::qWait(3000);
+        web->tellBrowser(
+            {{QStringLiteral("do"), QStringLiteral("picture")}, {QStringLiteral("file"), file}});
+        const bool drawn = QTest::qWaitFor([&] { return pictured; }, 10000);
+        std::printf("%s %s\n", drawn ? "drew" : "could not write", qPrintable(file));
+        saved = drawn && saved;
+        web->unload();
+    }
 
     // The Tools menu with the items that find the data and choose the backup drive.
     QMenu* tools = form->findChild<QMenu*>(QStringLiteral("tools"));
