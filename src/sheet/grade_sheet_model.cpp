@@ -63,6 +63,15 @@ void GradeSheetModel::load(const QString& classPath) {
                 "so the sheet shows the points figures only. The file stays as it is "
                 "until a new policy is saved.\n\n%2")
                 .arg(GradingPolicy::fileName(), policy.failure->detail());
+    CellComments::Loaded comments = CellComments::read(classPath);
+    m_comments = std::move(comments.comments);
+    m_commentsProblem.clear();
+    if (comments.failure)
+        m_commentsProblem =
+            QStringLiteral("The comments on the grades of this class could not be read from "
+                           "their file \"%1\", so the sheet shows none. The file stays as it "
+                           "is.\n\n%2")
+                .arg(CellComments::fileName(), comments.failure->detail());
     m_students.clear();
     m_students.reserve(names.size());
     m_hasOther = false;
@@ -113,9 +122,15 @@ void GradeSheetModel::readStudent(Student& student) const {
 
 void GradeSheetModel::workOutGrade(Student& student) const {
     student.result = {};
+    student.marks.clear();
     if (!m_computation || !student.problem.isEmpty())
         return;
     const QHash<QString, GradingPolicy::Mark> marks = m_policy->marks.value(student.name);
+    if (!marks.isEmpty()) {
+        student.marks.reserve(gradeColumns());
+        for (const QString& description : m_descriptions)
+            student.marks.append(marks.value(description, GradingPolicy::Mark::None));
+    }
     QList<GradingPolicy::Cell> cells(gradeColumns());
     for (int i = 0; i < gradeColumns(); ++i) {
         const Cell& cell = student.cells[i];
@@ -123,8 +138,8 @@ void GradeSheetModel::workOutGrade(Student& student) const {
         counted.possible = m_points[i];
         counted.graded = cell.records > 0;
         counted.earned = cell.value;
-        if (!marks.isEmpty())
-            counted.mark = marks.value(m_descriptions[i], GradingPolicy::Mark::None);
+        if (!student.marks.isEmpty())
+            counted.mark = student.marks[i];
     }
     student.result = m_computation->of(cells);
 }
@@ -149,6 +164,26 @@ void GradeSheetModel::setMark(int row, int column, GradingPolicy::Mark mark) {
     reloadStudent(row);
 }
 
+QString GradeSheetModel::comment(int row, int column) const {
+    if (kind(column) != ColumnKind::Grade || m_comments.isEmpty())
+        return {};
+    return m_comments.value(m_students[row].name).value(m_descriptions[column - 1]);
+}
+
+void GradeSheetModel::setComment(int row, int column, const QString& comment) {
+    if (kind(column) != ColumnKind::Grade)
+        return;
+    const QString& student = m_students[row].name;
+    if (comment.isEmpty()) {
+        auto of = m_comments.find(student);
+        if (of != m_comments.end())
+            of->remove(m_descriptions[column - 1]);
+    } else {
+        m_comments[student].insert(m_descriptions[column - 1], comment);
+    }
+    emit dataChanged(index(row, column), index(row, column), {CommentRole, Qt::ToolTipRole});
+}
+
 QString GradeSheetModel::policySummary() const {
     return m_policy ? QStringLiteral("Grading policy: ") +
                           GradingPolicy::summary(*m_policy, m_descriptions)
@@ -156,9 +191,10 @@ QString GradeSheetModel::policySummary() const {
 }
 
 GradingPolicy::Mark GradeSheetModel::mark(int row, int column) const {
-    if (!m_policy || kind(column) != ColumnKind::Grade)
+    const QList<GradingPolicy::Mark>& marks = m_students[row].marks;
+    if (marks.isEmpty() || kind(column) != ColumnKind::Grade)
         return GradingPolicy::Mark::None;
-    return m_policy->markOf(m_students[row].name, m_descriptions[column - 1]);
+    return marks[column - 1];
 }
 
 bool GradeSheetModel::dropped(int row, int column) const {
@@ -372,14 +408,9 @@ QVariant GradeSheetModel::data(const QModelIndex& index, int role) const {
         return {};
     const int row = index.row();
     const int column = index.column();
-    const Student& student = m_students[row];
     const ColumnKind columnKind = kind(column);
     const auto number = this->number(row, column);
     const QString shown = text(row, column);
-    const GradingPolicy::Mark marked = mark(row, column);
-    // A mark is the teacher's word, not a grade that could not be read.
-    const bool unreadable = columnKind != ColumnKind::Name && columnKind != ColumnKind::Letter &&
-                            !number && !shown.isEmpty() && marked == GradingPolicy::Mark::None;
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
@@ -402,35 +433,57 @@ QVariant GradeSheetModel::data(const QModelIndex& index, int role) const {
     case Qt::TextAlignmentRole:
         return columnKind == ColumnKind::Name ? int(Qt::AlignLeft | Qt::AlignVCenter)
                                               : int(Qt::AlignRight | Qt::AlignVCenter);
-    case Qt::ToolTipRole:
-        if (!student.problem.isEmpty())
-            return student.problem;
-        if (marked == GradingPolicy::Mark::Excused)
-            return QStringLiteral("Excused: this assignment does not count for %1.")
-                .arg(student.name);
-        if (marked == GradingPolicy::Mark::Missing && shown == QStringLiteral("MI"))
-            return QStringLiteral("Missing: counts as 0 until a grade is typed.");
-        if (dropped(row, column))
-            return droppedTip(column);
-        if (unreadable)
-            return student.grades.problems.join(QStringLiteral("; "));
-        if (columnKind == ColumnKind::Other && !shown.isEmpty()) {
-            QStringList others;
-            for (const GradeBook::GradeRecord& record : student.grades.records) {
-                if (!m_columnOf.contains(record.description))
-                    others.append(record.description + QStringLiteral(": ") +
-                                  record.grade.toText().trimmed());
-            }
-            return others.join(QLatin1Char('\n'));
-        }
-        return {};
     case Qt::BackgroundRole:
-        if (unreadable)
+        if (isUnreadable(row, column))
             return QBrush(QColor(255, 220, 220));
         return {};
+    case CommentRole:
+        return comment(row, column);
+    case Qt::ToolTipRole: {
+        const QString tip = cellTip(row, column);
+        const QString said = comment(row, column);
+        if (said.isEmpty())
+            return tip.isEmpty() ? QVariant() : QVariant(tip);
+        return (tip.isEmpty() ? QString() : tip + QLatin1Char('\n')) + QStringLiteral("Comment: ") +
+               said;
+    }
     default:
         return {};
     }
+}
+
+bool GradeSheetModel::isUnreadable(int row, int column) const {
+    // A mark is the teacher's word, not a grade that could not be read.
+    const ColumnKind columnKind = kind(column);
+    return columnKind != ColumnKind::Name && columnKind != ColumnKind::Letter &&
+           !number(row, column) && !text(row, column).isEmpty() &&
+           mark(row, column) == GradingPolicy::Mark::None;
+}
+
+QString GradeSheetModel::cellTip(int row, int column) const {
+    const Student& student = m_students[row];
+    const QString shown = text(row, column);
+    const GradingPolicy::Mark marked = mark(row, column);
+    if (!student.problem.isEmpty())
+        return student.problem;
+    if (marked == GradingPolicy::Mark::Excused)
+        return QStringLiteral("Excused: this assignment does not count for %1.").arg(student.name);
+    if (marked == GradingPolicy::Mark::Missing && shown == QStringLiteral("MI"))
+        return QStringLiteral("Missing: counts as 0 until a grade is typed.");
+    if (dropped(row, column))
+        return droppedTip(column);
+    if (isUnreadable(row, column))
+        return student.grades.problems.join(QStringLiteral("; "));
+    if (kind(column) == ColumnKind::Other && !shown.isEmpty()) {
+        QStringList others;
+        for (const GradeBook::GradeRecord& record : student.grades.records) {
+            if (!m_columnOf.contains(record.description))
+                others.append(record.description + QStringLiteral(": ") +
+                              record.grade.toText().trimmed());
+        }
+        return others.join(QLatin1Char('\n'));
+    }
+    return {};
 }
 
 QVariant GradeSheetModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -476,15 +529,31 @@ QString lastNameFirst(const QString& name) {
     const QString trimmed = name.trimmed();
     if (trimmed.contains(QLatin1Char(',')))
         return trimmed;
-    const qsizetype space = trimmed.lastIndexOf(QLatin1Char(' '));
-    if (space < 0)
+    const QStringList words = trimmed.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.size() < 2)
         return trimmed;
-    return trimmed.mid(space + 1) + QStringLiteral(", ") + trimmed.left(space).trimmed();
+    // The particles that belong to a surname ("Anna Van der Berg" is a Van der Berg): the
+    // surname begins at the first of them after the given name, or else is the last word.
+    static const QStringList particles = {
+        QStringLiteral("van"),   QStringLiteral("von"), QStringLiteral("der"),
+        QStringLiteral("den"),   QStringLiteral("de"),  QStringLiteral("del"),
+        QStringLiteral("della"), QStringLiteral("di"),  QStringLiteral("da"),
+        QStringLiteral("du"),    QStringLiteral("la"),  QStringLiteral("le"),
+        QStringLiteral("st."),   QStringLiteral("ter"), QStringLiteral("ten")};
+    qsizetype first = words.size() - 1;
+    for (qsizetype i = 1; i < words.size() - 1; ++i) {
+        if (particles.contains(words[i], Qt::CaseInsensitive)) {
+            first = i;
+            break;
+        }
+    }
+    return words.mid(first).join(QLatin1Char(' ')) + QStringLiteral(", ") +
+           words.mid(0, first).join(QLatin1Char(' '));
 }
 
 GradeSheetSortModel::GradeSheetSortModel(QObject* parent) : QSortFilterProxyModel(parent) {
+    // As the class roster's list compares names, so that the roster's order is the same here.
     m_collator.setCaseSensitivity(Qt::CaseInsensitive);
-    m_collator.setNumericMode(true);
     setDynamicSortFilter(false);
     setSortRole(GradeSheetModel::SortRole);
 }
@@ -496,8 +565,10 @@ void GradeSheetSortModel::sortByLastName() {
 }
 
 void GradeSheetSortModel::sortInRosterOrder() {
+    // The order of the class roster's list: by name, students of one name in the file's order.
     m_byLastName = false;
     QSortFilterProxyModel::sort(-1);
+    QSortFilterProxyModel::sort(0, Qt::AscendingOrder);
 }
 
 void GradeSheetSortModel::sort(int column, Qt::SortOrder order) {
@@ -525,15 +596,22 @@ bool GradeSheetSortModel::lessThan(const QModelIndex& left, const QModelIndex& r
     const QVariant a = left.data(sortRole());
     const QVariant b = right.data(sortRole());
     // Empty cells stay at the bottom in either order.
-    if (!a.isValid() || !b.isValid()) {
+    if (a.isValid() != b.isValid()) {
         const bool ascending = sortOrder() == Qt::AscendingOrder;
         return ascending ? a.isValid() && !b.isValid() : !a.isValid() && b.isValid();
     }
     const bool aNumber = a.typeId() == QMetaType::Double;
     const bool bNumber = b.typeId() == QMetaType::Double;
-    if (aNumber && bNumber)
-        return a.toDouble() < b.toDouble();
-    if (aNumber != bNumber)
+    if (aNumber != bNumber && a.isValid())
         return aNumber;
-    return m_collator.compare(a.toString(), b.toString()) < 0;
+    if (aNumber && a.toDouble() != b.toDouble())
+        return a.toDouble() < b.toDouble();
+    if (!aNumber && a.isValid()) {
+        const int byText = m_collator.compare(a.toString(), b.toString());
+        if (byText != 0 || left.column() == 0)
+            return byText < 0;
+    }
+    // Equal values keep the roster's order among them.
+    return m_collator.compare(left.siblingAtColumn(0).data(sortRole()).toString(),
+                              right.siblingAtColumn(0).data(sortRole()).toString()) < 0;
 }

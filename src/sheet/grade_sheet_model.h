@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cell_comments.h"
 #include "grade_book.h"
 #include "grading_policy.h"
 
@@ -28,6 +29,8 @@ public:
         // True when the cell holds a text rather than a number (a name, a grade that is no
         // number, a mark for a result that cannot be worked out).
         IsTextRole,
+        // The teacher's comment on the grade; empty without one.
+        CommentRole,
     };
 
     explicit GradeSheetModel(QObject* parent = nullptr);
@@ -37,6 +40,8 @@ public:
     // Why the class's grading policy could not be read ("" when it was, or there is none): the
     // sheet then shows the points figures alone.
     QString policyProblem() const { return m_policyProblem; }
+    // Why the comments on grades could not be read ("" when they were, or there are none).
+    QString commentsProblem() const { return m_commentsProblem; }
     bool hasPolicy() const { return m_policy.has_value(); }
     // "Grading policy: " and the policy in one line, for the printout and the export; ""
     // without one.
@@ -81,6 +86,9 @@ public:
     // The points possible of a master description column; empty when they are no number.
     std::optional<double> points(int column) const;
     bool isExtraCredit(int column) const;
+    QString comment(int row, int column) const;
+    // Takes a comment just stored for a cell.
+    void setComment(int row, int column, const QString& comment);
     std::optional<qint32> totalPossible() const {
         return m_master.totalIn(GradeBook::TotalWidth::Sheet);
     }
@@ -111,6 +119,8 @@ private:
         QList<Cell> cells;
         // What the grading policy makes of the grades.
         GradingPolicy::Result result;
+        // The marks of the grade columns; empty when the student has none.
+        QList<GradingPolicy::Mark> marks;
     };
 
     void readStudent(Student& student) const;
@@ -120,6 +130,10 @@ private:
     int totalColumn() const { return firstOtherColumn() + (m_hasOther ? 1 : 0); }
     void workOutGrade(Student& student) const;
     QString droppedTip(int column) const;
+    // A grade, total or percentage that is shown but could not be read or worked out.
+    bool isUnreadable(int row, int column) const;
+    // What pointing at the cell tells, besides its comment.
+    QString cellTip(int row, int column) const;
 
     QString m_classPath;
     GradeBook::MasterGrades m_master;
@@ -132,6 +146,8 @@ private:
     std::optional<GradingPolicy::Policy> m_policy;
     std::optional<GradingPolicy::Computation> m_computation;
     QString m_policyProblem;
+    CellComments::Comments m_comments;
+    QString m_commentsProblem;
 };
 
 // A number as the sheet shows it: a whole number bare, a fraction with its decimals.

@@ -1,5 +1,6 @@
 #include "grade_sheet_window.h"
 
+#include "cell_comments.h"
 #include "drives.h"
 #include "grade_book.h"
 #include "grade_sheet_chart.h"
@@ -12,17 +13,21 @@
 #include "services.h"
 #include "store_error.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <functional>
 
 TV_REGISTER_WINDOW(GradeSheetWindow, WindowIds::GradeSheet);
 
@@ -32,6 +37,10 @@ namespace {
 class SheetView : public QTableView {
 public:
     using QTableView::QTableView;
+    // Where the keys that leave this table for the other one lead: from the grades to the
+    // name (Home, Ctrl+Left), from the name back to the grades (Right, End, Ctrl+Right).
+    std::function<void()> toOtherTable;
+    bool isNameTable = false;
     // Whether the last edit was ended with Enter.
     bool endedWithEnter() const { return m_endedWithEnter; }
     void moveDown() {
@@ -46,14 +55,30 @@ protected:
         QTableView::closeEditor(editor, hint);
     }
     void keyPressEvent(QKeyEvent* event) override {
+        if (state() != EditingState && toOtherTable && leavesTable(event)) {
+            toOtherTable();
+            return;
+        }
+        // Enter on a name opens the student; on a grade it moves down the column.
         if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-            state() != EditingState) {
+            state() != EditingState && !isNameTable) {
             moveDown();
             return;
         }
         QTableView::keyPressEvent(event);
     }
 
+private:
+    bool leavesTable(const QKeyEvent* event) const {
+        const bool control = event->modifiers() & Qt::ControlModifier;
+        const bool bare = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (isNameTable)
+            return (bare && (event->key() == Qt::Key_Right || event->key() == Qt::Key_End)) ||
+                   (control && event->key() == Qt::Key_Right);
+        return (bare && event->key() == Qt::Key_Home) || (control && event->key() == Qt::Key_Left);
+    }
+
+public:
 private:
     bool m_endedWithEnter = false;
 };
@@ -133,6 +158,20 @@ GradeSheetWindow::GradeSheetWindow() : TvWindow(WindowIds::GradeSheet, Scope::Cl
     statisticValueTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     histogram = new GradeHistogramWidget(client());
 
+    // The name and the grades are one row to the keyboard: Home or Ctrl+Left reaches the name,
+    // where Enter opens the student, and Right or End goes back to the grades.
+    static_cast<SheetView*>(nameTable)->isNameTable = true;
+    static_cast<SheetView*>(gradeTable)->toOtherTable = [this] {
+        const int row = qMax(0, gradeTable->currentIndex().row());
+        m_gradeColumn = qMax(1, gradeTable->currentIndex().column());
+        nameTable->setFocus();
+        nameTable->setCurrentIndex(sortedModel->index(row, 0));
+    };
+    static_cast<SheetView*>(nameTable)->toOtherTable = [this] {
+        const int row = qMax(0, nameTable->currentIndex().row());
+        gradeTable->setFocus();
+        gradeTable->setCurrentIndex(sortedModel->index(row, qMax(1, m_gradeColumn)));
+    };
     tie(nameTable->verticalScrollBar(), gradeTable->verticalScrollBar());
     tie(gradeTable->horizontalScrollBar(), statisticValueTable->horizontalScrollBar());
     connect(
@@ -176,6 +215,26 @@ GradeSheetWindow::GradeSheetWindow() : TvWindow(WindowIds::GradeSheet, Scope::Cl
     byLastNameItem = makeMenuItem(view, "byLastName", QStringLiteral("Sort by &Last Name"));
     refreshItem = makeMenuItem(view, "refresh", QStringLiteral("Re&fresh"));
     refreshItem->setShortcut(QKeySequence::Refresh);
+    sortByCurrentColumnItem =
+        makeMenuItem(view, "sortByCurrentColumn", QStringLiteral("&Sort by Current Column"));
+    sortByCurrentColumnItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    // A comment is asked for from the cell's menu or with Shift+F2, as in spreadsheets.
+    commentItem = new QAction(QStringLiteral("&Comment..."), this);
+    commentItem->setObjectName(QStringLiteral("comment"));
+    commentItem->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F2));
+    commentItem->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    gradeTable->addAction(commentItem);
+    gradeTable->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(gradeTable, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const QModelIndex cell = gradeTable->indexAt(at);
+        if (!cell.isValid())
+            return;
+        gradeTable->setCurrentIndex(cell);
+        QMenu menu(this);
+        menu.addAction(commentItem);
+        menu.exec(gradeTable->viewport()->mapToGlobal(at));
+    });
+    on(commentItem, &QAction::triggered, &GradeSheetWindow::editComment);
     gradingPolicyItem = makeMenuItem(file, "gradingPolicy", QStringLiteral("Grading &Policy..."));
     showsWindow(gradingPolicyItem, WindowIds::GradingPolicy);
     chartOfPolicyGradeItem =
@@ -191,6 +250,7 @@ GradeSheetWindow::GradeSheetWindow() : TvWindow(WindowIds::GradeSheet, Scope::Cl
     on(rosterOrderItem, &QAction::triggered, &GradeSheetWindow::sortInRosterOrder);
     on(byLastNameItem, &QAction::triggered, &GradeSheetWindow::sortByLastName);
     on(refreshItem, &QAction::triggered, &GradeSheetWindow::reload);
+    on(sortByCurrentColumnItem, &QAction::triggered, &GradeSheetWindow::sortByCurrentColumn);
     // The grade is stored once the editor has closed, so that a refusal's message never meets
     // an editor that is still open.
     connect(
@@ -226,18 +286,21 @@ void GradeSheetWindow::loadStep() {
         unload();
         return;
     }
-    tellPolicyProblemOnce();
+    sortedModel->sortInRosterOrder();
+    tellReadProblemsOnce();
     // Ready for the first student's first grade to be typed.
     gradeTable->setFocus();
     if (model->rowCount() > 0 && model->columnCount() > 1)
         gradeTable->setCurrentIndex(sortedModel->index(0, 1));
 }
 
-void GradeSheetWindow::tellPolicyProblemOnce() {
-    const QString problem = model->policyProblem();
-    if (!problem.isEmpty() && problem != m_toldPolicyProblem)
-        msgBox(problem, MsgButtons::Ok, MsgIcon::Exclamation);
-    m_toldPolicyProblem = problem;
+void GradeSheetWindow::tellReadProblemsOnce() {
+    for (const QString& problem : {model->policyProblem(), model->commentsProblem()}) {
+        if (!problem.isEmpty() && !m_toldReadProblems.contains(problem)) {
+            m_toldReadProblems.append(problem);
+            msgBox(problem, MsgButtons::Ok, MsgIcon::Exclamation);
+        }
+    }
 }
 
 void GradeSheetWindow::policyChanged(const QString& classPath) {
@@ -248,11 +311,13 @@ void GradeSheetWindow::policyChanged(const QString& classPath) {
 void GradeSheetWindow::reload() {
     const QModelIndex current = gradeTable->currentIndex();
     model->load(loadedClassPath());
-    tellPolicyProblemOnce();
+    tellReadProblemsOnce();
     if (m_sortColumn >= 0)
         sortedModel->sort(m_sortColumn, m_sortOrder);
     else if (sortedModel->byLastName())
         sortedModel->sortByLastName();
+    else
+        sortedModel->sortInRosterOrder();
     if (current.isValid())
         gradeTable->setCurrentIndex(sortedModel->index(current.row(), current.column()));
 }
@@ -421,6 +486,42 @@ bool GradeSheetWindow::clearMark(int row, int column) {
     return true;
 }
 
+void GradeSheetWindow::editComment() {
+    const QModelIndex current = sortedModel->mapToSource(gradeTable->currentIndex());
+    if (!current.isValid() || model->kind(current.column()) != GradeSheetModel::ColumnKind::Grade)
+        return;
+    const int row = current.row();
+    const int column = current.column();
+    bool accepted = false;
+    const QString typed = QInputDialog::getText(
+        this, QStringLiteral("Comment"),
+        QStringLiteral("Comment on the grade of %1 for %2 (leave it empty to remove it):")
+            .arg(model->studentName(row), model->description(column)),
+        QLineEdit::Normal, model->comment(row, column), &accepted);
+    if (accepted)
+        setComment(row, column, typed);
+}
+
+bool GradeSheetWindow::setComment(int row, int column, const QString& comment) {
+    if (model->kind(column) != GradeSheetModel::ColumnKind::Grade ||
+        !model->nameProblem(row).isEmpty())
+        return false;
+    try {
+        CellComments::store(loadedClassPath(), model->studentName(row), model->description(column),
+                            comment);
+    } catch (const StoreError& error) {
+        msgBox(error.number() == InvalidValue
+                   ? error.detail()
+                   : QStringLiteral("The comment could not be stored: the file of comments could "
+                                    "not be read or written, and was not changed.\n\n%1")
+                         .arg(error.detail()),
+               MsgButtons::Ok, MsgIcon::Critical);
+        return false;
+    }
+    model->setComment(row, column, comment.trimmed());
+    return true;
+}
+
 bool GradeSheetWindow::confirmAbovePossible(int column, const QString& typed) {
     if (model->isExtraCredit(column))
         return true;
@@ -478,6 +579,17 @@ void GradeSheetWindow::sortByColumn(int column) {
     m_sortColumn = column;
     sortedModel->sort(column, m_sortOrder);
     showSortIndicator();
+}
+
+void GradeSheetWindow::sortByCurrentColumn() {
+    const QWidget* focused = QApplication::focusWidget();
+    const QModelIndex current =
+        focused == nameTable ? nameTable->currentIndex() : gradeTable->currentIndex();
+    if (current.isValid())
+        sortByColumn(current.column());
+    // The cell stays current where its row went.
+    if (current.isValid() && focused != nameTable)
+        gradeTable->scrollTo(gradeTable->currentIndex());
 }
 
 void GradeSheetWindow::sortByLastName() {

@@ -4,6 +4,7 @@
 #include "window.h"
 
 #include <QList>
+#include <QStringList>
 
 class GradeHistogramWidget;
 class GradeSheetModel;
@@ -37,21 +38,31 @@ public:
     QAction* rosterOrderItem;
     QAction* byLastNameItem;
     QAction* refreshItem;
+    QAction* sortByCurrentColumnItem;
     QAction* gradingPolicyItem;
     // The chart shows the policy's grades, or the points percentages.
     QAction* chartOfPolicyGradeItem;
+    // In the grades' context menu and on Shift+F2.
+    QAction* commentItem;
 
     // Stores a grade typed for a student (a row of the model) under a master description
     // column; true when the grade file changed.
     bool enterGrade(int row, int column, const QString& typed);
     void gradeFileChanged(const QString& gradeFile) override;
     void policyChanged(const QString& classPath) override;
+    // Asks for the comment of the current cell.
+    void editComment();
+    // Stores a comment on a student's grade of a master description column ("" removes it);
+    // true when it was stored.
+    bool setComment(int row, int column, const QString& comment);
     // Writes the sheet as CSV to a file of the host; true when it was saved.
     bool exportCsvTo(const QString& hostPath);
     void chooseCsvFileAndExport();
     void printSheet();
     void sortByColumn(int column);
     void sortByLastName();
+    // Sorts by the column of the current cell (Ctrl+Shift+S), as a click on its heading does.
+    void sortByCurrentColumn();
     void sortInRosterOrder();
     // Reads the class's files afresh.
     void reload();
@@ -67,12 +78,15 @@ private:
     bool clearMark(int row, int column);
     // Whether the teacher wants a grade above the points possible stored.
     bool confirmAbovePossible(int column, const QString& typed);
-    void tellPolicyProblemOnce();
+    void tellReadProblemsOnce();
     void layoutColumns();
     void updateHistogram();
     void showSortIndicator();
 
-    QString m_toldPolicyProblem;
+    // What could not be read and was told already, so that a refresh does not tell it again.
+    QStringList m_toldReadProblems;
     int m_sortColumn = -1;
+    // The grade column the keyboard left for the name, to come back to.
+    int m_gradeColumn = 1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

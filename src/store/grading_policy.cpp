@@ -507,8 +507,12 @@ Computation::Computation(const Policy& policy, const QStringList& descriptions)
         categoryIndex.insert(m_policy.categories[i].name, int(i));
     const int other = int(m_policy.categories.size());
     m_categoryOf.reserve(descriptions.size());
-    for (const QString& description : descriptions)
-        m_categoryOf.append(categoryIndex.value(m_policy.ruleOf(description).category, other));
+    for (const QString& description : descriptions) {
+        const DescriptionRule rule = m_policy.ruleOf(description);
+        m_categoryOf.append(categoryIndex.value(rule.category, other));
+        m_extraCredit.append(rule.extraCredit);
+        m_neverDrop.append(rule.neverDrop);
+    }
 }
 
 Result Computation::of(const QList<Cell>& cells) const {
@@ -540,8 +544,7 @@ Result Computation::of(const QList<Cell>& cells) const {
             ungraded = true;
         }
         Gathered& category = gathered[m_categoryOf[i]];
-        const DescriptionRule rule = m_policy.ruleOf(m_descriptions[i]);
-        if (rule.extraCredit) {
+        if (m_extraCredit[i]) {
             category.keptEarned += earned;
             continue;
         }
@@ -549,7 +552,7 @@ Result Computation::of(const QList<Cell>& cells) const {
             result.notKnown = true;
             continue;
         }
-        if (ungraded || rule.neverDrop) {
+        if (ungraded || m_neverDrop[i]) {
             category.keptEarned += earned;
             category.keptPossible += *cell.possible;
         } else {

@@ -158,6 +158,9 @@ private:
     QStringList m_descriptions;
     // The category of each description: an index into m_policy.categories, or the last, Other.
     QList<int> m_categoryOf;
+    // What the teacher said of each description, looked up once rather than for every student.
+    QList<bool> m_extraCredit;
+    QList<bool> m_neverDrop;
 };
 
 // The grade rounded to two decimals as a teacher rounds it: 89.995 gives 90.00.

@@ -1,3 +1,4 @@
+#include "cell_comments.h"
 #include "drives.h"
 #include "flows.h"
 #include "grade_sheet_chart.h"
@@ -127,6 +128,7 @@ private slots:
     void showsWhatTheStudentWindowStored();
     void neverReplacesAGradeItDidNotShow();
     void sorting();
+    void keyboardOnly();
     void statistics();
     void histogramBands_data();
     void histogramBands();
@@ -140,6 +142,7 @@ private slots:
     void unreadablePolicyIsToldOnce();
     void gradeAbovePointsPossibleAsksFirst();
     void policyInExportAndPrint();
+    void commentsOnGrades();
 };
 
 // Quiz 1, Test 1 and Essay in one category that drops one grade, and Ed Fox's essay missing.
@@ -430,28 +433,87 @@ void GradeSheetTest::neverReplacesAGradeItDidNotShow() {
 void GradeSheetTest::sorting() {
     TestEnv env;
     makeClassOfEveryKind(env);
-    env.writeFile(
-        classFile(QStringLiteral("students.txt")),
-        crlf(L({"\"Ann Lee\"", "\"Bob Stone\"", "\"Cy Adams\"", "\"Lee, Al\"", "\"Ed Fox\""})));
+    env.writeFile(classFile(QStringLiteral("students.txt")),
+                  crlf(L({"\"Ann Lee\"", "\"Bob Stone\"", "\"Cy Adams\"", "\"Lee, Al\"",
+                          "\"Ed Fox\"", "\"Anna Van der Berg\""})));
     GradeSheetWindow* sheet = openSheet();
     QVERIFY(sheet);
+    // It opens in the class roster's order: by name.
+    const QStringList rosterOrder =
+        L({"Ann Lee", "Anna Van der Berg", "Bob Stone", "Cy Adams", "Ed Fox", "Lee, Al"});
+    QCOMPARE(column(sheet, QStringLiteral("Name")), rosterOrder);
     const int quiz = columnOf(sheet->model, QStringLiteral("Quiz 1"));
     const int test = columnOf(sheet->model, QStringLiteral("Test 1"));
+    // Equal values keep the roster's order among them.
     sheet->sortByColumn(quiz);
     QCOMPARE(column(sheet, QStringLiteral("Name")),
-             L({"Ann Lee", "Bob Stone", "Cy Adams", "Lee, Al", "Ed Fox"}));
+             L({"Ann Lee", "Bob Stone", "Cy Adams", "Anna Van der Berg", "Ed Fox", "Lee, Al"}));
     sheet->sortByColumn(quiz);
-    QCOMPARE(column(sheet, QStringLiteral("Quiz 1")), L({"9", "8", "8", "", ""}));
+    QCOMPARE(column(sheet, QStringLiteral("Quiz 1")), L({"9", "8", "8", "", "", ""}));
     // Numbers by value (40.5 before 45), texts after numbers, empty cells last.
     sheet->sortByColumn(test);
-    QCOMPARE(column(sheet, QStringLiteral("Test 1")), L({"40.5", "45", "abc", "", ""}));
+    QCOMPARE(column(sheet, QStringLiteral("Test 1")), L({"40.5", "45", "abc", "", "", ""}));
     QCOMPARE(sheet->gradeTable->horizontalHeader()->sortIndicatorSection(), test);
+    // A surname's particles go with it.
     sheet->sortByLastName();
     QCOMPARE(column(sheet, QStringLiteral("Name")),
-             L({"Cy Adams", "Ed Fox", "Lee, Al", "Ann Lee", "Bob Stone"}));
+             L({"Cy Adams", "Ed Fox", "Lee, Al", "Ann Lee", "Bob Stone", "Anna Van der Berg"}));
     sheet->sortInRosterOrder();
-    QCOMPARE(column(sheet, QStringLiteral("Name")),
-             L({"Ann Lee", "Bob Stone", "Cy Adams", "Lee, Al", "Ed Fox"}));
+    QCOMPARE(column(sheet, QStringLiteral("Name")), rosterOrder);
+}
+
+// Every way through the sheet that the keyboard alone takes: to the name and back, a student
+// opened from the name, and a sort by the column of the current cell.
+void GradeSheetTest::keyboardOnly() {
+    TestEnv env;
+    makeClassOfEveryKind(env);
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    QApplication::setActiveWindow(sheet);
+    QVERIFY(QTest::qWaitForWindowActive(sheet));
+    const int test = columnOf(sheet->model, QStringLiteral("Test 1"));
+    QTableView* grades = sheet->gradeTable;
+    QTableView* names = sheet->nameTable;
+    const auto at = [&](QTableView* view, int row, int column) {
+        return view->hasFocus() && view->currentIndex().row() == row &&
+               view->currentIndex().column() == column;
+    };
+    grades->setFocus();
+    grades->setCurrentIndex(sheet->sortedModel->index(2, test));
+    struct Step {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QTableView* view;
+        int row;
+        int column;
+    };
+    const QList<Step> steps = {
+        {"Home reaches the name", Qt::Key_Home, Qt::NoModifier, names, 2, 0},
+        {"Right goes back to the same grade", Qt::Key_Right, Qt::NoModifier, grades, 2, test},
+        {"Ctrl+Left reaches the name", Qt::Key_Left, Qt::ControlModifier, names, 2, 0},
+        {"Down moves between names", Qt::Key_Down, Qt::NoModifier, names, 3, 0},
+        {"End goes back", Qt::Key_End, Qt::NoModifier, grades, 3, test},
+        {"Enter on a grade moves down", Qt::Key_Return, Qt::NoModifier, grades, 4, test},
+    };
+    for (const Step& step : steps) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(step.key), step.modifiers);
+        QVERIFY2(at(step.view, step.row, step.column), step.name);
+    }
+
+    // Ctrl+Shift+S sorts by the current column: Test 1, numbers first.
+    QTest::keyClick(grades, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(column(sheet, QStringLiteral("Test 1")).first(), QStringLiteral("40.5"));
+    QCOMPARE(grades->horizontalHeader()->sortIndicatorSection(), test);
+
+    // Enter on a name opens the student.
+    QTest::keyClick(grades, Qt::Key_Home);
+    QVERIFY(names->hasFocus());
+    const QString student = names->currentIndex().data().toString();
+    QTest::keyClick(names, Qt::Key_Return);
+    auto* window = WindowRegistry::instance().find<StudentGradesWindow>(QStringLiteral("Students"));
+    QVERIFY(window);
+    QCOMPARE(window->studentNameLabel->text(), student);
 }
 
 void GradeSheetTest::statistics() {
@@ -886,6 +948,48 @@ void GradeSheetTest::policyInExportAndPrint() {
     QVERIFY(all.contains(QStringLiteral("Grade %")));
     QVERIFY(all.contains(QStringLiteral("88.89%")));
     QVERIFY(all.contains(QStringLiteral("Grades of the class")));
+}
+
+void GradeSheetTest::commentsOnGrades() {
+    TestEnv env;
+    makeClassOfEveryKind(env);
+    // A comment of a student who has left the class is no trouble.
+    env.writeFile(classFile(CellComments::fileName()),
+                  "\"Tallivox grade comments\",1\r\n\"comment\",\"Left\",\"Essay\",\"Gone\"\r\n");
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    QVERIFY(env.dialogs.texts().isEmpty());
+    GradeSheetModel* model = sheet->model;
+    const int cy = rowOf(model, QStringLiteral("Cy Adams"));
+    const int test = columnOf(model, QStringLiteral("Test 1"));
+    const QModelIndex cell = model->index(cy, test);
+
+    QVERIFY(sheet->setComment(cy, test, QStringLiteral(" Ask about the last page ")));
+    QCOMPARE(env.readFile(classFile(CellComments::fileName())),
+             QByteArray("\"Tallivox grade comments\",1\r\n"
+                        "\"comment\",\"Cy Adams\",\"Test 1\",\"Ask about the last page\"\r\n"));
+    QCOMPARE(model->data(cell, GradeSheetModel::CommentRole).toString(),
+             QStringLiteral("Ask about the last page"));
+    // Beside what the cell tells already: his grade is no number.
+    const QString tip = model->data(cell, Qt::ToolTipRole).toString();
+    QVERIFY2(tip.contains(QStringLiteral("is not a number")) &&
+                 tip.endsWith(QStringLiteral("\nComment: Ask about the last page")),
+             qPrintable(tip));
+    QVERIFY(!sheet->gradeTable->grab().isNull());
+
+    // Shift+F2 in the grades, and the cell's menu, ask for it.
+    QVERIFY(sheet->gradeTable->actions().contains(sheet->commentItem));
+    QCOMPARE(sheet->commentItem->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F2));
+    QCOMPARE(sheet->gradeTable->contextMenuPolicy(), Qt::CustomContextMenu);
+
+    // A double quote cannot be stored; an empty comment removes it.
+    QVERIFY(!sheet->setComment(cy, test, QStringLiteral("Said \"later\"")));
+    QCOMPARE(env.dialogs.transcript().size(), 1);
+    QCOMPARE(model->comment(cy, test), QStringLiteral("Ask about the last page"));
+    QVERIFY(sheet->setComment(cy, test, QString()));
+    QVERIFY(model->data(cell, GradeSheetModel::CommentRole).toString().isEmpty());
+    QCOMPARE(env.readFile(classFile(CellComments::fileName())),
+             QByteArray("\"Tallivox grade comments\",1\r\n"));
 }
 
 QTEST_MAIN(GradeSheetTest)
