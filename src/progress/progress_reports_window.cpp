@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QtMath>
 
 TV_REGISTER_WINDOW(ProgressReportsWindow, WindowIds::ProgressReports);
 
@@ -31,6 +33,17 @@ template <class Control> Control* named(Control* control, const char* name) {
     control->setObjectName(QString::fromLatin1(name));
     control->setAccessibleName(withoutAccessKey(control->text()));
     return control;
+}
+
+QLabel* heading(const QString& caption, QWidget* control, const char* name) {
+    auto* label = new QLabel(caption, control->parentWidget());
+    label->setObjectName(QString::fromLatin1(name));
+    // A heading keeps its height when the window is small, and a pixel to spare, since its line
+    // rounds up on a high-density screen.
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    label->setMinimumHeight(qCeil(QFontMetricsF(label->font()).height()) + 1);
+    label->setBuddy(control);
+    return label;
 }
 
 QString asList(const QStringList& lines) {
@@ -58,9 +71,7 @@ ProgressReportsWindow::ProgressReportsWindow()
     : TvWindow(WindowIds::ProgressReports, Scope::Class) {
     studentList = new QListWidget(client());
     studentList->setObjectName(QStringLiteral("students"));
-    studentsCaption = new QLabel(QStringLiteral("&Students:"), client());
-    studentsCaption->setObjectName(QStringLiteral("studentsCaption"));
-    studentsCaption->setBuddy(studentList);
+    studentsCaption = heading(QStringLiteral("&Students:"), studentList, "studentsCaption");
     nameAfterHeading(studentList, studentsCaption);
     selectAllButton = named(new QPushButton(QStringLiteral("Select &All")), "selectAll");
     selectNoneButton = named(new QPushButton(QStringLiteral("Select &None")), "selectNone");
@@ -68,9 +79,8 @@ ProgressReportsWindow::ProgressReportsWindow()
     noteBox = new QLineEdit(client());
     noteBox->setObjectName(QStringLiteral("note"));
     noteBox->setPlaceholderText(QStringLiteral("For example: Term 1, 2026"));
-    noteCaption = new QLabel(QStringLiteral("N&ote printed on every report (optional):"), client());
-    noteCaption->setObjectName(QStringLiteral("noteCaption"));
-    noteCaption->setBuddy(noteBox);
+    noteCaption = heading(QStringLiteral("N&ote printed on every report (optional):"), noteBox,
+                          "noteCaption");
     nameAfterHeading(noteBox, noteCaption);
 
     onePdfButton =
@@ -190,13 +200,18 @@ void ProgressReportsWindow::showHelp() {
     Help::showPage(helpPage());
 }
 
+bool ProgressReportsWindow::anyChosen(const QStringList& students) {
+    if (!students.isEmpty())
+        return true;
+    msgBox(QStringLiteral("Tick the students whose progress reports you want."), MsgButtons::Ok,
+           MsgIcon::Exclamation);
+    return false;
+}
+
 std::unique_ptr<ProgressReport::ClassReports>
 ProgressReportsWindow::readClass(const QStringList& students) {
-    if (students.isEmpty()) {
-        msgBox(QStringLiteral("Tick the students whose progress reports you want."), MsgButtons::Ok,
-               MsgIcon::Exclamation);
+    if (!anyChosen(students))
         return nullptr;
-    }
     std::unique_ptr<ProgressReport::ClassReports> reports;
     try {
         reports = std::make_unique<ProgressReport::ClassReports>(loadedClassPath());
@@ -260,10 +275,8 @@ void ProgressReportsWindow::print() {
 }
 
 void ProgressReportsWindow::savePdf() {
-    if (chosenStudents().isEmpty()) {
-        readClass({});
+    if (!anyChosen(chosenStudents()))
         return;
-    }
     if (pdfPerStudentButton->isChecked()) {
         const QString folder = pickFolder(this, documents());
         if (!folder.isEmpty())

@@ -66,6 +66,8 @@ private:
     void selectNone();
     void tickAll(bool ticked);
     void showHelp();
+    // Tells the teacher to tick a student when none is; false then.
+    bool anyChosen(const QStringList& students);
     // What the chosen students' reports share, read afresh; null when there is nothing to
     // report, after the teacher has been told why. What the teacher should know of the class's
     // files is told first.
