@@ -4,6 +4,7 @@
 #include "store_error.h"
 
 #include <QFontMetricsF>
+#include <QLineF>
 #include <QLocale>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
@@ -37,12 +38,13 @@ QFont reportFont(double points, bool bold = false, bool italic = false) {
 }
 
 // A text laid out once in a width, wrapped between words (or inside a word too long for a
-// line), measured, then drawn wherever it is placed.
+// line), measured, then drawn wherever it is placed. The font is one made for the device
+// already: making it afresh for every text of a report would cost more than laying them out.
 class Text {
 public:
-    Text(const QString& text, const QFont& font, QPaintDevice* device, double width,
+    Text(const QString& text, const QFont& font, double width,
          Qt::Alignment alignment = Qt::AlignLeft)
-        : m_layout(std::make_unique<QTextLayout>(text, font, device)) {
+        : m_layout(std::make_unique<QTextLayout>(text, font)) {
         QTextOption option(alignment);
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         m_layout->setTextOption(option);
@@ -72,6 +74,8 @@ struct Item {
     int headingItem = -1;
     // A heading that goes onto the page of what follows it.
     bool keepWithNext = false;
+    // The rule under a row of a table, drawn with the page's other rules of its kind at once.
+    enum class Rule { None, Strong, Light } ruleBelow = Rule::None;
 };
 
 struct Placed {
@@ -83,8 +87,9 @@ class Layout {
 public:
     Layout(const ProgressReport::Student& student, const Heading& heading, QPaintDevice* device,
            const QRectF& content)
-        : m_student(student), m_device(device), m_content(content), m_body(reportFont(10)),
-          m_bold(reportFont(10, true)), m_cell(reportFont(9)), m_cellHeading(reportFont(9, true)) {
+        : m_student(student), m_device(device), m_content(content), m_body(reportFont(10), device),
+          m_bold(reportFont(10, true), device), m_cell(reportFont(9), device),
+          m_cellHeading(reportFont(9, true), device) {
         const double unit = QFontMetricsF(m_body, device).height();
         m_gap = unit * 0.6;
         m_padding = QFontMetricsF(m_body, device).horizontalAdvance(QLatin1Char('n')) * 0.6;
@@ -104,8 +109,20 @@ public:
         painter.save();
         painter.setClipRect(QRectF(m_content.left(), m_bodyTop, m_content.width(),
                                    m_bodyBottom - m_bodyTop + m_gap / 2));
-        for (const Placed& placed : m_pages[page])
-            m_items[placed.item].draw(painter, placed.top);
+        QList<QLineF> strong;
+        QList<QLineF> light;
+        for (const Placed& placed : m_pages[page]) {
+            const Item& item = m_items[placed.item];
+            item.draw(painter, placed.top);
+            const double y = placed.top + item.height;
+            if (item.ruleBelow != Item::Rule::None)
+                (item.ruleBelow == Item::Rule::Strong ? strong : light)
+                    .append(QLineF(m_content.left(), y, m_content.right(), y));
+        }
+        painter.setPen(QColor(200, 200, 200));
+        painter.drawLines(light);
+        painter.setPen(Qt::black);
+        painter.drawLines(strong);
         painter.restore();
         drawFoot(painter, page);
     }
@@ -113,7 +130,7 @@ public:
 private:
     Text& text(const QString& text, const QFont& font, double width,
                Qt::Alignment alignment = Qt::AlignLeft) {
-        m_texts.push_back(std::make_unique<Text>(text, font, m_device, width, alignment));
+        m_texts.push_back(std::make_unique<Text>(text, QFont(font, m_device), width, alignment));
         return *m_texts.back();
     }
 
@@ -195,14 +212,16 @@ private:
             widths.append(m_content.width() * share);
             x += m_content.width() * share;
         }
-        const double left = m_content.left();
-        const double rightEdge = m_content.right();
         const double padding = m_padding;
-        auto rowItem = [&](const QStringList& cells, const QFont& font, bool ruleBelow,
-                           const QColor& rule) {
+        auto rowItem = [&](const QStringList& cells, const QFont& font, Item::Rule rule) {
             QList<const Text*> laid;
             double height = 0;
             for (qsizetype c = 0; c < cells.size(); ++c) {
+                // Most marks and comments are empty: nothing to lay out or draw.
+                if (cells[c].isEmpty()) {
+                    laid.append(nullptr);
+                    continue;
+                }
                 const Text& cell = text(cells[c], font, widths[c] - 2 * padding,
                                         right[c] ? Qt::AlignRight : Qt::AlignLeft);
                 laid.append(&cell);
@@ -211,25 +230,20 @@ private:
             height += padding;
             Item item;
             item.height = height;
-            item.draw = [laid, lefts, padding, height, ruleBelow, rule, left,
-                         rightEdge](QPainter& painter, double top) {
+            item.ruleBelow = rule;
+            item.draw = [laid, lefts, padding](QPainter& painter, double top) {
                 for (qsizetype c = 0; c < laid.size(); ++c)
-                    laid[c]->draw(painter, {lefts[c] + padding, top + padding / 2});
-                if (ruleBelow) {
-                    painter.save();
-                    painter.setPen(rule);
-                    painter.drawLine(QPointF(left, top + height), QPointF(rightEdge, top + height));
-                    painter.restore();
-                }
+                    if (laid[c])
+                        laid[c]->draw(painter, {lefts[c] + padding, top + padding / 2});
             };
             return item;
         };
-        Item heading = rowItem(headings, m_cellHeading, true, Qt::black);
+        Item heading = rowItem(headings, m_cellHeading, Item::Rule::Strong);
         heading.spaceBefore = spaceBefore;
         heading.keepWithNext = true;
         const int headingIndex = add(std::move(heading));
         for (const QStringList& cells : rows) {
-            Item row = rowItem(cells, m_cell, true, QColor(200, 200, 200));
+            Item row = rowItem(cells, m_cell, Item::Rule::Light);
             row.headingItem = headingIndex;
             add(std::move(row));
         }
