@@ -23,8 +23,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
@@ -274,6 +276,32 @@ GradeSheetWindow::GradeSheetWindow() : TvWindow(WindowIds::GradeSheet, Scope::Cl
     resize(1100, 640);
 }
 
+void GradeSheetWindow::showEvent(QShowEvent* event) {
+    TvWindow::showEvent(event);
+    fitOnScreen();
+}
+
+void GradeSheetWindow::fitOnScreen() {
+    const QScreen* shownOn = screen();
+    if (!shownOn)
+        return;
+    // The title bar and the frame are not known until the window manager has framed the
+    // window; until then they are taken to be a title bar's height and a frame's width.
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    const QMargins frame =
+        outer.size() == inner.size()
+            ? QMargins(4, style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4, 4, 4)
+            : QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                       outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    const QRect room = shownOn->availableGeometry().marginsRemoved(frame);
+    QRect placed(inner.topLeft(), inner.size().boundedTo(room.size()));
+    placed.moveLeft(qBound(room.left(), placed.left(), room.right() + 1 - placed.width()));
+    placed.moveTop(qBound(room.top(), placed.top(), room.bottom() + 1 - placed.height()));
+    if (placed != inner)
+        setGeometry(placed);
+}
+
 void GradeSheetWindow::loadStep() {
     setWindowTitle(QStringLiteral("Grade Sheet - ") + loadedClass());
     try {
@@ -353,8 +381,10 @@ void GradeSheetWindow::layoutColumns() {
     const int headerHeight = gradeTable->horizontalHeader()->sizeHint().height();
     nameTable->horizontalHeader()->setFixedHeight(headerHeight);
     gradeTable->horizontalHeader()->setFixedHeight(headerHeight);
+    // The statistics whole, at the height their rows really take (never below the header's
+    // least section size), so that they never scroll.
     const int statisticsHeight =
-        rowHeight * GradeSheetStatisticsModel::MeasureCount + 2 * gradeTable->frameWidth();
+        statisticValueTable->verticalHeader()->length() + 2 * statisticValueTable->frameWidth();
     statisticNameTable->setFixedHeight(statisticsHeight);
     statisticValueTable->setFixedHeight(statisticsHeight);
     showSortIndicator();

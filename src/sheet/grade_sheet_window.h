@@ -69,7 +69,12 @@ public:
     // Opens the grades window of the student in this row of the model.
     void openStudent(int row);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // Keeps the whole window, frame and all, within the screen's room for windows.
+    void fitOnScreen();
     void gradeTyped(int row, int column, const QString& typed);
     // Stores or clears a mark typed into a cell; true when the policy file changed.
     bool enterMark(int row, int column, GradingPolicy::Mark mark);

@@ -26,6 +26,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QProcess>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QtTest>
 
@@ -129,6 +131,7 @@ private slots:
     void neverReplacesAGradeItDidNotShow();
     void sorting();
     void keyboardOnly();
+    void opensWithinTheScreen();
     void statistics();
     void histogramBands_data();
     void histogramBands();
@@ -990,6 +993,43 @@ void GradeSheetTest::commentsOnGrades() {
     QVERIFY(model->data(cell, GradeSheetModel::CommentRole).toString().isEmpty());
     QCOMPARE(env.readFile(classFile(CellComments::fileName())),
              QByteArray("\"Tallivox grade comments\",1\r\n"));
+}
+
+// On a 1280 x 1024 screen (the test's screen), the sheet, frame and all, lies within the room for
+// windows, even when it was last made larger than the screen, and the statistics show every row
+// without scrolling.
+void GradeSheetTest::opensWithinTheScreen() {
+    TestEnv env;
+    env.makeClasses({className});
+    TestEnv::selectClass(className);
+    QByteArray master;
+    QStringList students;
+    for (int i = 1; i <= 40; ++i)
+        master += QStringLiteral("\"Assignment %1\",10\r\n").arg(i).toUtf8();
+    for (int i = 1; i <= 200; ++i)
+        students.append(QStringLiteral("\"Student %1\"").arg(i));
+    env.writeFile(classFile(QStringLiteral("mastergrades2.txt")), master);
+    env.writeFile(classFile(QStringLiteral("students.txt")), crlf(students));
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    const QRect room = sheet->screen()->availableGeometry();
+    QCOMPARE(room.size(), QSize(1280, 1024));
+    QVERIFY(room.contains(sheet->frameGeometry()));
+    sheet->hide();
+    sheet->setGeometry(100, 200, 1600, 1300);
+    sheet->show();
+    QVERIFY2(room.contains(sheet->frameGeometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                            .arg(sheet->frameGeometry().x())
+                            .arg(sheet->frameGeometry().y())
+                            .arg(sheet->frameGeometry().width())
+                            .arg(sheet->frameGeometry().height())
+                            .arg(room.width())
+                            .arg(room.height())));
+    QTableView* statistics = sheet->statisticValueTable;
+    QCOMPARE(statistics->rowAt(statistics->viewport()->height() - 1),
+             GradeSheetStatisticsModel::MeasureCount - 1);
+    QCOMPARE(statistics->verticalScrollBar()->maximum(), 0);
 }
 
 QTEST_MAIN(GradeSheetTest)

@@ -111,8 +111,9 @@ void AccessibilityTest::sheetCellsAreHeardWithTheirStudent() {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(grades);
     QVERIFY(accessible && accessible->tableInterface());
     QAccessibleTableInterface* table = accessible->tableInterface();
-    QCOMPARE(table->rowDescription(0), QStringLiteral("Zoe Park"));
-    QCOMPARE(table->rowDescription(1), QStringLiteral("Ann Lee"));
+    // In the roster's order, by name, whatever the file's order.
+    QCOMPARE(table->rowDescription(0), QStringLiteral("Ann Lee"));
+    QCOMPARE(table->rowDescription(1), QStringLiteral("Zoe Park"));
     QVERIFY(table->columnDescription(1).startsWith(QStringLiteral("Quiz 1")));
 }
 
