@@ -23,6 +23,7 @@ namespace Bench {
 void registerPaths();
 void registerStartup();
 void registerGradeSheet();
+void registerProgress();
 } // namespace Bench
 
 namespace {
@@ -111,6 +112,8 @@ void printTables(const QMap<QString, Result>& results) {
         {QStringLiteral("gradeSheet"), QStringLiteral("plainRead")},
         {QStringLiteral("sheetScroll"), QString()},
         {QStringLiteral("sheetEdit"), QStringLiteral("fileRewrite")},
+        {QStringLiteral("progressReports"), QStringLiteral("gradeSheetPrint")},
+        {QStringLiteral("gradeSheetPrint"), QString()},
     };
     printLine(QStringLiteral("\nTALLIVOX BENCHMARK TABLE"));
     printLine(QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
@@ -203,6 +206,7 @@ int main(int argc, char** argv) {
     Bench::registerPaths();
     Bench::registerStartup();
     Bench::registerGradeSheet();
+    Bench::registerProgress();
     if (Bench::smokeOnly()) {
         arguments.push_back(const_cast<char*>("--benchmark_min_time=0"));
     } else {

@@ -76,6 +76,8 @@ RosterWindow::RosterWindow() : TvWindow(WindowIds::Roster, Scope::Class) {
     importStudentsItem =
         makeMenuItem(menu, "importStudents", QStringLiteral("&Import Students..."));
     gradingPolicyItem = makeMenuItem(menu, "gradingPolicy", QStringLiteral("Grading &Policy..."));
+    progressReportsItem =
+        makeMenuItem(menu, "progressReports", QStringLiteral("&Progress Reports..."));
     aboutItem = makeMenuBarItem("about", QStringLiteral("A&bout"));
     setOuterSizeTwips(5460, 6075);
 
@@ -101,6 +103,7 @@ RosterWindow::RosterWindow() : TvWindow(WindowIds::Roster, Scope::Class) {
     showsWindow(gradeSheetItem, WindowIds::GradeSheet);
     on(importStudentsItem, &QAction::triggered, &RosterWindow::chooseFileAndImport);
     showsWindow(gradingPolicyItem, WindowIds::GradingPolicy);
+    showsWindow(progressReportsItem, WindowIds::ProgressReports);
     showsWindow(aboutItem, WindowIds::About);
     endsProgram(exitItem);
 }

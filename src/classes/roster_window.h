@@ -34,6 +34,7 @@ public:
     QAction* gradeSheetItem;
     QAction* importStudentsItem;
     QAction* gradingPolicyItem;
+    QAction* progressReportsItem;
     QAction* aboutItem;
 
     void chooseStudent();

@@ -187,11 +187,14 @@ void GradingPolicyWindowTest::opensFromTheRosterMenuWithTheDefaultPolicy() {
     makeClass(env);
     auto* roster = env.show<RosterWindow>(WindowIds::Roster);
     QVERIFY(roster);
-    // The new item comes last in the roster's Menu.
+    // The new item comes after the roster's own items in its Menu.
     const QList<QAction*> items = roster->findChild<QMenu*>(QStringLiteral("menu"))->actions();
-    QCOMPARE(items.last()->objectName(), QStringLiteral("gradingPolicy"));
-    QCOMPARE(items.last()->text(), QStringLiteral("Grading &Policy..."));
-    QCOMPARE(items.at(items.size() - 2)->objectName(), QStringLiteral("importStudents"));
+    const auto policyItem = std::find_if(items.begin(), items.end(), [](const QAction* item) {
+        return item->objectName() == QStringLiteral("gradingPolicy");
+    });
+    QVERIFY(policyItem != items.end() && policyItem != items.begin());
+    QCOMPARE((*policyItem)->text(), QStringLiteral("Grading &Policy..."));
+    QCOMPARE((*(policyItem - 1))->objectName(), QStringLiteral("importStudents"));
 
     GradingPolicyWindow* form = openFromRoster(env);
     QVERIFY(form);

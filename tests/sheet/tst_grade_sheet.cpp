@@ -750,9 +750,9 @@ void GradeSheetTest::rosterOpensTheSheet() {
     QStringList captions;
     for (const QAction* item : items)
         captions.append(item->text());
-    QCOMPARE(captions,
-             L({"&Add Student", "&Delete Student", "&Enter/View Master Grades", "Ab&sences",
-                "&Grade Sheet", "&Import Students...", "Grading &Policy..."}));
+    QCOMPARE(captions, L({"&Add Student", "&Delete Student", "&Enter/View Master Grades",
+                          "Ab&sences", "&Grade Sheet", "&Import Students...", "Grading &Policy...",
+                          "&Progress Reports..."}));
     roster->gradeSheetItem->trigger();
     auto* sheet =
         WindowRegistry::instance().find<GradeSheetWindow>(QStringLiteral("GradeSheetWindow"));

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "grade_book.h"
+#include "grading_policy.h"
+#include "names.h"
+#include "student_sheet.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// What one student's progress report says, every figure as text, read from the class's files
+// the way the grade sheet and the student grades window read them.
+namespace ProgressReport {
+
+// One master description (or a grade of no master description) of the student's table.
+struct Row {
+    QString description;
+    QString possible;
+    // The grade as the sheet shows it; empty when there is none, or the work is excused.
+    QString score;
+    QString percent;
+    // Excused, Missing, Dropped, Extra credit, or that the grade is of no master description.
+    QString mark;
+    QString comment;
+};
+
+struct CategoryRow {
+    QString name;
+    // "" outside weighted categories.
+    QString weight;
+    QString earned;
+    QString possible;
+    QString percent;
+};
+
+struct MissingWork {
+    QString description;
+    // The teacher marked it missing, rather than it having no grade yet.
+    bool marked = false;
+};
+
+struct Student {
+    QString name;
+    // Why the student's files cannot be opened: the report then says so instead of figures.
+    QString problem;
+    QList<Row> rows;
+    // With a grading policy.
+    QList<CategoryRow> categories;
+    QString total;
+    QString totalPossible;
+    QString percentage;
+    // With a grading policy: the grade in percent and its letter.
+    QString policyGrade;
+    QString letter;
+    QList<MissingWork> missing;
+    QStringList absentDays;
+    // Why the absences could not be read ("" when they were).
+    QString absenceProblem;
+    // Why some of the grades could not be added up ("" when they all were).
+    QString gradeProblem;
+};
+
+// What every report of a class shares: the class's master grades, grading policy and comments,
+// read once; each student's own files are read when that student's report is asked for, so that
+// a class of any size is reported one student at a time.
+class ClassReports {
+public:
+    // Throws StoreError when the student list cannot be read.
+    explicit ClassReports(const QString& classPath);
+
+    const QStringList& roster() const { return m_roster; }
+    // "Grading policy: " and the policy in one line; "" without one.
+    QString policyLine() const { return m_policyLine; }
+    bool hasPolicy() const { return m_policy.has_value(); }
+    // What the teacher should know before the reports go out, one sentence each: the policy or
+    // the comments could not be read, the master grades could not be read to their end.
+    const QStringList& warnings() const { return m_warnings; }
+
+    // Never throws: what cannot be read is told on the report.
+    Student student(const QString& name) const;
+
+private:
+    void readFigures(Student& report) const;
+
+    QString m_classPath;
+    QStringList m_roster;
+    Names::FileSharing m_sharing;
+    GradeBook::MasterGrades m_master;
+    StudentSheet::Columns m_columns;
+    std::optional<GradingPolicy::Policy> m_policy;
+    std::optional<GradingPolicy::Computation> m_computation;
+    QString m_policyLine;
+    QHash<QString, QHash<QString, QString>> m_comments;
+    QStringList m_warnings;
+};
+
+} // namespace ProgressReport

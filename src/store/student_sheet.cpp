@@ -1,0 +1,76 @@
+#include "student_sheet.h"
+
+#include <QLocale>
+
+namespace StudentSheet {
+
+QString numberText(double number) {
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return locale.toString(number, 'f', QLocale::FloatingPointShortest);
+}
+
+Columns::Columns(const GradeBook::MasterGrades& master) {
+    for (const GradeBook::DescriptionPoints& column : GradeBook::pointsByDescription(master)) {
+        m_columnOf.insert(column.description, int(m_descriptions.size()));
+        m_descriptions.append(column.description);
+        m_points.append(column.points);
+    }
+}
+
+QList<Cell> Columns::cellsOf(const GradeBook::StudentGrades& grades) const {
+    // Most cells hold one record: those keep where it is and show it when asked. Only a
+    // description with several records gathers them, to add them up.
+    const QList<GradeBook::GradeRecord>& records = grades.records;
+    QList<Cell> cells(count() + 1);
+    QList<int> columnOfRecord(records.size());
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const int at = columnOf(records[i].description);
+        columnOfRecord[i] = at;
+        Cell& cell = cells[at];
+        if (cell.records++ == 0) {
+            cell.firstRecord = int(i);
+            cell.value = records[i].number;
+        }
+    }
+    QHash<int, QList<const GradeBook::GradeRecord*>> several;
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        if (cells[columnOfRecord[i]].records > 1)
+            several[columnOfRecord[i]].append(&records[i]);
+    }
+    for (auto it = several.cbegin(); it != several.cend(); ++it) {
+        Cell& cell = cells[it.key()];
+        cell.value = GradeBook::sumOfGrades(it.value());
+        if (cell.value) {
+            cell.shown = numberText(*cell.value);
+        } else {
+            QStringList texts;
+            for (const GradeBook::GradeRecord* record : it.value())
+                texts.append(record->grade.toText().trimmed());
+            cell.shown = texts.join(QStringLiteral(" + "));
+        }
+    }
+    return cells;
+}
+
+QList<GradingPolicy::Cell>
+Columns::countedCells(const QList<Cell>& cells,
+                      const QHash<QString, GradingPolicy::Mark>& marks) const {
+    QList<GradingPolicy::Cell> counted(count());
+    for (int i = 0; i < count(); ++i) {
+        counted[i].possible = m_points[i];
+        counted[i].graded = cells[i].records > 0;
+        counted[i].earned = cells[i].value;
+        if (!marks.isEmpty())
+            counted[i].mark = marks.value(m_descriptions[i], GradingPolicy::Mark::None);
+    }
+    return counted;
+}
+
+QString shownText(const GradeBook::StudentGrades& grades, const Cell& cell) {
+    if (cell.records != 1)
+        return cell.shown;
+    return grades.records[cell.firstRecord].grade.toText().trimmed();
+}
+
+} // namespace StudentSheet
