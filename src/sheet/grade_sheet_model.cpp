@@ -20,20 +20,8 @@ QLocale sheetLocale() {
 }
 
 QString numberText(double number) {
-    return sheetLocale().toString(number, 'f', QLocale::FloatingPointShortest);
+    return StudentSheet::numberText(number);
 }
-
-namespace {
-QString shownGrades(const QList<const GradeBook::GradeRecord*>& records,
-                    std::optional<double> sum) {
-    if (sum)
-        return numberText(*sum);
-    QStringList texts;
-    for (const GradeBook::GradeRecord* record : records)
-        texts.append(record->grade.toText().trimmed());
-    return texts.join(QStringLiteral(" + "));
-}
-} // namespace
 
 GradeSheetModel::GradeSheetModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -42,19 +30,12 @@ void GradeSheetModel::load(const QString& classPath) {
     beginResetModel();
     m_classPath = classPath;
     m_master = GradeBook::readMasterGrades(classPath);
-    m_descriptions.clear();
-    m_columnOf.clear();
-    m_points.clear();
-    for (const GradeBook::DescriptionPoints& column : GradeBook::pointsByDescription(m_master)) {
-        m_columnOf.insert(column.description, int(m_descriptions.size()));
-        m_descriptions.append(column.description);
-        m_points.append(column.points);
-    }
+    m_columns = StudentSheet::Columns(m_master);
     const GradingPolicy::Loaded policy = GradingPolicy::read(classPath);
     m_policy = policy.policy;
     m_computation.reset();
     if (m_policy)
-        m_computation.emplace(*m_policy, m_descriptions);
+        m_computation.emplace(*m_policy, m_columns.descriptions());
     m_policyProblem.clear();
     if (policy.failure)
         m_policyProblem =
@@ -93,30 +74,7 @@ void GradeSheetModel::readStudent(Student& student) const {
     student.grades = {};
     if (student.problem.isEmpty())
         student.grades = GradeBook::readStudentGrades(Paths::gradeFile(m_classPath, student.name));
-    // Most cells hold one record: those keep where it is and show it when asked. Only a
-    // description with several records gathers them, to add them up.
-    const QList<GradeBook::GradeRecord>& records = student.grades.records;
-    student.cells = QList<Cell>(gradeColumns() + 1);
-    QList<int> columnOfRecord(records.size());
-    for (qsizetype i = 0; i < records.size(); ++i) {
-        const int at = m_columnOf.value(records[i].description, gradeColumns());
-        columnOfRecord[i] = at;
-        Cell& cell = student.cells[at];
-        if (cell.records++ == 0) {
-            cell.firstRecord = int(i);
-            cell.value = records[i].number;
-        }
-    }
-    QHash<int, QList<const GradeBook::GradeRecord*>> several;
-    for (qsizetype i = 0; i < records.size(); ++i) {
-        if (student.cells[columnOfRecord[i]].records > 1)
-            several[columnOfRecord[i]].append(&records[i]);
-    }
-    for (auto it = several.cbegin(); it != several.cend(); ++it) {
-        Cell& cell = student.cells[it.key()];
-        cell.value = GradeBook::sumOfGrades(it.value());
-        cell.shown = shownGrades(it.value(), cell.value);
-    }
+    student.cells = m_columns.cellsOf(student.grades);
     workOutGrade(student);
 }
 
@@ -126,26 +84,17 @@ void GradeSheetModel::workOutGrade(Student& student) const {
     if (!m_computation || !student.problem.isEmpty())
         return;
     const QHash<QString, GradingPolicy::Mark> marks = m_policy->marks.value(student.name);
+    const QList<GradingPolicy::Cell> counted = m_columns.countedCells(student.cells, marks);
     if (!marks.isEmpty()) {
         student.marks.reserve(gradeColumns());
-        for (const QString& description : m_descriptions)
-            student.marks.append(marks.value(description, GradingPolicy::Mark::None));
+        for (const GradingPolicy::Cell& cell : counted)
+            student.marks.append(cell.mark);
     }
-    QList<GradingPolicy::Cell> cells(gradeColumns());
-    for (int i = 0; i < gradeColumns(); ++i) {
-        const Cell& cell = student.cells[i];
-        GradingPolicy::Cell& counted = cells[i];
-        counted.possible = m_points[i];
-        counted.graded = cell.records > 0;
-        counted.earned = cell.value;
-        if (!student.marks.isEmpty())
-            counted.mark = student.marks[i];
-    }
-    student.result = m_computation->of(cells);
+    student.result = m_computation->of(counted);
 }
 
 QString GradeSheetModel::droppedTip(int column) const {
-    const QString category = m_policy->ruleOf(m_descriptions[column - 1]).category;
+    const QString category = m_policy->ruleOf(m_columns.descriptions()[column - 1]).category;
     int drops = 0;
     for (const GradingPolicy::Category& each : m_policy->categories) {
         if (each.name == category)
@@ -160,14 +109,14 @@ QString GradeSheetModel::droppedTip(int column) const {
 void GradeSheetModel::setMark(int row, int column, GradingPolicy::Mark mark) {
     if (!m_policy || kind(column) != ColumnKind::Grade)
         return;
-    m_policy->setMark(m_students[row].name, m_descriptions[column - 1], mark);
+    m_policy->setMark(m_students[row].name, m_columns.descriptions()[column - 1], mark);
     reloadStudent(row);
 }
 
 QString GradeSheetModel::comment(int row, int column) const {
     if (kind(column) != ColumnKind::Grade || m_comments.isEmpty())
         return {};
-    return m_comments.value(m_students[row].name).value(m_descriptions[column - 1]);
+    return m_comments.value(m_students[row].name).value(m_columns.descriptions()[column - 1]);
 }
 
 void GradeSheetModel::setComment(int row, int column, const QString& comment) {
@@ -177,16 +126,16 @@ void GradeSheetModel::setComment(int row, int column, const QString& comment) {
     if (comment.isEmpty()) {
         auto of = m_comments.find(student);
         if (of != m_comments.end())
-            of->remove(m_descriptions[column - 1]);
+            of->remove(m_columns.descriptions()[column - 1]);
     } else {
-        m_comments[student].insert(m_descriptions[column - 1], comment);
+        m_comments[student].insert(m_columns.descriptions()[column - 1], comment);
     }
     emit dataChanged(index(row, column), index(row, column), {CommentRole, Qt::ToolTipRole});
 }
 
 QString GradeSheetModel::policySummary() const {
     return m_policy ? QStringLiteral("Grading policy: ") +
-                          GradingPolicy::summary(*m_policy, m_descriptions)
+                          GradingPolicy::summary(*m_policy, m_columns.descriptions())
                     : QString();
 }
 
@@ -203,22 +152,16 @@ bool GradeSheetModel::dropped(int row, int column) const {
 }
 
 std::optional<double> GradeSheetModel::points(int column) const {
-    return kind(column) == ColumnKind::Grade ? m_points[column - 1] : std::nullopt;
+    return kind(column) == ColumnKind::Grade ? m_columns.points()[column - 1] : std::nullopt;
 }
 
 bool GradeSheetModel::isExtraCredit(int column) const {
     return m_policy && kind(column) == ColumnKind::Grade &&
-           m_policy->ruleOf(m_descriptions[column - 1]).extraCredit;
+           m_policy->ruleOf(m_columns.descriptions()[column - 1]).extraCredit;
 }
 
 std::optional<double> GradeSheetModel::policyGrade(int row) const {
     return m_students[row].result.grade;
-}
-
-QString GradeSheetModel::shownCell(const Student& student, const Cell& cell) const {
-    if (cell.records != 1)
-        return cell.shown;
-    return student.grades.records[cell.firstRecord].grade.toText().trimmed();
 }
 
 void GradeSheetModel::reloadStudent(int row) {
@@ -275,7 +218,7 @@ GradeSheetModel::ColumnKind GradeSheetModel::kind(int column) const {
 }
 
 QString GradeSheetModel::description(int column) const {
-    return kind(column) == ColumnKind::Grade ? m_descriptions[column - 1] : QString();
+    return kind(column) == ColumnKind::Grade ? m_columns.descriptions()[column - 1] : QString();
 }
 
 QString GradeSheetModel::studentName(int row) const {
@@ -342,10 +285,10 @@ QString GradeSheetModel::text(int row, int column) const {
             return QStringLiteral("EX");
         if (marked == GradingPolicy::Mark::Missing && cell.records == 0)
             return QStringLiteral("MI");
-        return shownCell(student, cell);
+        return StudentSheet::shownText(student.grades, cell);
     }
     case ColumnKind::Other:
-        return shownCell(student, student.cells.last());
+        return StudentSheet::shownText(student.grades, student.cells.last());
     case ColumnKind::PolicyGrade: {
         if (student.result.notKnown)
             return GradeBook::notKnownMark();
@@ -393,7 +336,7 @@ QString GradeSheetModel::caption(int column) const {
 QString GradeSheetModel::pointsText(int column) const {
     switch (kind(column)) {
     case ColumnKind::Grade: {
-        const auto points = m_points[column - 1];
+        const auto points = m_columns.points()[column - 1];
         return points ? numberText(*points) : GradeBook::notKnownMark();
     }
     case ColumnKind::Total:
@@ -477,7 +420,7 @@ QString GradeSheetModel::cellTip(int row, int column) const {
     if (kind(column) == ColumnKind::Other && !shown.isEmpty()) {
         QStringList others;
         for (const GradeBook::GradeRecord& record : student.grades.records) {
-            if (!m_columnOf.contains(record.description))
+            if (m_columns.columnOf(record.description) == gradeColumns())
                 others.append(record.description + QStringLiteral(": ") +
                               record.grade.toText().trimmed());
         }

@@ -3,6 +3,7 @@
 #include "cell_comments.h"
 #include "grade_book.h"
 #include "grading_policy.h"
+#include "student_sheet.h"
 
 #include <QAbstractTableModel>
 #include <QCollator>
@@ -99,16 +100,7 @@ signals:
     void gradeTyped(int row, int column, const QString& text);
 
 private:
-    struct Cell {
-        int records = 0;
-        // Where the first of them stands in the student's records.
-        int firstRecord = -1;
-        // The grade of a single record as stored, or the sum of several; empty when one of
-        // them is no number.
-        std::optional<double> value;
-        // What the cell shows when it holds several records.
-        QString shown;
-    };
+    using Cell = StudentSheet::Cell;
     struct Student {
         QString name;
         // Why the student's files are not read: the name cannot be a file name, or the files
@@ -124,8 +116,7 @@ private:
     };
 
     void readStudent(Student& student) const;
-    QString shownCell(const Student& student, const Cell& cell) const;
-    int gradeColumns() const { return int(m_descriptions.size()); }
+    int gradeColumns() const { return m_columns.count(); }
     int firstOtherColumn() const { return 1 + gradeColumns(); }
     int totalColumn() const { return firstOtherColumn() + (m_hasOther ? 1 : 0); }
     void workOutGrade(Student& student) const;
@@ -138,9 +129,7 @@ private:
     QString m_classPath;
     GradeBook::MasterGrades m_master;
     // Master descriptions in file order, each once, with their points added up.
-    QStringList m_descriptions;
-    QHash<QString, int> m_columnOf;
-    QList<std::optional<double>> m_points;
+    StudentSheet::Columns m_columns;
     bool m_hasOther = false;
     QList<Student> m_students;
     std::optional<GradingPolicy::Policy> m_policy;

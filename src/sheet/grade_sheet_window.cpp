@@ -270,6 +270,9 @@ GradeSheetWindow::GradeSheetWindow() : TvWindow(WindowIds::GradeSheet, Scope::Cl
     on(commentItem, &QAction::triggered, &GradeSheetWindow::editComment);
     gradingPolicyItem = makeMenuItem(file, "gradingPolicy", QStringLiteral("Grading &Policy..."));
     showsWindow(gradingPolicyItem, WindowIds::GradingPolicy);
+    progressReportsItem =
+        makeMenuItem(file, "progressReports", QStringLiteral("&Progress Reports..."));
+    showsWindow(progressReportsItem, WindowIds::ProgressReports);
     chartOfPolicyGradeItem =
         makeMenuItem(view, "chartOfPolicyGrade", QStringLiteral("&Chart of Grade %"));
     chartOfPolicyGradeItem->setCheckable(true);

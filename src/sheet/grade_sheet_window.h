@@ -42,6 +42,7 @@ public:
     QAction* refreshItem;
     QAction* sortByCurrentColumnItem;
     QAction* gradingPolicyItem;
+    QAction* progressReportsItem;
     // The chart shows the policy's grades, or the points percentages.
     QAction* chartOfPolicyGradeItem;
     // In the grades' context menu and on Shift+F2.
