@@ -32,10 +32,8 @@ GradeSheetWindow* showSheet(const GeneratedClass& made) {
     return sheet;
 }
 
-// Opening the sheet until it has painted once: the class read, every cell, the statistics, the
-// chart and the views.
-void gradeSheet(benchmark::State& state, int students, int grades) {
-    const GeneratedClass& made = Bench::classOf(students, grades, false);
+// Each round opens the sheet until it has painted once, and closes it untimed.
+void openAndClose(benchmark::State& state, const GeneratedClass& made) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(showSheet(made));
         Bench::runEvents();
@@ -44,6 +42,13 @@ void gradeSheet(benchmark::State& state, int students, int grades) {
         Bench::runEvents();
         state.ResumeTiming();
     }
+}
+
+// Opening the sheet until it has painted once: the class read, every cell, the statistics, the
+// chart and the views.
+void gradeSheet(benchmark::State& state, int students, int grades) {
+    const GeneratedClass& made = Bench::classOf(students, grades, false);
+    openAndClose(state, made);
 }
 
 // The same with a grading policy: three weighted categories that each drop two grades, every
@@ -66,14 +71,7 @@ void gradeSheetWithPolicy(benchmark::State& state, int students, int grades) {
         policy.setMark(made.students[i], descriptions.value(i % descriptions.size()),
                        i % 20 == 0 ? GradingPolicy::Mark::Excused : GradingPolicy::Mark::Missing);
     GradingPolicy::write(made.classPath, policy, made.students, descriptions);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(showSheet(made));
-        Bench::runEvents();
-        state.PauseTiming();
-        WindowRegistry::instance().unload(sheetName);
-        Bench::runEvents();
-        state.ResumeTiming();
-    }
+    openAndClose(state, made);
     // The other measures read the class without one.
     QFile::remove(FileOps::hostPath(GradingPolicy::path(made.classPath)));
 }

@@ -32,24 +32,6 @@ QString asList(const QStringList& lines) {
     return text;
 }
 
-// A control of a window that is laid out, named as the others of the program are.
-template <class Control> Control* named(Control* control, const char* name) {
-    control->setObjectName(QString::fromLatin1(name));
-    control->setAccessibleName(withoutAccessKey(control->text()));
-    return control;
-}
-
-QLabel* heading(const QString& caption, QWidget* control, const char* name) {
-    auto* label = new QLabel(caption, control->parentWidget());
-    label->setObjectName(QString::fromLatin1(name));
-    // The tables give up height when the window is small; a heading never does, and keeps a
-    // pixel to spare, since its line rounds up on a high-density screen.
-    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    label->setMinimumHeight(qCeil(QFontMetricsF(label->font()).height()) + 1);
-    label->setBuddy(control);
-    return label;
-}
-
 QVBoxLayout* buttonColumn(std::initializer_list<QWidget*> buttons) {
     auto* column = new QVBoxLayout;
     for (QWidget* button : buttons)

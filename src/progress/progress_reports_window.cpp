@@ -28,23 +28,6 @@
 TV_REGISTER_WINDOW(ProgressReportsWindow, WindowIds::ProgressReports);
 
 namespace {
-// A control of a window that is laid out, named as the others of the program are.
-template <class Control> Control* named(Control* control, const char* name) {
-    control->setObjectName(QString::fromLatin1(name));
-    control->setAccessibleName(withoutAccessKey(control->text()));
-    return control;
-}
-
-QLabel* heading(const QString& caption, QWidget* control, const char* name) {
-    auto* label = new QLabel(caption, control->parentWidget());
-    label->setObjectName(QString::fromLatin1(name));
-    // A heading keeps its height when the window is small, and a pixel to spare, since its line
-    // rounds up on a high-density screen.
-    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    label->setMinimumHeight(qCeil(QFontMetricsF(label->font()).height()) + 1);
-    label->setBuddy(control);
-    return label;
-}
 
 QString asList(const QStringList& lines) {
     QString text;

@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include <QShortcut>
 #include <QShortcutEvent>
 #include <QShowEvent>
+#include <QtMath>
 
 QString withoutAccessKey(const QString& caption) {
     QString text;
@@ -342,4 +344,13 @@ void TvWindow::closeEvent(QCloseEvent* event) {
     // The close box unloads the window; no handler runs.
     event->ignore();
     unload();
+}
+
+QLabel* heading(const QString& caption, QWidget* control, const char* name) {
+    auto* label = new QLabel(caption, control->parentWidget());
+    label->setObjectName(QString::fromLatin1(name));
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    label->setMinimumHeight(qCeil(QFontMetricsF(label->font()).height()) + 1);
+    label->setBuddy(control);
+    return label;
 }

@@ -169,3 +169,16 @@ private:
 
 // Text without the access-key ampersands ("E&xit" reads "Exit").
 QString withoutAccessKey(const QString& caption);
+
+// A control of a window that is laid out, named as the others of the program are: its object
+// name, and to a screen reader its caption without the access key.
+template <class Control> Control* named(Control* control, const char* name) {
+    control->setObjectName(QString::fromLatin1(name));
+    control->setAccessibleName(withoutAccessKey(control->text()));
+    return control;
+}
+
+// The heading of a control of a laid-out window, whose access key reaches the control. A heading
+// keeps its height when the window is small, and a pixel to spare, since its line rounds up on a
+// high-density screen.
+QLabel* heading(const QString& caption, QWidget* control, const char* name);
