@@ -475,8 +475,10 @@ bool GradeSheetWindow::enterGrade(int row, int column, const QString& typed) {
                MsgButtons::Ok, MsgIcon::Exclamation);
         return false;
     }
-    // A grade typed, or the cell cleared, ends the cell's mark.
-    const bool markCleared = clearMark(row, column);
+    // A grade stored, or the cell cleared, ends the cell's mark; a refused grade does not.
+    const bool markCleared =
+        (outcome == GradeSheetEntry::Outcome::Stored || typed.trimmed().isEmpty()) &&
+        clearMark(row, column);
     if (outcome != GradeSheetEntry::Outcome::Stored)
         return markCleared;
     model->reloadStudent(row);

@@ -815,7 +815,13 @@ void GradeSheetTest::gradingPolicyColumnsAndMarks() {
     QCOMPARE(stored.markOf(QStringLiteral("Ann Lee"), QStringLiteral("Essay")),
              GradingPolicy::Mark::Excused);
 
-    // A grade typed over MI ends the mark; so does clearing an EX cell.
+    // A refused grade leaves the mark; a grade stored over MI ends it, as clearing an EX cell
+    // does.
+    QVERIFY(!sheet->enterGrade(ed, essay, QStringLiteral("x")));
+    QCOMPARE(model->text(ed, essay), QStringLiteral("MI"));
+    QCOMPARE(GradingPolicy::read(Paths::classPath(className))
+                 .policy->markOf(QStringLiteral("Ed Fox"), QStringLiteral("Essay")),
+             GradingPolicy::Mark::Missing);
     QVERIFY(sheet->enterGrade(ed, essay, QStringLiteral("7")));
     QCOMPARE(env.readFile(gradeFileOf(QStringLiteral("Ed Fox"))),
              QByteArray("\"Essay\",\"7\"\r\n"));
