@@ -55,7 +55,10 @@ PolicyTable::PolicyTable(const QStringList& headings, QWidget* parent)
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     verticalHeader()->hide();
-    horizontalHeader()->setStretchLastSection(true);
+    // The first column (a name) takes the room left; the others are as wide as their headings
+    // and values, so that no heading is cut short.
+    horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     setItemDelegate(new HeadedDelegate(this));
     setWordWrap(false);
 }
