@@ -9,6 +9,7 @@
 #include "record_files.h"
 #include "record_reader.h"
 #include "services.h"
+#include "student_sheet.h"
 #include "window_registry.h"
 
 #include <QFile>
@@ -61,10 +62,8 @@ void gradeSheetWithPolicy(benchmark::State& state, int students, int grades) {
                                     QStringLiteral("Quizzes")};
     for (const QString& category : categories)
         policy.categories.append({category, 100.0 / 3, 2});
-    QStringList descriptions;
-    for (const GradeBook::DescriptionPoints& column :
-         GradeBook::pointsByDescription(GradeBook::readMasterGrades(made.classPath)))
-        descriptions.append(column.description);
+    const QStringList descriptions =
+        StudentSheet::Columns(GradeBook::readMasterGrades(made.classPath)).descriptions();
     for (qsizetype i = 0; i < descriptions.size(); ++i)
         policy.rules.insert(descriptions[i], {categories[i % 3], false, false});
     for (qsizetype i = 0; i < made.students.size(); i += 10)

@@ -17,7 +17,7 @@ QString percentOf(std::optional<double> earned, std::optional<double> possible) 
 }
 
 QString pointsText(std::optional<double> points) {
-    return points ? StudentSheet::numberText(*points) : GradeBook::notKnownMark();
+    return points ? Formats::number(*points) : GradeBook::notKnownMark();
 }
 } // namespace
 
@@ -156,9 +156,9 @@ void ClassReports::readFigures(Student& report) const {
         CategoryRow row;
         row.name = category.name;
         if (weighted)
-            row.weight = StudentSheet::numberText(category.weight) + QLatin1Char('%');
-        row.earned = StudentSheet::numberText(category.earned);
-        row.possible = StudentSheet::numberText(category.possible);
+            row.weight = Formats::number(category.weight) + QLatin1Char('%');
+        row.earned = Formats::number(category.earned);
+        row.possible = Formats::number(category.possible);
         row.percent = percentOf(category.earned, category.possible);
         report.categories.append(row);
     }

@@ -19,10 +19,6 @@ QLocale sheetLocale() {
     return locale;
 }
 
-QString numberText(double number) {
-    return StudentSheet::numberText(number);
-}
-
 GradeSheetModel::GradeSheetModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void GradeSheetModel::load(const QString& classPath) {
@@ -299,7 +295,7 @@ QString GradeSheetModel::text(int row, int column) const {
         return student.result.letter;
     case ColumnKind::Total: {
         const auto total = number(row, column);
-        return total ? numberText(*total) : GradeBook::notKnownMark();
+        return total ? Formats::number(*total) : GradeBook::notKnownMark();
     }
     case ColumnKind::Percent: {
         const auto quotient = percent(row);
@@ -337,7 +333,7 @@ QString GradeSheetModel::pointsText(int column) const {
     switch (kind(column)) {
     case ColumnKind::Grade: {
         const auto points = m_columns.points()[column - 1];
-        return points ? numberText(*points) : GradeBook::notKnownMark();
+        return points ? Formats::number(*points) : GradeBook::notKnownMark();
     }
     case ColumnKind::Total:
         return GradeBook::totalText(totalPossible());

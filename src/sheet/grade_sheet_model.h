@@ -139,9 +139,6 @@ private:
     QString m_commentsProblem;
 };
 
-// A number as the sheet shows it: a whole number bare, a fraction with its decimals.
-QString numberText(double number);
-
 // The sheet in the order the teacher asked for: the roster's order, a column's values (numbers
 // by value, then texts, then empty cells), or last names. Rows stay where they are while grades
 // are entered, until the teacher sorts again.

@@ -134,7 +134,7 @@ QString GradeSheetStatisticsModel::text(int measure, int column) const {
     // Mean and spread are rarely whole: two decimals; the others are grades as they stand.
     if (measure == Mean || measure == Deviation)
         return sheetLocale().toString(*value, 'f', 2);
-    return numberText(*value);
+    return Formats::number(*value);
 }
 
 QVariant GradeSheetStatisticsModel::data(const QModelIndex& index, int role) const {

@@ -2,6 +2,7 @@
 
 #include "cell_comments.h"
 #include "drives.h"
+#include "formats.h"
 #include "grade_book.h"
 #include "grade_sheet_chart.h"
 #include "grade_sheet_csv.h"
@@ -161,8 +162,8 @@ GradeSheetWindow::GradeSheetWindow() : TvWindow(WindowIds::GradeSheet, Scope::Cl
     // of the grades down to the last.
     nameTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     nameTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_gradeColumns = new ColumnRange(sortedModel, 1, Extent::ToTheEnd, this);
-    gradeTable = makeTable(client(), "grades", m_gradeColumns);
+    gradeTable =
+        makeTable(client(), "grades", new ColumnRange(sortedModel, 1, Extent::ToTheEnd, this));
     gradeTable->setAccessibleName(QStringLiteral("Grades"));
     gradeTable->setEditTriggers(QAbstractItemView::DoubleClicked |
                                 QAbstractItemView::EditKeyPressed |
@@ -593,7 +594,7 @@ bool GradeSheetWindow::confirmAbovePossible(int column, const QString& typed) {
     if (!points || !grade || *grade <= *points)
         return true;
     return msgBox(QStringLiteral("%1 is more than the %2 points possible for %3. Store it?")
-                      .arg(typed.trimmed(), numberText(*points), model->description(column)),
+                      .arg(typed.trimmed(), Formats::number(*points), model->description(column)),
                   MsgButtons::YesNo, MsgIcon::Exclamation) == MsgAnswer::Yes;
 }
 
@@ -675,7 +676,7 @@ void GradeSheetWindow::showSortIndicator() {
 }
 
 QModelIndex GradeSheetWindow::gradeCell(int shownRow, int column) const {
-    return m_gradeColumns->index(shownRow, column - 1);
+    return gradeTable->model()->index(shownRow, column - 1);
 }
 
 int GradeSheetWindow::modelColumn(const QModelIndex& gradeCell) const {

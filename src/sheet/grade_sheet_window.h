@@ -11,7 +11,6 @@ class GradeHistogramWidget;
 class GradeSheetModel;
 class GradeSheetSortModel;
 class GradeSheetStatisticsModel;
-class QAbstractItemModel;
 class QAction;
 class QTableView;
 
@@ -100,7 +99,6 @@ private:
 
     // What could not be read and was told already, so that a refresh does not tell it again.
     QStringList m_toldReadProblems;
-    QAbstractItemModel* m_gradeColumns = nullptr;
     int m_sortColumn = -1;
     // The grade column the keyboard left for the name, to come back to.
     int m_gradeColumn = 1;

@@ -5,6 +5,7 @@
 #include "record_files.h"
 #include "record_reader.h"
 #include "roster.h"
+#include "student_sheet.h"
 #include "value.h"
 
 namespace CellComments {
@@ -123,10 +124,8 @@ void store(const QString& classPath, const QString& student, const QString& desc
     } else {
         loaded.comments[student].insert(description, trimmed);
     }
-    QStringList descriptions;
-    for (const GradeBook::DescriptionPoints& column :
-         GradeBook::pointsByDescription(GradeBook::readMasterGrades(classPath)))
-        descriptions.append(column.description);
+    const QStringList descriptions =
+        StudentSheet::Columns(GradeBook::readMasterGrades(classPath)).descriptions();
     RecordFiles::writeAll(path(classPath),
                           recordsOf(loaded.comments, Roster::names(classPath), descriptions));
 }

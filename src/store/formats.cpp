@@ -84,4 +84,10 @@ QString generalDateTime(const QDateTime& dateTime) {
 QString percent(double ratio) {
     return QLocale().toString(ratio * 100.0, 'f', 2) + QLatin1Char('%');
 }
+
+QString number(double value) {
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'f', QLocale::FloatingPointShortest);
+}
 } // namespace Formats

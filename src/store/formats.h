@@ -18,4 +18,7 @@ QString longTime(const QTime& time);
 QString generalDateTime(const QDateTime& dateTime);
 // The ratio times 100 with two decimals and a percent sign (0.85 gives 85.00%).
 QString percent(double ratio);
+// A number without group separators: a whole number bare, a fraction with the decimals it
+// needs (85, 40.5).
+QString number(double value);
 } // namespace Formats

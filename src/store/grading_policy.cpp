@@ -3,13 +3,14 @@
 #include "data_folder.h"
 #include "drives.h"
 #include "file_ops.h"
+#include "formats.h"
 #include "grade_book.h"
 #include "record_files.h"
 #include "record_reader.h"
 #include "roster.h"
+#include "student_sheet.h"
 #include "value.h"
 
-#include <QLocale>
 #include <QSet>
 #include <cmath>
 
@@ -32,12 +33,6 @@ const QString kMark = QStringLiteral("mark");
 
 QString markCode(Mark mark) {
     return mark == Mark::Excused ? QStringLiteral("EX") : QStringLiteral("MI");
-}
-
-QString numberText(double number) {
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    return locale.toString(number, 'f', QLocale::FloatingPointShortest);
 }
 
 StoreError notAPolicy(const QString& why) {
@@ -68,7 +63,7 @@ public:
         if (value < 0 || value > most || value != std::floor(value))
             throw notAPolicy(
                 QStringLiteral("a \"%1\" record holds %2 where a whole number from 0 to %3 belongs")
-                    .arg(record, numberText(value), QString::number(most)));
+                    .arg(record, Formats::number(value), QString::number(most)));
         return int(value);
     }
     bool flag(const QString& record) { return whole(record, 1) == 1; }
@@ -94,7 +89,7 @@ Policy readPolicy(RecordReader& reader) {
                          QStringLiteral("The grading policy file was written by a later version "
                                         "of Tallivox (version %1 of the file), which this one "
                                         "cannot read.")
-                             .arg(numberText(version)));
+                             .arg(Formats::number(version)));
     Policy policy;
     bool letters = false;
     while (!reader.atEnd()) {
@@ -270,9 +265,9 @@ QStringList problemsWith(const Policy& policy) {
         if (i > 0 && !(row.minimum < policy.letters[i - 1].minimum))
             problems.append(QStringLiteral("The letter scale goes from the highest minimum to "
                                            "the lowest: %1 (%2) must be below %3 (%4).")
-                                .arg(row.letter, numberText(row.minimum),
+                                .arg(row.letter, Formats::number(row.minimum),
                                      policy.letters[i - 1].letter,
-                                     numberText(policy.letters[i - 1].minimum)));
+                                     Formats::number(policy.letters[i - 1].minimum)));
     }
     if (policy.letters.last().minimum != 0)
         problems.append(QStringLiteral("The last row of the letter scale must have a minimum of "
@@ -314,7 +309,7 @@ QStringList warningsAbout(const Policy& policy, const QStringList& descriptions)
     else if (total != 100)
         warnings.append(QStringLiteral("The weights add up to %1, not 100: each counts as its "
                                        "share of %1.")
-                            .arg(numberText(total)));
+                            .arg(Formats::number(total)));
     return warnings;
 }
 
@@ -330,7 +325,7 @@ QString summary(const Policy& policy, const QStringList& descriptions) {
     const auto part = [&](const QString& name, double weight, int drop) {
         QString text = name;
         if (weighted)
-            text += QLatin1Char(' ') + numberText(weight) + QLatin1Char('%');
+            text += QLatin1Char(' ') + Formats::number(weight) + QLatin1Char('%');
         if (drop > 0)
             text += QStringLiteral(" (drop %1)").arg(drop);
         if (weighted || drop > 0)
@@ -404,11 +399,8 @@ StoredMark storeMark(const QString& classPath, const QString& student, const QSt
     if (policy.markOf(student, description) == mark)
         return {};
     policy.setMark(student, description, mark);
-    QStringList descriptions;
-    for (const GradeBook::DescriptionPoints& column :
-         GradeBook::pointsByDescription(GradeBook::readMasterGrades(classPath)))
-        descriptions.append(column.description);
-    write(classPath, policy, Roster::names(classPath), descriptions);
+    write(classPath, policy, Roster::names(classPath),
+          StudentSheet::Columns(GradeBook::readMasterGrades(classPath)).descriptions());
     // The mark stands before the grades go: should removing them fail, the grade stays in the
     // student's file but no longer counts.
     if (mark == Mark::Excused)

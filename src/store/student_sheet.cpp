@@ -1,14 +1,8 @@
 #include "student_sheet.h"
 
-#include <QLocale>
+#include "formats.h"
 
 namespace StudentSheet {
-
-QString numberText(double number) {
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    return locale.toString(number, 'f', QLocale::FloatingPointShortest);
-}
 
 Columns::Columns(const GradeBook::MasterGrades& master) {
     for (const GradeBook::DescriptionPoints& column : GradeBook::pointsByDescription(master)) {
@@ -42,7 +36,7 @@ QList<Cell> Columns::cellsOf(const GradeBook::StudentGrades& grades) const {
         Cell& cell = cells[it.key()];
         cell.value = GradeBook::sumOfGrades(it.value());
         if (cell.value) {
-            cell.shown = numberText(*cell.value);
+            cell.shown = Formats::number(*cell.value);
         } else {
             QStringList texts;
             for (const GradeBook::GradeRecord* record : it.value())

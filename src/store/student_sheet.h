@@ -58,8 +58,4 @@ private:
 // What a cell shows: its one grade as stored (trimmed), or the text made for several.
 QString shownText(const GradeBook::StudentGrades& grades, const Cell& cell);
 
-// A number as the sheet writes it: the teacher's locale without group separators, a whole
-// number bare, a fraction with the decimals it needs.
-QString numberText(double number);
-
 } // namespace StudentSheet
