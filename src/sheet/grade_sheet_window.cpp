@@ -5,6 +5,7 @@
 #include "formats.h"
 #include "grade_book.h"
 #include "grade_sheet_chart.h"
+#include "grade_sheet_clipboard.h"
 #include "grade_sheet_csv.h"
 #include "grade_sheet_entry.h"
 #include "grade_sheet_model.h"
@@ -15,9 +16,11 @@
 #include "store_error.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -26,6 +29,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSet>
 #include <QSortFilterProxyModel>
 #include <QStandardPaths>
 #include <QStyle>
@@ -61,6 +65,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override {
         if (state() != EditingState && toOtherTable && leavesTable(event)) {
             toOtherTable();
+            return;
+        }
+        // Ctrl+Space chooses the whole column, as in spreadsheets.
+        if (event->key() == Qt::Key_Space && event->modifiers() == Qt::ControlModifier &&
+            state() != EditingState && !isNameTable && currentIndex().isValid()) {
+            selectColumn(currentIndex().column());
             return;
         }
         // Enter on a name opens the student; on a grade it moves down the column.
@@ -165,6 +175,9 @@ GradeSheetWindow::GradeSheetWindow() : TvWindow(WindowIds::GradeSheet, Scope::Cl
     gradeTable =
         makeTable(client(), "grades", new ColumnRange(sortedModel, 1, Extent::ToTheEnd, this));
     gradeTable->setAccessibleName(QStringLiteral("Grades"));
+    // A block of grades is chosen with Shift and the arrows (Ctrl+Space a column, Ctrl+A all),
+    // to be copied.
+    gradeTable->setSelectionMode(QAbstractItemView::ContiguousSelection);
     gradeTable->setEditTriggers(QAbstractItemView::DoubleClicked |
                                 QAbstractItemView::EditKeyPressed |
                                 QAbstractItemView::AnyKeyPressed);
@@ -244,6 +257,22 @@ GradeSheetWindow::GradeSheetWindow() : TvWindow(WindowIds::GradeSheet, Scope::Cl
     printItem = makeMenuItem(file, "print", QStringLiteral("&Print"));
     printItem->setShortcut(QKeySequence::Print);
     closeItem = makeMenuItem(file, "close", QStringLiteral("&Close"));
+    QMenu* edit = makeMenu("edit", QStringLiteral("&Edit"));
+    undoItem = makeMenuItem(edit, "undo", QStringLiteral("&Undo"));
+    undoItem->setShortcut(QKeySequence::Undo);
+    redoItem = makeMenuItem(edit, "redo", QStringLiteral("&Redo"));
+    // Ctrl+Y as the spreadsheets have it, and the desktop's own redo key beside it.
+    QList<QKeySequence> redoKeys{QKeySequence(Qt::CTRL | Qt::Key_Y)};
+    for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Redo)) {
+        if (!redoKeys.contains(key))
+            redoKeys.append(key);
+    }
+    redoItem->setShortcuts(redoKeys);
+    edit->addSeparator();
+    copyItem = makeMenuItem(edit, "copy", QStringLiteral("&Copy"));
+    copyItem->setShortcut(QKeySequence::Copy);
+    pasteItem = makeMenuItem(edit, "paste", QStringLiteral("&Paste"));
+    pasteItem->setShortcut(QKeySequence::Paste);
     QMenu* view = makeMenu("view", QStringLiteral("&View"));
     rosterOrderItem = makeMenuItem(view, "rosterOrder", QStringLiteral("&Roster Order"));
     byLastNameItem = makeMenuItem(view, "byLastName", QStringLiteral("Sort by &Last Name"));
@@ -281,6 +310,11 @@ GradeSheetWindow::GradeSheetWindow() : TvWindow(WindowIds::GradeSheet, Scope::Cl
     chartOfPolicyGradeItem->setEnabled(false);
     on(chartOfPolicyGradeItem, &QAction::toggled, &GradeSheetWindow::updateHistogram);
 
+    on(undoItem, &QAction::triggered, &GradeSheetWindow::undo);
+    on(redoItem, &QAction::triggered, &GradeSheetWindow::redo);
+    on(copyItem, &QAction::triggered, &GradeSheetWindow::copySelection);
+    on(pasteItem, &QAction::triggered, &GradeSheetWindow::paste);
+    updateUndoItems();
     on(exportCsvItem, &QAction::triggered, &GradeSheetWindow::chooseCsvFileAndExport);
     on(printItem, &QAction::triggered, &GradeSheetWindow::printSheet);
     on(closeItem, &QAction::triggered, &GradeSheetWindow::unload);
@@ -339,6 +373,8 @@ void GradeSheetWindow::fitOnScreen() {
 
 void GradeSheetWindow::loadStep() {
     setWindowTitle(QStringLiteral("Grade Sheet - ") + loadedClass());
+    m_journal.clear();
+    updateUndoItems();
     try {
         model->load(loadedClassPath());
     } catch (const StoreError& error) {
@@ -451,101 +487,125 @@ void GradeSheetWindow::gradeFileChanged(const QString& gradeFile) {
 }
 
 bool GradeSheetWindow::enterGrade(int row, int column, const QString& typed) {
-    if (model->kind(column) != GradeSheetModel::ColumnKind::Grade ||
-        !model->nameProblem(row).isEmpty())
-        return false;
-    const QString code = typed.trimmed().toUpper();
+    CellChange change;
+    recordEdit(QStringLiteral("Typing"), filesOfRows({row}),
+               [&] { change = putValue(row, column, typed, Asking::Teacher); });
+    if (!change.problem.isEmpty())
+        msgBox(change.problem, MsgButtons::Ok, change.icon);
+    if (change.policyMade)
+        tellPolicyMade();
+    return change.changed;
+}
+
+GradeSheetWindow::CellChange GradeSheetWindow::putValue(int row, int column, const QString& value,
+                                                        Asking asking) {
+    if (model->kind(column) != GradeSheetModel::ColumnKind::Grade)
+        return {};
+    if (!model->nameProblem(row).isEmpty())
+        return {false, model->nameProblem(row)};
+    const QString code = value.trimmed().toUpper();
     if (code == QStringLiteral("EX"))
-        return enterMark(row, column, GradingPolicy::Mark::Excused);
+        return putMark(row, column, GradingPolicy::Mark::Excused, asking);
     if (code == QStringLiteral("MI"))
-        return enterMark(row, column, GradingPolicy::Mark::Missing);
-    if (!confirmAbovePossible(column, typed))
-        return false;
+        return putMark(row, column, GradingPolicy::Mark::Missing, asking);
+    if (isAbovePossible(column, value)) {
+        if (asking == Asking::AboveRefused)
+            return {false, QStringLiteral("more than the %1 points possible")
+                               .arg(Formats::number(*model->points(column)))};
+        if (asking == Asking::Teacher && !confirmAbovePossible(column, value))
+            return {};
+    }
     const QString gradeFile = model->gradeFile(row);
-    const GradeSheetEntry::Outcome outcome = GradeSheetEntry::store(
-        gradeFile, model->description(column), typed, model->grades(row).records);
-    if (outcome == GradeSheetEntry::Outcome::ChangedElsewhere) {
+    const GradeSheetEntry::Entered entered = GradeSheetEntry::store(
+        gradeFile, model->description(column), value, model->grades(row).records);
+    if (entered.outcome == GradeSheetEntry::Outcome::ChangedElsewhere) {
         model->reloadStudent(row);
         const QString now = model->text(row, column);
-        msgBox(QStringLiteral("The grades of %1 were changed in another window since the sheet "
-                              "showed them, so \"%2\" was not stored for %3. The sheet now shows "
-                              "what is stored: %4. Type the grade again to replace it.")
-                   .arg(model->studentName(row), typed.trimmed(), model->description(column),
-                        now.isEmpty() ? QStringLiteral("no grade")
-                                      : QStringLiteral("\"%1\"").arg(now)),
-               MsgButtons::Ok, MsgIcon::Exclamation);
-        return false;
+        return {false,
+                QStringLiteral("The grades of %1 were changed in another window since the sheet "
+                               "showed them, so \"%2\" was not stored for %3. The sheet now shows "
+                               "what is stored: %4. Type the grade again to replace it.")
+                    .arg(model->studentName(row), value.trimmed(), model->description(column),
+                         now.isEmpty() ? QStringLiteral("no grade")
+                                       : QStringLiteral("\"%1\"").arg(now)),
+                MsgIcon::Exclamation};
     }
+    const bool stored = entered.outcome == GradeSheetEntry::Outcome::Stored;
     // A grade stored, or the cell cleared, ends the cell's mark; a refused grade does not.
-    const bool markCleared =
-        (outcome == GradeSheetEntry::Outcome::Stored || typed.trimmed().isEmpty()) &&
-        clearMark(row, column);
-    if (outcome != GradeSheetEntry::Outcome::Stored)
-        return markCleared;
+    CellChange change{stored, entered.problem};
+    if (stored || value.trimmed().isEmpty()) {
+        const CellChange cleared = clearMark(row, column);
+        change.changed = change.changed || cleared.changed;
+        if (change.problem.isEmpty())
+            change.problem = cleared.problem;
+    }
+    if (!stored)
+        return change;
     model->reloadStudent(row);
     // An open grades window of this student shows the change when it is next shown.
     if (TvWindow* student = WindowRegistry::instance().find(WindowIds::StudentGrades)) {
         if (student->loadedStudentFile() == gradeFile)
             student->markOutOfDate();
     }
-    return true;
+    return change;
 }
 
-bool GradeSheetWindow::enterMark(int row, int column, GradingPolicy::Mark mark) {
+GradeSheetWindow::CellChange GradeSheetWindow::putMark(int row, int column,
+                                                       GradingPolicy::Mark mark, Asking asking) {
     if (model->mark(row, column) == mark)
-        return false;
+        return {};
     const QString student = model->studentName(row);
     const QString description = model->description(column);
     bool hasGrade = false;
     for (const GradeBook::GradeRecord& record : model->grades(row).records)
         hasGrade = hasGrade || record.description == description;
     const QString grade = model->text(row, column);
-    if (mark == GradingPolicy::Mark::Excused && hasGrade &&
+    if (mark == GradingPolicy::Mark::Excused && hasGrade && asking == Asking::Teacher &&
         msgBox(QStringLiteral("Excusing %1 from %2 removes the grade %3 stored for it. Excuse "
                               "%1?")
                    .arg(student, description, grade),
                MsgButtons::YesNo, MsgIcon::Exclamation) != MsgAnswer::Yes)
-        return false;
+        return {};
     GradingPolicy::StoredMark stored;
     try {
         stored = GradingPolicy::storeMark(loadedClassPath(), student, description, mark);
     } catch (const StoreError& error) {
-        msgBox(QStringLiteral("The mark could not be stored: the grading policy file or the "
-                              "student's grade file could not be read or written.\n\n%1")
-                   .arg(error.detail()),
-               MsgButtons::Ok, MsgIcon::Critical);
         model->reloadStudent(row);
-        return false;
+        return {false,
+                QStringLiteral("The mark could not be stored: the grading policy file or the "
+                               "student's grade file could not be read or written.\n\n%1")
+                    .arg(error.detail())};
     }
     if (mark == GradingPolicy::Mark::Excused && hasGrade)
         WindowRegistry::instance().tellGradeFileChanged(model->gradeFile(row), this);
     if (stored.policyMade) {
         reload();
-        msgBox(QStringLiteral("The class %1 now has a grading policy, so that the marks EX and "
-                              "MI count: points, as before, with the columns Grade % and Letter "
-                              "beside Percent. Change it with File > Grading Policy.")
-                   .arg(loadedClass()));
-        return true;
+        return {true, {}, MsgIcon::None, true};
     }
     model->setMark(row, column, mark);
-    return true;
+    return {true, {}};
 }
 
-bool GradeSheetWindow::clearMark(int row, int column) {
+void GradeSheetWindow::tellPolicyMade() {
+    msgBox(QStringLiteral("The class %1 now has a grading policy, so that the marks EX and "
+                          "MI count: points, as before, with the columns Grade % and Letter "
+                          "beside Percent. Change it with File > Grading Policy.")
+               .arg(loadedClass()));
+}
+
+GradeSheetWindow::CellChange GradeSheetWindow::clearMark(int row, int column) {
     if (model->mark(row, column) == GradingPolicy::Mark::None)
-        return false;
+        return {};
     try {
         GradingPolicy::storeMark(loadedClassPath(), model->studentName(row),
                                  model->description(column), GradingPolicy::Mark::None);
     } catch (const StoreError& error) {
-        msgBox(QStringLiteral("The mark of this cell could not be cleared: the grading policy "
-                              "file could not be read or written.\n\n%1")
-                   .arg(error.detail()),
-               MsgButtons::Ok, MsgIcon::Critical);
-        return false;
+        return {false, QStringLiteral("The mark of this cell could not be cleared: the grading "
+                                      "policy file could not be read or written.\n\n%1")
+                           .arg(error.detail())};
     }
     model->setMark(row, column, GradingPolicy::Mark::None);
-    return true;
+    return {true, {}};
 }
 
 void GradeSheetWindow::editComment() {
@@ -571,8 +631,10 @@ bool GradeSheetWindow::setComment(int row, int column, const QString& comment) {
         !model->nameProblem(row).isEmpty())
         return false;
     try {
-        CellComments::store(loadedClassPath(), model->studentName(row), model->description(column),
-                            comment);
+        recordEdit(QStringLiteral("Comment"), {CellComments::path(loadedClassPath())}, [&] {
+            CellComments::store(loadedClassPath(), model->studentName(row),
+                                model->description(column), comment);
+        });
     } catch (const StoreError& error) {
         msgBox(error.number() == InvalidValue
                    ? error.detail()
@@ -586,13 +648,240 @@ bool GradeSheetWindow::setComment(int row, int column, const QString& comment) {
     return true;
 }
 
-bool GradeSheetWindow::confirmAbovePossible(int column, const QString& typed) {
+void GradeSheetWindow::recordEdit(const QString& what, const QStringList& logicalPaths,
+                                  const std::function<void()>& edit) {
+    {
+        const EditJournal::Recording recording(m_journal, what, logicalPaths);
+        edit();
+    }
+    updateUndoItems();
+}
+
+QStringList GradeSheetWindow::filesOfRows(const QList<int>& rows) const {
+    QStringList files{GradingPolicy::path(loadedClassPath())};
+    for (int row : rows) {
+        if (model->nameProblem(row).isEmpty())
+            files.append(model->gradeFile(row));
+    }
+    return files;
+}
+
+QString GradeSheetWindow::whoseFile(const QString& logicalPath) const {
+    if (logicalPath == GradingPolicy::path(loadedClassPath()))
+        return QStringLiteral("the grading policy");
+    if (logicalPath == CellComments::path(loadedClassPath()))
+        return QStringLiteral("the comments on grades");
+    if (logicalPath == Paths::masterGradesFile(loadedClassPath()))
+        return QStringLiteral("the master grades");
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->nameProblem(row).isEmpty() && model->gradeFile(row) == logicalPath)
+            return QStringLiteral("the grades of %1").arg(model->studentName(row));
+    }
+    return logicalPath;
+}
+
+void GradeSheetWindow::undo() {
+    takeJournalStep(true);
+}
+
+void GradeSheetWindow::redo() {
+    takeJournalStep(false);
+}
+
+void GradeSheetWindow::takeJournalStep(bool undoing) {
+    const QString what = undoing ? m_journal.undoName() : m_journal.redoName();
+    const EditJournal::Outcome outcome = undoing ? m_journal.undo() : m_journal.redo();
+    const QString done = undoing ? QStringLiteral("undone") : QStringLiteral("redone");
+    if (!outcome.changedFile.isEmpty())
+        msgBox(QStringLiteral("\"%1\" cannot be %2: %3 changed since, in another window or "
+                              "program, and that change would be lost. The sheet shows what is "
+                              "stored now.")
+                   .arg(what, done, whoseFile(outcome.changedFile)),
+               MsgButtons::Ok, MsgIcon::Exclamation);
+    else if (!outcome.failure.isEmpty())
+        msgBox(QStringLiteral("\"%1\" could not be %2: a file could not be written, and every "
+                              "file was left as it was.\n\n%3")
+                   .arg(what, done, outcome.failure),
+               MsgButtons::Ok, MsgIcon::Critical);
+    tellJournalOutcome(outcome);
+}
+
+void GradeSheetWindow::tellJournalOutcome(const EditJournal::Outcome& outcome) {
+    updateUndoItems();
+    if (!outcome.done && outcome.changedFile.isEmpty())
+        return;
+    reload();
+    if (!outcome.done)
+        return;
+    WindowRegistry& windows = WindowRegistry::instance();
+    for (const QString& file : outcome.files) {
+        if (file == GradingPolicy::path(loadedClassPath()))
+            windows.tellPolicyChanged(loadedClassPath(), this);
+        else
+            windows.tellGradeFileChanged(file, this);
+    }
+}
+
+void GradeSheetWindow::updateUndoItems() {
+    undoItem->setEnabled(m_journal.canUndo());
+    undoItem->setText(m_journal.canUndo() ? QStringLiteral("&Undo ") + m_journal.undoName()
+                                          : QStringLiteral("&Undo"));
+    redoItem->setEnabled(m_journal.canRedo());
+    redoItem->setText(m_journal.canRedo() ? QStringLiteral("&Redo ") + m_journal.redoName()
+                                          : QStringLiteral("&Redo"));
+}
+
+void GradeSheetWindow::copySelection() {
+    QTableView* view = nameTable->hasFocus() ? nameTable : gradeTable;
+    QModelIndexList cells = view->selectionModel()->selectedIndexes();
+    if (cells.isEmpty() && view->currentIndex().isValid())
+        cells.append(view->currentIndex());
+    if (cells.isEmpty())
+        return;
+    const auto columnOf = [this, view](const QModelIndex& cell) {
+        return view == nameTable ? 0 : modelColumn(cell);
+    };
+    int top = cells.first().row();
+    int bottom = top;
+    int left = columnOf(cells.first());
+    int right = left;
+    QSet<std::pair<int, int>> chosen;
+    QHash<int, int> chosenInColumn;
+    for (const QModelIndex& cell : cells) {
+        const int column = columnOf(cell);
+        top = qMin(top, cell.row());
+        bottom = qMax(bottom, cell.row());
+        left = qMin(left, column);
+        right = qMax(right, column);
+        chosen.insert({cell.row(), column});
+        ++chosenInColumn[column];
+    }
+    bool wholeColumns = true;
+    for (auto it = chosenInColumn.cbegin(); it != chosenInColumn.cend(); ++it)
+        wholeColumns = wholeColumns && it.value() == model->rowCount();
+    QList<QStringList> lines;
+    if (wholeColumns) {
+        QStringList headings;
+        for (int column = left; column <= right; ++column)
+            headings.append(chosenInColumn.contains(column) ? model->caption(column) : QString());
+        lines.append(headings);
+    }
+    for (int shownRow = top; shownRow <= bottom; ++shownRow) {
+        QStringList fields;
+        for (int column = left; column <= right; ++column)
+            fields.append(chosen.contains({shownRow, column})
+                              ? model->text(sourceRow(shownRow), column)
+                              : QString());
+        lines.append(fields);
+    }
+    QGuiApplication::clipboard()->setText(GradeSheetClipboard::text(lines));
+}
+
+void GradeSheetWindow::paste() {
+    const QModelIndex current = gradeTable->currentIndex();
+    if (!current.isValid())
+        return;
+    pasteAt(current.row(), modelColumn(current),
+            GradeSheetClipboard::rows(QGuiApplication::clipboard()->text()));
+}
+
+void GradeSheetWindow::pasteAt(int shownRow, int column, const QList<QStringList>& block) {
+    // A block copied with its headings begins with them: they are no grades.
+    qsizetype first = 0;
+    if (!block.isEmpty()) {
+        bool headings = false;
+        bool othersAreCaptions = true;
+        for (const QString& field : block.first()) {
+            if (field.isEmpty())
+                continue;
+            bool captionFound = false;
+            for (int c = 0; c < model->columnCount() && !captionFound; ++c)
+                captionFound = model->caption(c) == field;
+            othersAreCaptions = othersAreCaptions && captionFound;
+            headings = headings || !GradeBook::makeRecord({}, field).number;
+        }
+        if (headings && othersAreCaptions)
+            first = 1;
+    }
+    struct Value {
+        int row;
+        int column;
+        QString text;
+    };
+    QList<Value> values;
+    QList<int> rows;
+    QStringList refused;
+    int outside = 0;
+    for (qsizetype line = first; line < block.size(); ++line) {
+        const int shown = shownRow + int(line - first);
+        for (qsizetype field = 0; field < block[line].size(); ++field) {
+            const int target = column + int(field);
+            const QString& text = block[line][field];
+            if (shown >= sortedModel->rowCount() || target >= model->columnCount()) {
+                outside += text.trimmed().isEmpty() ? 0 : 1;
+                continue;
+            }
+            const int row = sourceRow(shown);
+            if (model->kind(target) != GradeSheetModel::ColumnKind::Grade) {
+                if (!text.trimmed().isEmpty() && text != model->text(row, target))
+                    refused.append(
+                        QStringLiteral("%1, %2: \"%3\": the sheet works this column "
+                                       "out")
+                            .arg(model->studentName(row), model->caption(target), text.trimmed()));
+                continue;
+            }
+            values.append({row, target, text});
+            if (rows.isEmpty() || rows.last() != row)
+                rows.append(row);
+        }
+    }
+    int abovePossible = 0;
+    for (const Value& value : values)
+        abovePossible += isAbovePossible(value.column, value.text) ? 1 : 0;
+    Asking asking = Asking::AboveAllowed;
+    if (abovePossible > 0 &&
+        msgBox(QStringLiteral("%1 of the pasted grades %2 more than the points possible of "
+                              "their master grades. Store %3?")
+                   .arg(abovePossible)
+                   .arg(abovePossible == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+                        abovePossible == 1 ? QStringLiteral("it") : QStringLiteral("them")),
+               MsgButtons::YesNo, MsgIcon::Exclamation) != MsgAnswer::Yes)
+        asking = Asking::AboveRefused;
+    bool policyMade = false;
+    recordEdit(QStringLiteral("Paste"), filesOfRows(rows), [&] {
+        for (const Value& value : values) {
+            const CellChange change = putValue(value.row, value.column, value.text, asking);
+            policyMade = policyMade || change.policyMade;
+            if (!change.problem.isEmpty())
+                refused.append(QStringLiteral("%1, %2: \"%3\": %4")
+                                   .arg(model->studentName(value.row),
+                                        model->description(value.column), value.text.trimmed(),
+                                        change.problem));
+        }
+    });
+    if (policyMade)
+        tellPolicyMade();
+    if (outside > 0)
+        refused.append(
+            QStringLiteral("%1 %2 beyond the sheet's last row or column.")
+                .arg(outside)
+                .arg(outside == 1 ? QStringLiteral("value lay") : QStringLiteral("values lay")));
+    if (!refused.isEmpty())
+        msgBox(QStringLiteral("These pasted values were not stored; the others were:\n\n") +
+                   refused.join(QLatin1Char('\n')),
+               MsgButtons::Ok, MsgIcon::Exclamation);
+}
+
+bool GradeSheetWindow::isAbovePossible(int column, const QString& value) const {
     if (model->isExtraCredit(column))
-        return true;
+        return false;
     const auto points = model->points(column);
-    const auto grade = GradeBook::makeRecord(model->description(column), typed).number;
-    if (!points || !grade || *grade <= *points)
-        return true;
+    const auto grade = GradeBook::makeRecord(model->description(column), value).number;
+    return points && grade && *grade > *points;
+}
+
+bool GradeSheetWindow::confirmAbovePossible(int column, const QString& typed) {
+    const auto points = model->points(column);
     return msgBox(QStringLiteral("%1 is more than the %2 points possible for %3. Store it?")
                       .arg(typed.trimmed(), Formats::number(*points), model->description(column)),
                   MsgButtons::YesNo, MsgIcon::Exclamation) == MsgAnswer::Yes;

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "edit_journal.h"
 #include "grading_policy.h"
+#include "services.h"
 #include "window.h"
 
 #include <QList>
 #include <QModelIndex>
 #include <QStringList>
+#include <functional>
 
 class GradeHistogramWidget;
 class GradeSheetModel;
@@ -46,6 +49,10 @@ public:
     QAction* chartOfPolicyGradeItem;
     // In the grades' context menu and on Shift+F2.
     QAction* commentItem;
+    QAction* undoItem;
+    QAction* redoItem;
+    QAction* copyItem;
+    QAction* pasteItem;
 
     // Stores a grade typed for a student (a row of the model) under a master description
     // column; true when the grade file changed.
@@ -57,6 +64,21 @@ public:
     // Stores a comment on a student's grade of a master description column ("" removes it);
     // true when it was stored.
     bool setComment(int row, int column, const QString& comment);
+    // Undoes or redoes the last of the sheet's edits since it was opened (typed, pasted,
+    // imported, marks, comments), file by file as it found them.
+    void undo();
+    void redo();
+    // Runs an edit of these files as one step that can be undone.
+    void recordEdit(const QString& what, const QStringList& logicalPaths,
+                    const std::function<void()>& edit);
+    // Copies the selected cells to the clipboard as tab-separated lines, with the headings when
+    // whole columns are selected.
+    void copySelection();
+    // Pastes the clipboard's cells from the current cell on.
+    void paste();
+    // Stores each value of a block of cells from a cell (a row as shown, a model column) on,
+    // through the checks of typing; the values refused are told in one summary.
+    void pasteAt(int shownRow, int column, const QList<QStringList>& block);
     // Writes the sheet as CSV to a file of the host; true when it was saved.
     bool exportCsvTo(const QString& hostPath);
     void chooseCsvFileAndExport();
@@ -85,18 +107,42 @@ private:
     // Keeps the whole window, frame and all, within the screen's room for windows.
     void fitOnScreen();
     void gradeTyped(int row, int column, const QString& typed);
-    // Stores or clears a mark typed into a cell; true when the policy file changed.
-    bool enterMark(int row, int column, GradingPolicy::Mark mark);
-    // After a grade is stored or a cell cleared, a mark of the cell no longer stands; true
-    // when there was one.
-    bool clearMark(int row, int column);
+    // How a value put into a cell meets the questions typing asks: the teacher is asked, or
+    // (pasting) the answer was given once for the whole block.
+    enum class Asking { Teacher, AboveAllowed, AboveRefused };
+    // What became of a value put into a cell.
+    struct CellChange {
+        bool changed = false;
+        // Why it was not stored, ready to show ("" when it was, or the teacher said no).
+        QString problem;
+        MsgIcon icon = MsgIcon::Critical;
+        // The mark gave the class the default grading policy.
+        bool policyMade = false;
+    };
+    // Stores a grade or a mark (EX, MI) put into a cell, as typing does.
+    CellChange putValue(int row, int column, const QString& value, Asking asking);
+    // Stores or clears a mark put into a cell.
+    CellChange putMark(int row, int column, GradingPolicy::Mark mark, Asking asking);
+    // After a grade is stored or a cell cleared, a mark of the cell no longer stands.
+    CellChange clearMark(int row, int column);
+    bool isAbovePossible(int column, const QString& value) const;
     // Whether the teacher wants a grade above the points possible stored.
     bool confirmAbovePossible(int column, const QString& typed);
+    void tellPolicyMade();
+    // The files an edit of these rows of the model may change.
+    QStringList filesOfRows(const QList<int>& rows) const;
+    // The teacher's word for the record file at a path.
+    QString whoseFile(const QString& logicalPath) const;
+    void takeJournalStep(bool undoing);
+    // Shows what undoing or redoing left, and tells the windows of the files it wrote.
+    void tellJournalOutcome(const EditJournal::Outcome& outcome);
+    void updateUndoItems();
     void tellReadProblemsOnce();
     void layoutColumns();
     void updateHistogram();
     void showSortIndicator();
 
+    EditJournal m_journal;
     // What could not be read and was told already, so that a refresh does not tell it again.
     QStringList m_toldReadProblems;
     int m_sortColumn = -1;

@@ -389,6 +389,58 @@ StoredGrade storeGrade(const QString& gradeFile, const QString& description, con
     return {{}, true, false};
 }
 
+QList<GradeRecord> withGrade(const QList<GradeRecord>& records, const GradeRecord& grade) {
+    QList<GradeRecord> after;
+    qsizetype first = -1;
+    for (const GradeRecord& record : records) {
+        if (record.description != grade.description)
+            after.append(record);
+        else if (first < 0)
+            first = after.size();
+    }
+    if (!grade.grade.toText().trimmed().isEmpty())
+        after.insert(first < 0 ? after.size() : first, grade);
+    return after;
+}
+
+StoredGrade storeGrades(const QString& gradeFile, const QList<GradeRecord>& grades,
+                        const QList<GradeRecord>& shown) {
+    const DataFolder::Scope heldWhileStoring;
+    const StudentGrades before = readStudentGrades(gradeFile);
+    if (!sameRecords(before.records, shown)) {
+        StoredGrade changed;
+        changed.changedSinceShown = true;
+        return changed;
+    }
+    QList<GradeRecord> after = before.records;
+    QList<QList<Value>> added;
+    bool onlyAdded = true;
+    for (const GradeRecord& grade : grades) {
+        const bool replaces = std::any_of(after.cbegin(), after.cend(), [&](const auto& record) {
+            return record.description == grade.description;
+        });
+        onlyAdded = onlyAdded && !replaces && !grade.grade.toText().trimmed().isEmpty();
+        after = withGrade(after, grade);
+        if (grade.grade.toText().trimmed().isEmpty())
+            continue;
+        const QString problem = problemWithNewGrade(grade.grade.toText(), before, after);
+        if (!problem.isEmpty())
+            return {QStringLiteral("%1: %2").arg(grade.description, problem), false, false};
+        added.append({Value::text(grade.description), Value::text(grade.grade.toText())});
+    }
+    if (grades.isEmpty() || sameRecords(after, before.records))
+        return {};
+    // A file read only in part would be written back without the rest.
+    if (!onlyAdded && before.firstFailure && before.firstFailure->number() != TypeMismatch &&
+        before.firstFailure->number() != Overflow)
+        throw *before.firstFailure;
+    if (onlyAdded)
+        RecordFiles::appendAll(gradeFile, added);
+    else
+        RecordFiles::writeAll(gradeFile, recordsOf(after));
+    return {{}, true, false};
+}
+
 StudentFiles studentFiles(const QString& name, const Names::FileSharing& roster) {
     if (Names::isTooLong(name))
         return {StudentFiles::Verdict::TooLong,

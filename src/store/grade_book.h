@@ -153,6 +153,18 @@ struct StoredGrade {
 StoredGrade storeGrade(const QString& gradeFile, const QString& description, const QString& grade,
                        GradeChange change, const QList<GradeRecord>* shown = nullptr);
 
+// Several grades of a student put in place of the records of their descriptions, in one
+// rewrite of the file, with the data folder held: each in the place of the first record of its
+// description, or after the others when there is none; an empty grade removes the description's
+// records. A file that only gains records is appended to. Nothing is stored when the file holds
+// other records than `shown` now (changedSinceShown), or when a grade is refused (problem, with
+// the description it was met at). Throws StoreError as storeGrade() does.
+StoredGrade storeGrades(const QString& gradeFile, const QList<GradeRecord>& grades,
+                        const QList<GradeRecord>& shown);
+// The records after a grade is put in place of its description's records, as storeGrades()
+// puts it.
+QList<GradeRecord> withGrade(const QList<GradeRecord>& records, const GradeRecord& grade);
+
 // Whether a student's grade and absence files may be read and written: a name too long to be a
 // file name, a name that cannot be a file name (or names one of the class's own files), or files
 // that would be one with another student's of the roster keep them closed.

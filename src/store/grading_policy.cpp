@@ -385,25 +385,32 @@ void write(const QString& classPath, const Policy& policy, const QStringList& st
     RecordFiles::writeAll(path(classPath), recordsOf(policy, students, descriptions));
 }
 
-StoredMark storeMark(const QString& classPath, const QString& student, const QString& description,
-                     Mark mark) {
+StoredMark storeMarks(const QString& classPath, const QList<MarkChange>& changes) {
     const DataFolder::Scope heldWhileStoring;
     const Loaded loaded = read(classPath);
     if (loaded.failure)
         throw *loaded.failure;
-    StoredMark stored;
-    stored.policyMade = !loaded.policy;
-    if (!loaded.policy && mark == Mark::None)
-        return {};
     Policy policy = loaded.policy.value_or(Policy());
-    if (policy.markOf(student, description) == mark)
+    bool changed = false;
+    for (const MarkChange& change : changes) {
+        changed = changed || policy.markOf(change.student, change.description) != change.mark;
+        policy.setMark(change.student, change.description, change.mark);
+    }
+    // Clearing marks never makes a policy.
+    if (!changed || (!loaded.policy && policy.marks.isEmpty()))
         return {};
-    policy.setMark(student, description, mark);
     write(classPath, policy, Roster::names(classPath),
           StudentSheet::Columns(GradeBook::readMasterGrades(classPath)).descriptions());
+    return {!loaded.policy, true};
+}
+
+StoredMark storeMark(const QString& classPath, const QString& student, const QString& description,
+                     Mark mark) {
+    const DataFolder::Scope heldWhileStoring;
+    const StoredMark stored = storeMarks(classPath, {{student, description, mark}});
     // The mark stands before the grades go: should removing them fail, the grade stays in the
     // student's file but no longer counts.
-    if (mark == Mark::Excused)
+    if (stored.written && mark == Mark::Excused)
         GradeBook::storeGrade(Paths::gradeFile(classPath, student), description, QString(),
                               GradeBook::GradeChange::Remove);
     return stored;

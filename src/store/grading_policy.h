@@ -105,9 +105,19 @@ void write(const QString& classPath, const Policy& policy, const QStringList& st
 // StoreError when the policy file cannot be read (it is then not overwritten) or written.
 struct StoredMark {
     bool policyMade = false;
+    // Whether the policy file was written.
+    bool written = false;
 };
 StoredMark storeMark(const QString& classPath, const QString& student, const QString& description,
                      Mark mark);
+// Several marks in one write of the policy file, as storeMark() stores one, but the grades of
+// the cells excused are left to the caller, who rewrites the students' files.
+struct MarkChange {
+    QString student;
+    QString description;
+    Mark mark = Mark::None;
+};
+StoredMark storeMarks(const QString& classPath, const QList<MarkChange>& changes);
 
 // ---- The computation ----
 

@@ -13,6 +13,7 @@
 #include "record_files.h"
 #include "report_window.h"
 #include "roster_window.h"
+#include "sheet_fixture.h"
 #include "student_grades_window.h"
 #include "test_env.h"
 #include "window_registry.h"
@@ -31,81 +32,9 @@
 #include <QTableView>
 #include <QtTest>
 
+using namespace SheetFixture;
+
 namespace {
-const QString className = QStringLiteral("Math 7");
-
-QStringList L(std::initializer_list<const char*> texts) {
-    QStringList list;
-    for (const char* text : texts)
-        list.append(QString::fromUtf8(text));
-    return list;
-}
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-QString classFile(const QString& name) {
-    return Paths::classPath(className) + name;
-}
-
-QString gradeFileOf(const QString& student) {
-    return classFile(student + QStringLiteral(".txt"));
-}
-
-// A class with a student of every kind: plain grades, halves, two records of one description,
-// a grade under no master description, a grade that is no number, grades past the 16-bit
-// range, an empty grade file and no grade file at all.
-void makeClassOfEveryKind(const TestEnv& env) {
-    env.makeClasses({className});
-    TestEnv::selectClass(className);
-    env.writeFile(classFile(QStringLiteral("mastergrades2.txt")),
-                  "\"Quiz 1\",10\r\n\"Test 1\",50\r\n\"Essay\",40\r\n");
-    env.writeFile(classFile(QStringLiteral("students.txt")),
-                  crlf(L({"\"Ann Lee\"", "\"Bob Stone\"", "\"Cy Adams\"", "\"Di Ray\"",
-                          "\"Ed Fox\"", "\"Flo Moss\"", "\"Gil Hart\""})));
-    env.writeFile(gradeFileOf(QStringLiteral("Ann Lee")),
-                  crlf(L({"\"Quiz 1\",\" 8\"", "\"Test 1\",\"45\"", "\"Essay\",\"35\""})));
-    env.writeFile(gradeFileOf(QStringLiteral("Bob Stone")),
-                  crlf(L({"\"Quiz 1\",\"4.5\"", "\"Quiz 1\",\"4.5\"", "\"Test 1\",\"40.5\"",
-                          "\"Extra\",\"3\""})));
-    env.writeFile(gradeFileOf(QStringLiteral("Cy Adams")),
-                  crlf(L({"\"Quiz 1\",\"9\"", "\"Test 1\",\"abc\""})));
-    env.writeFile(gradeFileOf(QStringLiteral("Di Ray")),
-                  crlf(L({"\"Test 1\",\"32000\"", "\"Essay\",\"800\""})));
-    env.writeFile(gradeFileOf(QStringLiteral("Ed Fox")), "");
-    env.writeFile(gradeFileOf(QStringLiteral("Flo Moss")),
-                  crlf(L({"\"Quiz 1\",\"10\"", "\"Test 1\",\"50\"", "\"Essay\",\"40\""})));
-}
-
-GradeSheetWindow* openSheet() {
-    return TestEnv::show<GradeSheetWindow>(QStringLiteral("GradeSheetWindow"));
-}
-
-int columnOf(const GradeSheetModel* model, const QString& caption) {
-    for (int column = 0; column < model->columnCount(); ++column) {
-        if (model->caption(column) == caption)
-            return column;
-    }
-    return -1;
-}
-
-int rowOf(const GradeSheetModel* model, const QString& name) {
-    for (int row = 0; row < model->rowCount(); ++row) {
-        if (model->studentName(row) == name)
-            return row;
-    }
-    return -1;
-}
-
-QStringList column(const GradeSheetWindow* sheet, const QString& caption) {
-    const GradeSheetModel* model = sheet->model;
-    QStringList texts;
-    for (int row : sheet->sortedModel->sourceRows())
-        texts.append(model->text(row, columnOf(model, caption)));
-    return texts;
-}
-
 QString runTool(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.start(program, arguments);

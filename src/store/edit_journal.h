@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The edits of one window, each kept as the files it changed, whole, as they were before and
+// after it: undoing a step puts back what they held before, redoing it what they held after,
+// each file written whole and atomically. A step is never put over a file that holds anything
+// else by then (another window or program changed it): it is refused, and dropped.
+class EditJournal {
+public:
+    // Takes the files' contents when made and again when destroyed; the edit in between
+    // becomes one step when it changed any of them. A file that cannot be read at either time
+    // leaves the step out: it could not be put back with certainty.
+    class Recording {
+    public:
+        Recording(EditJournal& journal, const QString& what, const QStringList& logicalPaths);
+        ~Recording();
+        Recording(const Recording&) = delete;
+        Recording& operator=(const Recording&) = delete;
+        // More files the edit turned out to touch, taken as they are now.
+        void addFiles(const QStringList& logicalPaths);
+
+    private:
+        EditJournal& m_journal;
+        QString m_what;
+        QStringList m_paths;
+        QList<std::optional<QByteArray>> m_before;
+        bool m_readable = true;
+    };
+
+    struct Outcome {
+        bool done = false;
+        // The file that no longer holds what the step left there ("" when none did).
+        QString changedFile;
+        // Why the files could not be written; every file then holds what it held before.
+        QString failure;
+        // Every file of the step, written or not.
+        QStringList files;
+    };
+
+    bool canUndo() const { return !m_undo.isEmpty(); }
+    bool canRedo() const { return !m_redo.isEmpty(); }
+    // What the next undo or redo would undo or redo ("" when nothing).
+    QString undoName() const { return canUndo() ? m_undo.last().what : QString(); }
+    QString redoName() const { return canRedo() ? m_redo.last().what : QString(); }
+    // Nothing when there is nothing to undo or redo (Outcome::done false, no reason given).
+    Outcome undo();
+    Outcome redo();
+    void clear();
+
+private:
+    struct FileState {
+        QString path;
+        // Empty where no file stood.
+        std::optional<QByteArray> before;
+        std::optional<QByteArray> after;
+    };
+    struct Step {
+        QString what;
+        QList<FileState> files;
+    };
+    // Puts the `to` side of every file in place where each still holds the other side, and
+    // moves the step to `done` when it was put, drops it when a file changed.
+    static Outcome put(QList<Step>& from, QList<Step>& done, bool backwards);
+
+    QList<Step> m_undo;
+    QList<Step> m_redo;
+};

@@ -1,0 +1,178 @@
+#include "grading_policy.h"
+#include "sheet_fixture.h"
+#include "window_registry.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QMap>
+#include <QTableView>
+#include <QtTest>
+
+using namespace SheetFixture;
+
+namespace {
+// Every file of the class folder, by name.
+QMap<QString, QByteArray> classFiles(const TestEnv& env) {
+    QMap<QString, QByteArray> files;
+    const QDir folder(env.host(Paths::classPath(className)));
+    for (const QString& name : folder.entryList(QDir::Files))
+        files.insert(name, env.readFile(classFile(name)));
+    return files;
+}
+
+// The keys reach the sheet as a teacher presses them: the window active, the grades focused.
+void pressOnGrades(GradeSheetWindow* sheet, int key, Qt::KeyboardModifiers modifiers) {
+    QApplication::setActiveWindow(sheet);
+    sheet->gradeTable->setFocus();
+    QTest::keyClick(sheet->gradeTable, Qt::Key(key), modifiers);
+}
+} // namespace
+
+class SheetExchangeTest : public QObject {
+    Q_OBJECT
+private slots:
+    void copiedColumnPastesTheSameGrades();
+    void pasteStoresTheRestAndListsWhatItRefused();
+    void undoAndRedoRestoreEveryFileByteForByte();
+    void neverUndoesOverAChangeMadeElsewhere();
+};
+
+void SheetExchangeTest::copiedColumnPastesTheSameGrades() {
+    TestEnv env;
+    makeClassOfEveryKind(env);
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    const QStringList quiz = column(sheet, QStringLiteral("Quiz 1"));
+    // Ctrl+Space chooses the current cell's whole column, which is copied with its heading.
+    sheet->gradeTable->setCurrentIndex(
+        sheet->gradeCell(0, columnOf(sheet->model, QStringLiteral("Quiz 1"))));
+    pressOnGrades(sheet, Qt::Key_Space, Qt::ControlModifier);
+    pressOnGrades(sheet, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QStringLiteral("Quiz 1\n") + quiz.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+
+    sheet->gradeTable->setCurrentIndex(
+        sheet->gradeCell(0, columnOf(sheet->model, QStringLiteral("Essay"))));
+    pressOnGrades(sheet, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(column(sheet, QStringLiteral("Essay")), quiz);
+    QVERIFY(env.dialogs.texts().isEmpty());
+    QCOMPARE(env.readFile(gradeFileOf(QStringLiteral("Bob Stone"))),
+             crlf(L({"\"Quiz 1\",\"4.5\"", "\"Quiz 1\",\"4.5\"", "\"Test 1\",\"40.5\"",
+                     "\"Extra\",\"3\"", "\"Essay\",\"8\""})));
+    // Di Ray's essay was emptied, as the copied cell was empty.
+    QCOMPARE(env.readFile(gradeFileOf(QStringLiteral("Di Ray"))),
+             QByteArray("\"Test 1\",\"32000\"\r\n"));
+
+    // A block of cells is copied without headings, the cells outside the selection empty.
+    sheet->gradeTable->clearSelection();
+    const int test = columnOf(sheet->model, QStringLiteral("Test 1"));
+    sheet->gradeTable->setCurrentIndex(sheet->gradeCell(0, test - 1));
+    pressOnGrades(sheet, Qt::Key_Right, Qt::ShiftModifier);
+    pressOnGrades(sheet, Qt::Key_Down, Qt::ShiftModifier);
+    pressOnGrades(sheet, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("8\t45\n8\t40.5\n"));
+}
+
+void SheetExchangeTest::pasteStoresTheRestAndListsWhatItRefused() {
+    TestEnv env;
+    makeClassOfEveryKind(env);
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    GradeSheetModel* model = sheet->model;
+    const int ed =
+        sheet->sortedModel->mapFromSource(model->index(rowOf(model, S("Ed Fox")), 0)).row();
+    // From Ed Fox's Test 1 on: Test 1, Essay, then the sheet's own columns (Other, Total); three
+    // rows, the last beyond the sheet (Gil Hart is last). One grade is above the points possible.
+    env.dialogs.answerNo();
+    sheet->pasteAt(ed, columnOf(model, QStringLiteral("Test 1")),
+                   {L({"44", "39", "", "60"}), L({"abc", "EX"}), L({"12", "41"}), L({"13", "14"})});
+    // The question, the policy the mark made, and the summary.
+    QCOMPARE(env.dialogs.texts().size(), 3);
+    QCOMPARE(env.dialogs.texts().first(),
+             QStringLiteral("1 of the pasted grades is more than the points possible of their "
+                            "master grades. Store it?"));
+    QCOMPARE(env.dialogs.texts().last(),
+             QStringLiteral("These pasted values were not stored; the others were:\n\n"
+                            "Ed Fox, Total: \"60\": the sheet works this column out\n"
+                            "Flo Moss, Test 1: \"abc\": Scores must only be a number\n"
+                            "Gil Hart, Essay: \"41\": more than the 40 points possible\n"
+                            "2 values lay beyond the sheet's last row or column."));
+    QCOMPARE(env.readFile(gradeFileOf(QStringLiteral("Ed Fox"))),
+             crlf(L({"\"Test 1\",\"44\"", "\"Essay\",\"39\""})));
+    // Flo Moss is excused from the essay: her essay grade is gone, the mark kept in the policy.
+    QCOMPARE(env.readFile(gradeFileOf(QStringLiteral("Flo Moss"))),
+             crlf(L({"\"Quiz 1\",\"10\"", "\"Test 1\",\"50\""})));
+    QCOMPARE(GradingPolicy::read(Paths::classPath(className))
+                 .policy->markOf(QStringLiteral("Flo Moss"), QStringLiteral("Essay")),
+             GradingPolicy::Mark::Excused);
+    QCOMPARE(env.readFile(gradeFileOf(QStringLiteral("Gil Hart"))),
+             QByteArray("\"Test 1\",\"12\"\r\n"));
+}
+
+void SheetExchangeTest::undoAndRedoRestoreEveryFileByteForByte() {
+    TestEnv env;
+    makeClassOfEveryKind(env);
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    GradeSheetModel* model = sheet->model;
+    QVERIFY(!sheet->undoItem->isEnabled());
+    const QMap<QString, QByteArray> before = classFiles(env);
+    const int quiz = columnOf(model, QStringLiteral("Quiz 1"));
+    QVERIFY(sheet->enterGrade(rowOf(model, S("Ed Fox")), quiz, QStringLiteral("7")));
+    // The first mark makes the grading policy file, and removes Ann Lee's essay grade.
+    env.dialogs.answerYes();
+    QVERIFY(sheet->enterGrade(rowOf(model, S("Ann Lee")), columnOf(model, S("Essay")), S("ex")));
+    sheet->pasteAt(0, quiz, {L({"1"}), L({"2"}), L({"3"})});
+    QCOMPARE(sheet->undoItem->text(), QStringLiteral("&Undo Paste"));
+    const QMap<QString, QByteArray> after = classFiles(env);
+    QVERIFY(after.contains(GradingPolicy::fileName()));
+
+    for (int step = 0; step < 3; ++step)
+        pressOnGrades(sheet, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(classFiles(env), before);
+    QVERIFY(!sheet->undoItem->isEnabled());
+    QCOMPARE(model->text(rowOf(model, S("Ann Lee")), columnOf(model, S("Essay"))), S("35"));
+    QCOMPARE(model->caption(model->columnCount() - 1), QStringLiteral("Percent"));
+
+    for (int step = 0; step < 3; ++step)
+        pressOnGrades(sheet, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(classFiles(env), after);
+    QVERIFY(!sheet->redoItem->isEnabled());
+    QCOMPARE(model->text(rowOf(model, S("Ann Lee")), columnOf(model, S("Essay"))), S("EX"));
+    // A new edit ends what could be redone.
+    pressOnGrades(sheet, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(sheet->redoItem->isEnabled());
+    QVERIFY(sheet->enterGrade(rowOf(model, S("Ed Fox")), quiz, QStringLiteral("9")));
+    QVERIFY(!sheet->redoItem->isEnabled());
+}
+
+void SheetExchangeTest::neverUndoesOverAChangeMadeElsewhere() {
+    TestEnv env;
+    makeClassOfEveryKind(env);
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    GradeSheetModel* model = sheet->model;
+    QVERIFY(sheet->enterGrade(rowOf(model, S("Ed Fox")), columnOf(model, S("Quiz 1")), S("7")));
+    QVERIFY(sheet->enterGrade(rowOf(model, S("Ann Lee")), columnOf(model, S("Quiz 1")), S("6")));
+    // Another window stores a grade of Ann Lee after the sheet did.
+    const QByteArray elsewhere =
+        crlf(L({"\"Quiz 1\",\"6\"", "\"Test 1\",\"45\"", "\"Essay\",\"35\"", "\"Essay\",\"2\""}));
+    env.writeFile(gradeFileOf(S("Ann Lee")), elsewhere);
+    sheet->undo();
+    QCOMPARE(env.dialogs.texts(),
+             QStringList{S("\"Typing\" cannot be undone: the grades of Ann Lee changed since, in "
+                           "another window or program, and that change would be lost. The sheet "
+                           "shows what is stored now.")});
+    QCOMPARE(env.readFile(gradeFileOf(S("Ann Lee"))), elsewhere);
+    QCOMPARE(model->text(rowOf(model, S("Ann Lee")), columnOf(model, S("Essay"))), S("37"));
+    // The step is dropped; the one before it is still undone.
+    sheet->undo();
+    QCOMPARE(env.readFile(gradeFileOf(S("Ed Fox"))), QByteArray());
+    QVERIFY(!sheet->undoItem->isEnabled());
+}
+
+QTEST_MAIN(SheetExchangeTest)
+#include "tst_sheet_exchange.moc"
