@@ -1,5 +1,6 @@
 #include "grade_sheet_csv.h"
 
+#include "formats.h"
 #include "grade_book.h"
 #include "grade_sheet_model.h"
 #include "grade_sheet_statistics.h"
@@ -9,19 +10,6 @@
 #include <QStringList>
 
 namespace GradeSheetCsv {
-QString field(const QString& text, bool isText) {
-    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
-    QString value = text;
-    if (isText && !value.isEmpty() && formulaStarts.contains(value.front()))
-        value.prepend(QLatin1Char('\''));
-    if (value.contains(QLatin1Char(',')) || value.contains(QLatin1Char('"')) ||
-        value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'))) {
-        value.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-        return QLatin1Char('"') + value + QLatin1Char('"');
-    }
-    return value;
-}
-
 QByteArray bytes(const GradeSheetModel& sheet, const QList<int>& rowOrder,
                  const GradeSheetStatisticsModel& statistics) {
     const int columns = sheet.columnCount();
@@ -34,29 +22,29 @@ QByteArray bytes(const GradeSheetModel& sheet, const QList<int>& rowOrder,
     // The policy the Grade % and Letter columns follow, in a line of its own above the table.
     const QString policy = sheet.policySummary();
     if (!policy.isEmpty()) {
-        fields.append(field(policy, true));
+        fields.append(Formats::csvField(policy, true));
         endLine();
     }
     for (int column = 0; column < columns; ++column)
-        fields.append(field(sheet.caption(column), true));
+        fields.append(Formats::csvField(sheet.caption(column), true));
     endLine();
-    fields.append(field(QStringLiteral("Points possible"), true));
+    fields.append(Formats::csvField(QStringLiteral("Points possible"), true));
     for (int column = 1; column < columns; ++column) {
         const QString points = sheet.pointsText(column);
-        fields.append(field(points, points == GradeBook::notKnownMark()));
+        fields.append(Formats::csvField(points, points == GradeBook::notKnownMark()));
     }
     endLine();
     for (int row : rowOrder) {
         for (int column = 0; column < columns; ++column) {
             const QModelIndex index = sheet.index(row, column);
-            fields.append(field(sheet.text(row, column),
-                                sheet.data(index, GradeSheetModel::IsTextRole).toBool()));
+            fields.append(Formats::csvField(
+                sheet.text(row, column), sheet.data(index, GradeSheetModel::IsTextRole).toBool()));
         }
         endLine();
     }
     for (int measure = 0; measure < GradeSheetStatisticsModel::MeasureCount; ++measure) {
         for (int column = 0; column < columns; ++column)
-            fields.append(field(statistics.text(measure, column), column == 0));
+            fields.append(Formats::csvField(statistics.text(measure, column), column == 0));
         endLine();
     }
     // A byte order mark tells spreadsheets that the text is UTF-8.

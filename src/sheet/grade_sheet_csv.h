@@ -8,13 +8,10 @@
 class GradeSheetModel;
 class GradeSheetStatisticsModel;
 
-// The sheet as a spreadsheet reads it: comma-separated values (RFC 4180) in UTF-8, with the
-// header row, the points possible, one row per student in the order shown, and the statistics.
+// The sheet as a spreadsheet reads it: comma-separated values (RFC 4180, each field as
+// Formats::csvField() writes it) in UTF-8, with the header row, the points possible, one row per
+// student in the order shown, and the statistics.
 namespace GradeSheetCsv {
-// One field: quoted when it holds a comma, a double quote or a line end. A text that begins as
-// a formula does (=, +, -, @, a tab or a carriage return) gets a leading apostrophe, so that a
-// spreadsheet shows it instead of running it; numbers are left as they are.
-QString field(const QString& text, bool isText);
 QByteArray bytes(const GradeSheetModel& sheet, const QList<int>& rowOrder,
                  const GradeSheetStatisticsModel& statistics);
 // "Math 7 2005-06-24.csv"

@@ -464,32 +464,6 @@ bool GradeSheetModel::setData(const QModelIndex& index, const QVariant& value, i
     return false;
 }
 
-QString lastNameFirst(const QString& name) {
-    const QString trimmed = name.trimmed();
-    if (trimmed.contains(QLatin1Char(',')))
-        return trimmed;
-    const QStringList words = trimmed.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (words.size() < 2)
-        return trimmed;
-    // The particles that belong to a surname ("Anna Van der Berg" is a Van der Berg): the
-    // surname begins at the first of them after the given name, or else is the last word.
-    static const QStringList particles = {
-        QStringLiteral("van"),   QStringLiteral("von"), QStringLiteral("der"),
-        QStringLiteral("den"),   QStringLiteral("de"),  QStringLiteral("del"),
-        QStringLiteral("della"), QStringLiteral("di"),  QStringLiteral("da"),
-        QStringLiteral("du"),    QStringLiteral("la"),  QStringLiteral("le"),
-        QStringLiteral("st."),   QStringLiteral("ter"), QStringLiteral("ten")};
-    qsizetype first = words.size() - 1;
-    for (qsizetype i = 1; i < words.size() - 1; ++i) {
-        if (particles.contains(words[i], Qt::CaseInsensitive)) {
-            first = i;
-            break;
-        }
-    }
-    return words.mid(first).join(QLatin1Char(' ')) + QStringLiteral(", ") +
-           words.mid(0, first).join(QLatin1Char(' '));
-}
-
 GradeSheetSortModel::GradeSheetSortModel(QObject* parent) : QSortFilterProxyModel(parent) {
     // As the class roster's list compares names, so that the roster's order is the same here.
     m_collator.setCaseSensitivity(Qt::CaseInsensitive);
@@ -529,7 +503,7 @@ bool GradeSheetSortModel::lessThan(const QModelIndex& left, const QModelIndex& r
     if (m_byLastName && left.column() == 0) {
         const QString a = left.data(Qt::DisplayRole).toString();
         const QString b = right.data(Qt::DisplayRole).toString();
-        const int byLast = m_collator.compare(lastNameFirst(a), lastNameFirst(b));
+        const int byLast = m_collator.compare(Names::lastNameFirst(a), Names::lastNameFirst(b));
         return byLast != 0 ? byLast < 0 : m_collator.compare(a, b) < 0;
     }
     const QVariant a = left.data(sortRole());

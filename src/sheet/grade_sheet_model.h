@@ -163,7 +163,5 @@ private:
     bool m_byLastName = false;
 };
 
-// "Ann Lee" sorts as "Lee, Ann"; a name with a comma is written last name first already.
-QString lastNameFirst(const QString& name);
 // The sheet's number format: the teacher's locale, without group separators.
 QLocale sheetLocale();

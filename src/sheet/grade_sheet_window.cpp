@@ -11,7 +11,10 @@
 #include "grade_sheet_model.h"
 #include "grade_sheet_print.h"
 #include "grade_sheet_statistics.h"
+#include "learning_platform_export.h"
 #include "names.h"
+#include "one_roster.h"
+#include "one_roster_dialog.h"
 #include "services.h"
 #include "store_error.h"
 
@@ -254,6 +257,10 @@ GradeSheetWindow::GradeSheetWindow() : TvWindow(WindowIds::GradeSheet, Scope::Cl
 
     QMenu* file = makeMenu("file", QStringLiteral("&File"));
     exportCsvItem = makeMenuItem(file, "exportCsv", QStringLiteral("&Export to CSV..."));
+    exportLearningPlatformItem = makeMenuItem(file, "exportLearningPlatform",
+                                              QStringLiteral("Export for &Learning Platform..."));
+    exportOneRosterItem =
+        makeMenuItem(file, "exportOneRoster", QStringLiteral("Export &OneRoster..."));
     printItem = makeMenuItem(file, "print", QStringLiteral("&Print"));
     printItem->setShortcut(QKeySequence::Print);
     closeItem = makeMenuItem(file, "close", QStringLiteral("&Close"));
@@ -316,6 +323,9 @@ GradeSheetWindow::GradeSheetWindow() : TvWindow(WindowIds::GradeSheet, Scope::Cl
     on(pasteItem, &QAction::triggered, &GradeSheetWindow::paste);
     updateUndoItems();
     on(exportCsvItem, &QAction::triggered, &GradeSheetWindow::chooseCsvFileAndExport);
+    on(exportLearningPlatformItem, &QAction::triggered,
+       &GradeSheetWindow::exportForLearningPlatform);
+    on(exportOneRosterItem, &QAction::triggered, &GradeSheetWindow::exportOneRoster);
     on(printItem, &QAction::triggered, &GradeSheetWindow::printSheet);
     on(closeItem, &QAction::triggered, &GradeSheetWindow::unload);
     on(rosterOrderItem, &QAction::triggered, &GradeSheetWindow::sortInRosterOrder);
@@ -912,6 +922,65 @@ void GradeSheetWindow::chooseCsvFileAndExport() {
     dialog.setDefaultSuffix(QStringLiteral("csv"));
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
         exportCsvTo(dialog.selectedFiles().constFirst());
+}
+
+namespace {
+// The file an export goes to, suggested in the teacher's documents; "" on Cancel. A name typed
+// without the suffix still gets it, so that the file opens where it is taken.
+QString askSavePath(QWidget* parent, const QString& title, const QString& suggestedName,
+                    const QString& filter, const QString& suffix) {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QFileDialog dialog(parent, title, QDir(folder).filePath(suggestedName), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+} // namespace
+
+void GradeSheetWindow::exportForLearningPlatform() {
+    const QString path = askSavePath(
+        this, QStringLiteral("Export for Learning Platform"),
+        LearningPlatformExport::defaultFileName(loadedClass(), Services::clock().now().date()),
+        QStringLiteral("CSV files (*.csv)"), QStringLiteral("csv"));
+    if (path.isEmpty())
+        return;
+    try {
+        LearningPlatformExport::save(
+            path, LearningPlatformExport::bytes(loadedClassPath(), loadedClass()));
+    } catch (const StoreError& error) {
+        msgBox(QStringLiteral("The grades could not be saved as \"%1\"; nothing was written there."
+                              "\n\n%2")
+                   .arg(QDir::toNativeSeparators(path), error.detail()),
+               MsgButtons::Ok, MsgIcon::Critical);
+    }
+}
+
+void GradeSheetWindow::exportOneRoster() {
+    const std::optional<OneRosterSettings::Settings> settings = OneRosterDialog::ask(this);
+    if (!settings)
+        return;
+    const QDateTime now = Services::clock().now();
+    const QString path = askSavePath(this, QStringLiteral("Export OneRoster"),
+                                     OneRoster::defaultFileName(loadedClass(), now.date()),
+                                     QStringLiteral("Zip files (*.zip)"), QStringLiteral("zip"));
+    if (path.isEmpty())
+        return;
+    try {
+        const OneRoster::Exported exported =
+            OneRoster::build(loadedClassPath(), loadedClass(), *settings, now);
+        OneRoster::save(path, exported.zip);
+        if (!exported.leftOut.isEmpty())
+            msgBox(QStringLiteral("The OneRoster set was saved without:\n\n") +
+                       exported.leftOut.join(QLatin1Char('\n')),
+                   MsgButtons::Ok, MsgIcon::Exclamation);
+    } catch (const StoreError& error) {
+        msgBox(QStringLiteral("The OneRoster set could not be saved as \"%1\"; nothing was "
+                              "written there.\n\n%2")
+                   .arg(QDir::toNativeSeparators(path), error.detail()),
+               MsgButtons::Ok, MsgIcon::Critical);
+    }
 }
 
 void GradeSheetWindow::printSheet() {

@@ -37,6 +37,8 @@ public:
     GradeHistogramWidget* histogram;
 
     QAction* exportCsvItem;
+    QAction* exportLearningPlatformItem;
+    QAction* exportOneRosterItem;
     QAction* printItem;
     QAction* closeItem;
     QAction* rosterOrderItem;
@@ -82,6 +84,10 @@ public:
     // Writes the sheet as CSV to a file of the host; true when it was saved.
     bool exportCsvTo(const QString& hostPath);
     void chooseCsvFileAndExport();
+    // The class's grades for a learning platform's gradebook import, and for a student
+    // information system as a OneRoster set, each saved where the teacher chooses.
+    void exportForLearningPlatform();
+    void exportOneRoster();
     void printSheet();
     void sortByColumn(int column);
     void sortByLastName();

@@ -90,4 +90,29 @@ QString number(double value) {
     locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
     return locale.toString(value, 'f', QLocale::FloatingPointShortest);
 }
+
+QString plainNumber(double value) {
+    QString text = QString::number(value, 'f', 2);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    // A small negative number rounds to "-0", which reads as a different score from 0.
+    return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
+}
+
+QString csvField(const QString& text, bool isText) {
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    QString value = text;
+    if (isText && !value.isEmpty() && formulaStarts.contains(value.front()))
+        value.prepend(QLatin1Char('\''));
+    if (value.contains(QLatin1Char(',')) || value.contains(QLatin1Char('"')) ||
+        value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'))) {
+        value.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+        return QLatin1Char('"') + value + QLatin1Char('"');
+    }
+    return value;
+}
 } // namespace Formats

@@ -21,4 +21,13 @@ QString percent(double ratio);
 // A number without group separators: a whole number bare, a fraction with the decimals it
 // needs (85, 40.5).
 QString number(double value);
+// A number for another program to read, whatever the teacher's locale: at most two decimals,
+// a point before them and no trailing zeros (85, 40.5, 3.33).
+QString plainNumber(double value);
+// One field of a comma-separated file (RFC 4180): quoted when it holds a comma, a double quote
+// or a line end. A text that begins as a formula does (=, +, -, @, a tab or a carriage return)
+// gets a leading apostrophe, so that a spreadsheet shows it instead of running it; numbers, and
+// fields a program rather than a spreadsheet reads, are given with isText false and left as
+// they are.
+QString csvField(const QString& text, bool isText);
 } // namespace Formats

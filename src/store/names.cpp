@@ -163,4 +163,37 @@ QString FileSharing::problem(const QString& name) const {
 QString sharedFileProblem(const QString& name, const QStringList& roster) {
     return sharingSentence(name, studentSharingFiles(name, roster));
 }
+PersonName splitName(const QString& name) {
+    const QString trimmed = name.trimmed();
+    const qsizetype comma = trimmed.indexOf(QLatin1Char(','));
+    if (comma >= 0)
+        return {trimmed.mid(comma + 1).trimmed(), trimmed.left(comma).trimmed()};
+    const QStringList words = trimmed.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.size() < 2)
+        return {QString(), trimmed};
+    // The surname begins at the first particle after the given name, or else is the last word.
+    static const QStringList particles = {
+        QStringLiteral("van"),   QStringLiteral("von"), QStringLiteral("der"),
+        QStringLiteral("den"),   QStringLiteral("de"),  QStringLiteral("del"),
+        QStringLiteral("della"), QStringLiteral("di"),  QStringLiteral("da"),
+        QStringLiteral("du"),    QStringLiteral("la"),  QStringLiteral("le"),
+        QStringLiteral("st."),   QStringLiteral("ter"), QStringLiteral("ten")};
+    qsizetype first = words.size() - 1;
+    for (qsizetype i = 1; i < words.size() - 1; ++i) {
+        if (particles.contains(words[i], Qt::CaseInsensitive)) {
+            first = i;
+            break;
+        }
+    }
+    return {words.mid(0, first).join(QLatin1Char(' ')), words.mid(first).join(QLatin1Char(' '))};
+}
+
+QString lastNameFirst(const QString& name) {
+    const QString trimmed = name.trimmed();
+    if (trimmed.contains(QLatin1Char(',')))
+        return trimmed;
+    const PersonName split = splitName(trimmed);
+    return split.given.isEmpty() ? trimmed : split.family + QStringLiteral(", ") + split.given;
+}
+
 } // namespace Names

@@ -51,4 +51,16 @@ QString problemWithStudentFileName(const QString& name);
 // Empty when none of the student's files is the file of another student of the roster
 // ("Tom"'s absence file is "Tomab"'s grade file); otherwise a sentence that says so.
 QString sharedFileProblem(const QString& name, const QStringList& roster);
+
+// A student's one name told apart into the given names and the surname, for the lists that sort
+// by surname and the systems that keep the two apart. The particles of a surname stay with it
+// ("Anna van der Berg" is a van der Berg); a name with a comma is written surname first already
+// ("Lee, Ann"). A name of one word is a surname alone.
+struct PersonName {
+    QString given;
+    QString family;
+};
+PersonName splitName(const QString& name);
+// "Ann Lee" as "Lee, Ann"; a name with a comma, or of one word, as it is (trimmed).
+QString lastNameFirst(const QString& name);
 } // namespace Names

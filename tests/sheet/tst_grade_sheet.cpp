@@ -1,6 +1,7 @@
 #include "cell_comments.h"
 #include "drives.h"
 #include "flows.h"
+#include "formats.h"
 #include "grade_sheet_chart.h"
 #include "grade_sheet_csv.h"
 #include "grade_sheet_model.h"
@@ -8,6 +9,8 @@
 #include "grade_sheet_window.h"
 #include "grading_policy.h"
 #include "host_files.h"
+#include "one_roster_dialog.h"
+#include "one_roster_ids.h"
 #include "probes.h"
 #include "qt_services.h"
 #include "record_files.h"
@@ -19,6 +22,8 @@
 #include "window_registry.h"
 
 #include <QApplication>
+#include <QDateEdit>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -27,6 +32,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
@@ -67,6 +73,7 @@ private slots:
     void csvBytes();
     void csvReadsBackAsTheSheet();
     void exportedNameEndsInCsv();
+    void exportsForPlatformAndOneRoster();
     void printsLandscapePagesWithChart();
     void rosterOpensTheSheet();
     void gradingPolicyColumnsAndMarks();
@@ -505,13 +512,12 @@ void GradeSheetTest::histogramBands() {
 }
 
 void GradeSheetTest::csvBytes() {
-    QCOMPARE(GradeSheetCsv::field(QStringLiteral("Lee, Ann"), true),
-             QStringLiteral("\"Lee, Ann\""));
-    QCOMPARE(GradeSheetCsv::field(QStringLiteral("=HYPERLINK(\"x\")"), true),
+    QCOMPARE(Formats::csvField(QStringLiteral("Lee, Ann"), true), QStringLiteral("\"Lee, Ann\""));
+    QCOMPARE(Formats::csvField(QStringLiteral("=HYPERLINK(\"x\")"), true),
              QStringLiteral("\"'=HYPERLINK(\"\"x\"\")\""));
-    QCOMPARE(GradeSheetCsv::field(QStringLiteral("@SUM(A1)"), true), QStringLiteral("'@SUM(A1)"));
-    QCOMPARE(GradeSheetCsv::field(QStringLiteral("-5"), false), QStringLiteral("-5"));
-    QCOMPARE(GradeSheetCsv::field(QStringLiteral("+1 extra"), true), QStringLiteral("'+1 extra"));
+    QCOMPARE(Formats::csvField(QStringLiteral("@SUM(A1)"), true), QStringLiteral("'@SUM(A1)"));
+    QCOMPARE(Formats::csvField(QStringLiteral("-5"), false), QStringLiteral("-5"));
+    QCOMPARE(Formats::csvField(QStringLiteral("+1 extra"), true), QStringLiteral("'+1 extra"));
     QCOMPARE(GradeSheetCsv::defaultFileName(className, QDate(2005, 6, 24)),
              QStringLiteral("Math 7 2005-06-24.csv"));
 
@@ -602,6 +608,78 @@ void GradeSheetTest::exportedNameEndsInCsv() {
     sheet->chooseCsvFileAndExport();
     QVERIFY(QFileInfo::exists(typed + QStringLiteral(".csv")));
     QVERIFY(!QFileInfo::exists(typed));
+}
+
+void GradeSheetTest::exportsForPlatformAndOneRoster() {
+    TestEnv env;
+    makeClassOfEveryKind(env);
+    env.writeFile(classFile(GradingPolicy::fileName()), workDropsOne);
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    env.dialogs.clear();
+    // Answers the dialogs the export opens, one after the other, until the file is chosen: the
+    // OneRoster dialog first without a school's name, which it refuses, then with one.
+    QString chosen;
+    int schoolAsked = 0;
+    QTimer answer;
+    answer.setInterval(20);
+    connect(&answer, &QTimer::timeout, sheet, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* dialog = qobject_cast<OneRosterDialog*>(modal)) {
+            if (schoolAsked++ > 0)
+                dialog->schoolNameBox->setText(QStringLiteral("Lincoln High"));
+            dialog->termNameBox->setText(QStringLiteral("Fall 2005"));
+            dialog->termEndDate->setDate(QDate(2006, 1, 31));
+            dialog->buttons->button(QDialogButtonBox::Ok)->click();
+        } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            files->selectFile(chosen);
+            static_cast<QDialog*>(files)->accept();
+        }
+    });
+    answer.start();
+
+    chosen = env.root() + QStringLiteral("/platform");
+    sheet->exportLearningPlatformItem->trigger();
+    QFile platform(chosen + QStringLiteral(".csv"));
+    QVERIFY(platform.open(QIODevice::ReadOnly));
+    // One row per student under the heading and the points possible, the totals as the sheet
+    // shows them.
+    const QList<QByteArray> lines = platform.readAll().split('\n');
+    const GradeSheetModel* model = sheet->model;
+    QCOMPARE(lines.size(), 2 + model->rowCount() + 1);
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList totals = {model->studentName(row) + QStringLiteral(",,,,") + className};
+        for (const QString& caption :
+             {QStringLiteral("Total"), QStringLiteral("Percent"), QStringLiteral("Grade %")})
+            totals.append(Formats::csvField(model->text(row, columnOf(model, caption)), false));
+        const QString line = QString::fromUtf8(lines[2 + row]);
+        QVERIFY2(line.startsWith(totals.takeFirst()), qPrintable(line));
+        QVERIFY2(line.endsWith(totals.join(u',') + QLatin1Char('\r')), qPrintable(line));
+    }
+
+    chosen = env.root() + QStringLiteral("/roster");
+    sheet->exportOneRosterItem->trigger();
+    QVERIFY(QFileInfo::exists(chosen + QStringLiteral(".zip")));
+    QCOMPARE(schoolAsked, 2);
+    QCOMPARE(OneRosterSettings::read()->schoolName, QStringLiteral("Lincoln High"));
+    QCOMPARE(env.dialogs.texts(),
+             (QStringList{QStringLiteral("Type the name of the school."),
+                          QStringLiteral("The OneRoster set was saved without:\n\nThe grade "
+                                         "\"abc\" of Cy Adams for \"Test 1\": it is no number.")}));
+
+    // The next export shows what was saved, for the teacher to check; Cancel ends it.
+    answer.stop();
+    QString shownSchool;
+    QTimer::singleShot(0, sheet, [&shownSchool] {
+        if (auto* dialog = qobject_cast<OneRosterDialog*>(QApplication::activeModalWidget())) {
+            shownSchool = dialog->schoolNameBox->text();
+            dialog->reject();
+        }
+    });
+    QVERIFY(QFile::remove(chosen + QStringLiteral(".zip")));
+    sheet->exportOneRosterItem->trigger();
+    QCOMPARE(shownSchool, QStringLiteral("Lincoln High"));
+    QVERIFY(!QFileInfo::exists(chosen + QStringLiteral(".zip")));
 }
 
 void GradeSheetTest::printsLandscapePagesWithChart() {

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+
+// A class's grades as the gradebook import of the common learning platforms reads them (Canvas's
+// layout): the columns Student, ID, SIS User ID, SIS Login ID and Section, one column per master
+// description, then the totals the grade sheet shows; a row of the points possible, under which
+// the totals are marked "(read only)" so that an import leaves them alone; one row per student in
+// the order the class roster lists them. The IDs stay empty: the teacher has none to give, and
+// the importers then match a row by the student's name.
+//
+// A score is the grade, or the sum of a cell of several records, with at most two decimals; an
+// excused cell is "EX"; a cell without a grade is empty, and so is a cell marked missing: a
+// platform counts empty work as missing once it is due, whereas a 0 would be a score.
+namespace LearningPlatformExport {
+
+// The file's bytes: UTF-8 with a byte order mark and CR LF line ends, as the sheet's CSV export.
+// Throws StoreError when the student list cannot be read.
+QByteArray bytes(const QString& classPath, const QString& className);
+// "Math 7 2005-06-24 platform.csv"
+QString defaultFileName(const QString& className, const QDate& date);
+// Writes beside the file and renames into place. Throws StoreError.
+void save(const QString& hostPath, const QByteArray& bytes);
+
+} // namespace LearningPlatformExport

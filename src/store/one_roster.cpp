@@ -1,0 +1,351 @@
+#include "one_roster.h"
+
+#include "cell_comments.h"
+#include "drives.h"
+#include "formats.h"
+#include "grade_book.h"
+#include "grading_policy.h"
+#include "host_files.h"
+#include "names.h"
+#include "roster.h"
+#include "store_error.h"
+#include "student_sheet.h"
+
+#include <QBuffer>
+#include <QHash>
+#include <QSet>
+#include <QUuid>
+#include <initializer_list>
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+namespace OneRoster {
+
+namespace {
+QStringList columns(const char* names) {
+    return QString::fromLatin1(names).split(QLatin1Char(','));
+}
+
+// The rows of the set's files, each field put under its column by name, so that no field can
+// land in another's place.
+class Tables {
+public:
+    void add(const QString& file, std::initializer_list<std::pair<const char*, QString>> fields) {
+        const QStringList& heads = headsOf(file);
+        QStringList row(heads.size());
+        for (const auto& [column, value] : fields) {
+            const qsizetype at = heads.indexOf(QString::fromLatin1(column));
+            Q_ASSERT(at >= 0);
+            row[at] = value;
+        }
+        m_rows[file].append(row);
+    }
+    QList<std::pair<QString, QByteArray>> files() const {
+        QList<std::pair<QString, QByteArray>> files;
+        for (const auto& [file, heads] : tables()) {
+            QByteArray bytes = line(heads);
+            for (const QStringList& row : m_rows.value(file))
+                bytes += line(row);
+            files.append({file, bytes});
+        }
+        return files;
+    }
+
+private:
+    static const QStringList& headsOf(const QString& file) {
+        for (const auto& table : tables()) {
+            if (table.first == file)
+                return table.second;
+        }
+        Q_UNREACHABLE();
+    }
+    // A record in UTF-8 with its CR LF; every field as it is, quoted where it must be, since a
+    // program reads it: an apostrophe before a formula would become part of a name.
+    static QByteArray line(const QStringList& fields) {
+        QStringList quoted;
+        quoted.reserve(fields.size());
+        for (const QString& field : fields)
+            quoted.append(Formats::csvField(field, false));
+        return quoted.join(QLatin1Char(',')).toUtf8() + QByteArrayLiteral("\r\n");
+    }
+
+    QHash<QString, QList<QStringList>> m_rows;
+};
+
+QString dateText(const QDate& date) {
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// An identifier made from two kept ones, so that it is the same at every export without being
+// kept itself: a student's enrollment in the class, a student's result of a line item.
+QString derivedId(const QString& from, const QString& of) {
+    return QUuid::createUuidV5(QUuid::fromString(from), of).toString(QUuid::WithoutBraces);
+}
+
+QByteArray zipOf(const QList<std::pair<QString, QByteArray>>& files, const QDateTime& now) {
+    const auto failed = [](const QString& step, int code) {
+        return StoreError(PathFileAccess,
+                          QStringLiteral("The OneRoster files could not be put into a zip (%1, "
+                                         "error %2).")
+                              .arg(step)
+                              .arg(code));
+    };
+    QBuffer buffer;
+    QuaZip zip(&buffer);
+    if (!zip.open(QuaZip::mdCreate))
+        throw failed(QStringLiteral("opening"), zip.getZipError());
+    for (const auto& [name, bytes] : files) {
+        QuaZipNewInfo info(name);
+        info.dateTime = now;
+        info.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                            QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        QuaZipFile file(&zip);
+        if (!file.open(QIODevice::WriteOnly, info))
+            throw failed(name, file.getZipError());
+        const bool written = file.write(bytes) == bytes.size();
+        file.close();
+        if (!written || file.getZipError() != UNZ_OK)
+            throw failed(name, file.getZipError());
+    }
+    zip.close();
+    if (zip.getZipError() != UNZ_OK)
+        throw failed(QStringLiteral("closing"), zip.getZipError());
+    return buffer.data();
+}
+} // namespace
+
+const QList<std::pair<QString, QStringList>>& tables() {
+    static const QList<std::pair<QString, QStringList>> all = {
+        {QStringLiteral("manifest.csv"), columns("propertyName,value")},
+        {QStringLiteral("orgs.csv"),
+         columns("sourcedId,status,dateLastModified,name,type,identifier,parentSourcedId")},
+        {QStringLiteral("academicSessions.csv"),
+         columns("sourcedId,status,dateLastModified,title,type,startDate,endDate,"
+                 "parentSourcedId,schoolYear")},
+        {QStringLiteral("courses.csv"),
+         columns("sourcedId,status,dateLastModified,schoolYearSourcedId,title,courseCode,grades,"
+                 "orgSourcedId,subjects,subjectCodes")},
+        {QStringLiteral("classes.csv"),
+         columns("sourcedId,status,dateLastModified,title,grades,courseSourcedId,classCode,"
+                 "classType,location,schoolSourcedId,termSourcedIds,subjects,subjectCodes,"
+                 "periods")},
+        {QStringLiteral("users.csv"),
+         columns("sourcedId,status,dateLastModified,enabledUser,orgSourcedIds,role,username,"
+                 "userIds,givenName,familyName,middleName,identifier,email,sms,phone,"
+                 "agentSourcedIds,grades,password")},
+        {QStringLiteral("enrollments.csv"),
+         columns("sourcedId,status,dateLastModified,classSourcedId,schoolSourcedId,"
+                 "userSourcedId,role,primary,beginDate,endDate")},
+        {QStringLiteral("categories.csv"), columns("sourcedId,status,dateLastModified,title")},
+        {QStringLiteral("lineItems.csv"),
+         columns("sourcedId,status,dateLastModified,title,description,assignDate,dueDate,"
+                 "classSourcedId,categorySourcedId,gradingPeriodSourcedId,resultValueMin,"
+                 "resultValueMax")},
+        {QStringLiteral("results.csv"),
+         columns("sourcedId,status,dateLastModified,lineItemSourcedId,studentSourcedId,"
+                 "scoreStatus,score,scoreDate,comment")},
+    };
+    return all;
+}
+
+Exported build(const QString& classPath, const QString& className,
+               const OneRosterSettings::Settings& settings, const QDateTime& now) {
+    if (settings.schoolId.isEmpty() || settings.termId.isEmpty())
+        throw StoreError(InvalidValue,
+                         QStringLiteral("The school and the term must be saved before the "
+                                        "OneRoster export."));
+    Exported exported;
+    // The class gathered as the sheet and the progress reports gather it.
+    QStringList roster = Roster::names(classPath);
+    roster.removeDuplicates();
+    const Names::FileSharing sharing(roster);
+    const GradeBook::MasterGrades master = GradeBook::readMasterGrades(classPath);
+    const StudentSheet::Columns sheetColumns(master);
+    const GradingPolicy::Loaded loadedPolicy = GradingPolicy::read(classPath);
+    if (loadedPolicy.failure)
+        throw *loadedPolicy.failure;
+    const std::optional<GradingPolicy::Policy>& policy = loadedPolicy.policy;
+    CellComments::Loaded comments = CellComments::read(classPath);
+    if (comments.failure)
+        throw *comments.failure;
+
+    // The category of each description: one the policy names, else Other.
+    const QString other = GradingPolicy::otherCategoryName();
+    QStringList categories;
+    if (policy) {
+        for (const GradingPolicy::Category& category : policy->categories)
+            categories.append(category.name);
+    }
+    QStringList categoryOf;
+    for (const QString& description : sheetColumns.descriptions()) {
+        const QString category = policy ? policy->ruleOf(description).category : QString();
+        categoryOf.append(categories.contains(category) ? category : other);
+    }
+    if (categoryOf.contains(other) || categories.isEmpty())
+        categories.append(other);
+
+    OneRosterIds::Ids ids =
+        OneRosterIds::extend(classPath, roster, sheetColumns.descriptions(), categories);
+    const QString classId = ids.idOf(OneRosterIds::Kind::Class);
+    const QString courseId = ids.idOf(OneRosterIds::Kind::Course);
+    const QString& schoolId = settings.schoolId;
+    const QString& termId = settings.termId;
+
+    Tables tables;
+    const auto manifest = [&tables](const char* property, const QString& value) {
+        tables.add(QStringLiteral("manifest.csv"),
+                   {{"propertyName", QString::fromLatin1(property)}, {"value", value}});
+    };
+    const QString bulk = QStringLiteral("bulk");
+    const QString absent = QStringLiteral("absent");
+    manifest("manifest.version", QStringLiteral("1.0"));
+    manifest("oneroster.version", QStringLiteral("1.1"));
+    manifest("file.academicSessions", bulk);
+    manifest("file.categories", bulk);
+    manifest("file.classes", bulk);
+    manifest("file.classResources", absent);
+    manifest("file.courses", bulk);
+    manifest("file.courseResources", absent);
+    manifest("file.demographics", absent);
+    manifest("file.enrollments", bulk);
+    manifest("file.lineItems", bulk);
+    manifest("file.orgs", bulk);
+    manifest("file.resources", absent);
+    manifest("file.results", bulk);
+    manifest("file.users", bulk);
+    manifest("source.systemName", QStringLiteral("Tallivox"));
+    manifest("source.systemCode", QStringLiteral("tallivox"));
+
+    tables.add(QStringLiteral("orgs.csv"), {{"sourcedId", schoolId},
+                                            {"name", settings.schoolName},
+                                            {"type", QStringLiteral("school")}});
+    tables.add(QStringLiteral("academicSessions.csv"),
+               {{"sourcedId", termId},
+                {"title", settings.termName},
+                {"type", QStringLiteral("term")},
+                {"startDate", dateText(settings.termStart)},
+                {"endDate", dateText(settings.termEnd)},
+                // A school year is named by the calendar year it ends in.
+                {"schoolYear", QString::number(settings.termEnd.year())}});
+    tables.add(QStringLiteral("courses.csv"),
+               {{"sourcedId", courseId}, {"title", className}, {"orgSourcedId", schoolId}});
+    tables.add(QStringLiteral("classes.csv"), {{"sourcedId", classId},
+                                               {"title", className},
+                                               {"courseSourcedId", courseId},
+                                               {"classType", QStringLiteral("scheduled")},
+                                               {"schoolSourcedId", schoolId},
+                                               {"termSourcedIds", termId}});
+    for (const QString& category : std::as_const(categories))
+        tables.add(
+            QStringLiteral("categories.csv"),
+            {{"sourcedId", ids.idOf(OneRosterIds::Kind::Category, category)}, {"title", category}});
+
+    // A line item needs its highest score; a description whose points are no number has none.
+    QList<QString> lineItemOf(sheetColumns.count());
+    for (int i = 0; i < sheetColumns.count(); ++i) {
+        const QString& description = sheetColumns.descriptions()[i];
+        const std::optional<double> points = sheetColumns.points()[i];
+        if (!points) {
+            exported.leftOut.append(
+                QStringLiteral("\"%1\" and its grades: its points possible are no number.")
+                    .arg(description));
+            continue;
+        }
+        lineItemOf[i] = ids.idOf(OneRosterIds::Kind::Description, description);
+        tables.add(QStringLiteral("lineItems.csv"),
+                   {{"sourcedId", lineItemOf[i]},
+                    {"title", description},
+                    // The grade book keeps no dates of work: the term's span stands for them.
+                    {"assignDate", dateText(settings.termStart)},
+                    {"dueDate", dateText(settings.termEnd)},
+                    {"classSourcedId", classId},
+                    {"categorySourcedId", ids.idOf(OneRosterIds::Kind::Category, categoryOf[i])},
+                    {"gradingPeriodSourcedId", termId},
+                    {"resultValueMin", QStringLiteral("0")},
+                    {"resultValueMax", Formats::plainNumber(*points)}});
+    }
+
+    const QString scoreDate = dateText(now.date());
+    for (const QString& name : std::as_const(roster)) {
+        const QString userId = ids.idOf(OneRosterIds::Kind::Student, name);
+        const Names::PersonName split = Names::splitName(name);
+        tables.add(QStringLiteral("users.csv"),
+                   {{"sourcedId", userId},
+                    {"enabledUser", QStringLiteral("true")},
+                    {"orgSourcedIds", schoolId},
+                    {"role", QStringLiteral("student")},
+                    {"username", userId},
+                    // A name of one word is given as both names, which the binding requires.
+                    {"givenName", split.given.isEmpty() ? split.family : split.given},
+                    {"familyName", split.family}});
+        tables.add(QStringLiteral("enrollments.csv"), {{"sourcedId", derivedId(classId, userId)},
+                                                       {"classSourcedId", classId},
+                                                       {"schoolSourcedId", schoolId},
+                                                       {"userSourcedId", userId},
+                                                       {"role", QStringLiteral("student")}});
+
+        const GradeBook::StudentFiles files = GradeBook::studentFiles(name, sharing);
+        if (!files.open()) {
+            exported.leftOut.append(
+                QStringLiteral("The grades of %1: %2").arg(name, files.problem));
+            continue;
+        }
+        const GradeBook::StudentGrades grades =
+            GradeBook::readStudentGrades(Paths::gradeFile(classPath, name));
+        const QList<StudentSheet::Cell> cells = sheetColumns.cellsOf(grades);
+        const QHash<QString, GradingPolicy::Mark> marks =
+            policy ? policy->marks.value(name) : QHash<QString, GradingPolicy::Mark>();
+        const QHash<QString, QString> commentsOf = comments.comments.value(name);
+        for (int i = 0; i < sheetColumns.count(); ++i) {
+            if (lineItemOf[i].isEmpty())
+                continue;
+            const QString& description = sheetColumns.descriptions()[i];
+            const StudentSheet::Cell& cell = cells[i];
+            const GradingPolicy::Mark mark = marks.value(description, GradingPolicy::Mark::None);
+            QString status;
+            // The binding requires a score also where there is none to give.
+            QString score = QStringLiteral("0");
+            // Excused wins over a grade stored since; a grade stored since ends Missing.
+            if (mark == GradingPolicy::Mark::Excused) {
+                status = QStringLiteral("exempt");
+            } else if (cell.records == 0) {
+                if (mark != GradingPolicy::Mark::Missing)
+                    continue;
+                status = QStringLiteral("not submitted");
+            } else if (cell.value) {
+                status = QStringLiteral("fully graded");
+                score = Formats::plainNumber(*cell.value);
+            } else {
+                exported.leftOut.append(
+                    QStringLiteral("The grade \"%1\" of %2 for \"%3\": it is "
+                                   "no number.")
+                        .arg(StudentSheet::shownText(grades, cell), name, description));
+                continue;
+            }
+            tables.add(QStringLiteral("results.csv"),
+                       {{"sourcedId", derivedId(lineItemOf[i], userId)},
+                        {"lineItemSourcedId", lineItemOf[i]},
+                        {"studentSourcedId", userId},
+                        {"scoreStatus", status},
+                        {"score", score},
+                        {"scoreDate", scoreDate},
+                        {"comment", commentsOf.value(description)}});
+        }
+    }
+    exported.files = tables.files();
+    exported.zip = zipOf(exported.files, now);
+    return exported;
+}
+
+QString defaultFileName(const QString& className, const QDate& date) {
+    return className + QLatin1Char(' ') + date.toString(QStringLiteral("yyyy-MM-dd")) +
+           QStringLiteral(" OneRoster.zip");
+}
+
+void save(const QString& hostPath, const QByteArray& zip) {
+    HostFiles::AtomicWriter file(hostPath, hostPath);
+    file.write(zip);
+    file.commit();
+}
+
+} // namespace OneRoster

@@ -1,0 +1,313 @@
+#include "one_roster_ids.h"
+
+#include "data_folder.h"
+#include "drives.h"
+#include "record_files.h"
+#include "record_reader.h"
+#include "store_error.h"
+
+#include <QSet>
+#include <QUuid>
+
+namespace {
+// Takes the values of records one field at a time; `damaged` makes the failure of a file that
+// is not what it should be.
+class Fields {
+public:
+    Fields(RecordReader& reader, StoreError (*damaged)(const QString&))
+        : m_reader(reader), m_damaged(damaged) {}
+    Value next() {
+        if (m_reader.atEnd())
+            throw m_damaged(QStringLiteral("its last record is cut short"));
+        return m_reader.readGeneral();
+    }
+    QString text() {
+        const Value value = next();
+        if (!value.isText())
+            throw m_damaged(QStringLiteral("it holds a number or a date where a text belongs"));
+        return value.textRef();
+    }
+    QDate date() {
+        const Value value = next();
+        if (!value.isDate() || !value.date().isValid())
+            throw m_damaged(QStringLiteral("it holds no date where one belongs"));
+        return value.date();
+    }
+    // An identifier as this program makes them.
+    QString id() {
+        const QString text = this->text();
+        if (QUuid::fromString(text).isNull())
+            throw m_damaged(QStringLiteral("\"%1\" is no identifier").arg(text));
+        return text;
+    }
+    // The first record: the heading and the version this program writes.
+    void heading(const QString& heading, int version, const QString& what) {
+        if (m_reader.atEnd())
+            throw m_damaged(QStringLiteral("it is empty"));
+        if (text() != heading)
+            throw m_damaged(QStringLiteral("it does not begin as a file of %1 does").arg(what));
+        const Value number = m_reader.atEnd() ? Value() : m_reader.readGeneral();
+        if (!number.isNumber() || number.number() != version)
+            throw StoreError(TypeMismatch,
+                             QStringLiteral("The file of %1 was written by another version of "
+                                            "Tallivox, which this one cannot read.")
+                                 .arg(what));
+    }
+
+private:
+    RecordReader& m_reader;
+    StoreError (*m_damaged)(const QString&);
+};
+
+QString newId() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+void refuseUnstorable(const QString& text, const QString& what) {
+    if (!RecordFiles::isStorableText(text))
+        throw StoreError(InvalidValue, RecordFiles::unstorableTextMessage(what.arg(text)) +
+                                           QStringLiteral(" It cannot be kept for the export."));
+}
+} // namespace
+
+namespace OneRosterIds {
+
+namespace {
+const QString kHeading = QStringLiteral("Tallivox OneRoster ids");
+constexpr int kVersion = 1;
+const QString kClass = QStringLiteral("class");
+const QString kCourse = QStringLiteral("course");
+const QString kStudent = QStringLiteral("student");
+const QString kDescription = QStringLiteral("description");
+const QString kCategory = QStringLiteral("category");
+
+StoreError damaged(const QString& why) {
+    return StoreError(TypeMismatch,
+                      QStringLiteral("The file of OneRoster identifiers is damaged: %1.").arg(why));
+}
+
+QString kindName(Kind kind) {
+    switch (kind) {
+    case Kind::Class:
+        return kClass;
+    case Kind::Course:
+        return kCourse;
+    case Kind::Student:
+        return kStudent;
+    case Kind::Description:
+        return kDescription;
+    case Kind::Category:
+        return kCategory;
+    }
+    return {};
+}
+
+QString indexKey(Kind kind, const QString& key) {
+    return kindName(kind) + QLatin1Char('\n') + key;
+}
+
+} // namespace
+
+QString Ids::idOf(Kind kind, const QString& key) {
+    const auto found = m_index.constFind(indexKey(kind, key));
+    if (found != m_index.cend())
+        return m_entries[*found].id;
+    const QString id = newId();
+    take(kind, key, id);
+    m_extended = true;
+    return id;
+}
+
+void Ids::take(Kind kind, const QString& key, const QString& id) {
+    const QString at = indexKey(kind, key);
+    if (m_index.contains(at))
+        throw damaged(QStringLiteral("\"%1\" has two identifiers").arg(key));
+    m_index.insert(at, m_entries.size());
+    m_entries.append({kind, key, id});
+}
+
+QList<QList<Value>> Ids::records() const {
+    QList<QList<Value>> records;
+    records.reserve(m_entries.size() + 1);
+    records.append({Value::text(kHeading), Value::number(kVersion)});
+    for (const Entry& entry : m_entries)
+        records.append(
+            {Value::text(kindName(entry.kind)), Value::text(entry.key), Value::text(entry.id)});
+    return records;
+}
+
+Ids Ids::fromBytes(const QByteArray& bytes) {
+    RecordReader reader = RecordReader::fromBytes(bytes);
+    return fromReader(reader);
+}
+
+Ids Ids::fromReader(RecordReader& reader) {
+    Fields field(reader, damaged);
+    field.heading(kHeading, kVersion, QStringLiteral("OneRoster identifiers"));
+    static const QHash<QString, Kind> kinds = {{kClass, Kind::Class},
+                                               {kCourse, Kind::Course},
+                                               {kStudent, Kind::Student},
+                                               {kDescription, Kind::Description},
+                                               {kCategory, Kind::Category}};
+    Ids ids;
+    QSet<QString> seen;
+    while (!reader.atEnd()) {
+        const QString kind = field.text();
+        const auto known = kinds.constFind(kind);
+        if (known == kinds.cend())
+            throw damaged(QStringLiteral("a record of the kind \"%1\" is unknown").arg(kind));
+        const QString key = field.text();
+        const QString id = field.id();
+        // Two things of one identifier would be one thing to the other system.
+        if (seen.contains(id))
+            throw damaged(QStringLiteral("the identifier %1 is given twice").arg(id));
+        seen.insert(id);
+        ids.take(*known, key, id);
+    }
+    return ids;
+}
+
+QString fileName() {
+    return QStringLiteral("oneroster.ids");
+}
+
+QString path(const QString& classPath) {
+    return classPath + fileName();
+}
+
+Ids read(const QString& classPath) {
+    std::optional<RecordReader> reader = RecordReader::openIfPresent(path(classPath));
+    if (!reader)
+        return {};
+    return Ids::fromReader(*reader);
+}
+
+Ids extend(const QString& classPath, const QStringList& students, const QStringList& descriptions,
+           const QStringList& categories) {
+    const DataFolder::Scope heldWhileExtending;
+    Ids ids = read(classPath);
+    ids.idOf(Kind::Class);
+    ids.idOf(Kind::Course);
+    const auto extendBy = [&ids](Kind kind, const QStringList& keys, const QString& what) {
+        for (const QString& key : keys) {
+            refuseUnstorable(key, what);
+            ids.idOf(kind, key);
+        }
+    };
+    extendBy(Kind::Student, students, QStringLiteral("The student name \"%1\""));
+    extendBy(Kind::Description, descriptions, QStringLiteral("The master description \"%1\""));
+    extendBy(Kind::Category, categories, QStringLiteral("The category name \"%1\""));
+    if (ids.extended())
+        RecordFiles::writeAll(path(classPath), ids.records());
+    return ids;
+}
+
+} // namespace OneRosterIds
+
+namespace OneRosterSettings {
+
+namespace {
+const QString kHeading = QStringLiteral("Tallivox OneRoster settings");
+constexpr int kVersion = 1;
+const QString kSchool = QStringLiteral("school");
+const QString kTerm = QStringLiteral("term");
+
+StoreError damaged(const QString& why) {
+    return StoreError(
+        TypeMismatch,
+        QStringLiteral("The file of the OneRoster export's settings is damaged: %1.").arg(why));
+}
+
+Settings readSettings(RecordReader& reader) {
+    Fields field(reader, damaged);
+    field.heading(kHeading, kVersion, QStringLiteral("the OneRoster export's settings"));
+    Settings settings;
+    bool school = false;
+    bool term = false;
+    while (!reader.atEnd()) {
+        const QString kind = field.text();
+        if (kind == kSchool) {
+            settings.schoolName = field.text();
+            settings.schoolId = field.id();
+            school = true;
+        } else if (kind == kTerm) {
+            settings.termName = field.text();
+            settings.termStart = field.date();
+            settings.termEnd = field.date();
+            settings.termId = field.id();
+            term = true;
+        } else {
+            throw damaged(QStringLiteral("a record of the kind \"%1\" is unknown").arg(kind));
+        }
+    }
+    if (!school || !term)
+        throw damaged(QStringLiteral("it lacks the %1").arg(school ? kTerm : kSchool));
+    if (settings.schoolId == settings.termId)
+        throw damaged(QStringLiteral("the school and the term have one identifier"));
+    return settings;
+}
+
+bool sameName(const QString& a, const QString& b) {
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
+QString fileName() {
+    return QStringLiteral("oneroster.settings");
+}
+
+QString path() {
+    return Paths::dataRoot() + fileName();
+}
+
+std::optional<Settings> read() {
+    std::optional<RecordReader> reader = RecordReader::openIfPresent(path());
+    if (!reader)
+        return std::nullopt;
+    return readSettings(*reader);
+}
+
+Settings fromBytes(const QByteArray& bytes) {
+    RecordReader reader = RecordReader::fromBytes(bytes);
+    return readSettings(reader);
+}
+
+QStringList problemsWith(const Settings& settings) {
+    QStringList problems;
+    const auto named = [&problems](const QString& name, const QString& empty, const QString& what) {
+        if (name.trimmed().isEmpty())
+            problems.append(empty);
+        else if (!RecordFiles::isStorableText(name))
+            problems.append(RecordFiles::unstorableTextMessage(what));
+    };
+    named(settings.schoolName, QStringLiteral("Type the name of the school."),
+          QStringLiteral("The school name"));
+    named(settings.termName, QStringLiteral("Type the name of the term."),
+          QStringLiteral("The term name"));
+    if (!settings.termStart.isValid() || !settings.termEnd.isValid())
+        problems.append(QStringLiteral("Give the first and the last day of the term."));
+    else if (settings.termEnd < settings.termStart)
+        problems.append(QStringLiteral("The term cannot end before it starts."));
+    return problems;
+}
+
+Settings save(const Settings& typed) {
+    const QStringList problems = problemsWith(typed);
+    if (!problems.isEmpty())
+        throw StoreError(InvalidValue, problems.join(QLatin1Char(' ')));
+    const DataFolder::Scope heldWhileSaving;
+    const std::optional<Settings> before = read();
+    Settings saved = typed;
+    saved.schoolName = typed.schoolName.trimmed();
+    saved.termName = typed.termName.trimmed();
+    saved.schoolId = before ? before->schoolId : newId();
+    saved.termId = before && sameName(before->termName, saved.termName) ? before->termId : newId();
+    RecordFiles::writeAll(
+        path(), {{Value::text(kHeading), Value::number(kVersion)},
+                 {Value::text(kSchool), Value::text(saved.schoolName), Value::text(saved.schoolId)},
+                 {Value::text(kTerm), Value::text(saved.termName), Value::date(saved.termStart),
+                  Value::date(saved.termEnd), Value::text(saved.termId)}});
+    return saved;
+}
+
+} // namespace OneRosterSettings
