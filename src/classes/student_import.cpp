@@ -1,9 +1,6 @@
 #include "student_import.h"
 
-#include "text_codec.h"
-
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 namespace {
 struct Columns {
@@ -33,68 +30,17 @@ Columns headings(const QStringList& row) {
 QString fieldOf(const QStringList& row, int column) {
     return column < row.size() ? row[column].trimmed() : QString();
 }
+
+// The rows of a text file, split at commas only, as the import always has: a text file gives the
+// same names as it did before workbooks could be imported.
+QList<QStringList> rowsOf(const QString& text) {
+    return SpreadsheetFile::parseCsv(text, u',');
+}
 } // namespace
 
 namespace StudentImport {
-QString decode(const QByteArray& bytes) {
-    const bool littleEndian = bytes.startsWith("\xFF\xFE");
-    if (littleEndian || bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder utf16(littleEndian ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
-        return utf16.decode(QByteArrayView(bytes).sliced(2));
-    }
-    return TextCodec::decodeFile(bytes);
-}
-
-QList<QStringList> parseCsv(const QString& text) {
-    QList<QStringList> rows;
-    QStringList row;
-    QString field;
-    bool quoted = false;
-    bool rowHasContent = false;
-    const auto endField = [&] {
-        row.append(field);
-        field.clear();
-    };
-    const auto endRow = [&] {
-        endField();
-        if (rowHasContent || row.size() > 1 || !row.first().isEmpty())
-            rows.append(row);
-        row.clear();
-        rowHasContent = false;
-    };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
-                    field += c;
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                field += c;
-            }
-        } else if (c == QLatin1Char('"')) {
-            quoted = true;
-            rowHasContent = true;
-        } else if (c == QLatin1Char(',')) {
-            endField();
-        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
-                ++i;
-            endRow();
-        } else {
-            field += c;
-        }
-    }
-    if (!field.isEmpty() || !row.isEmpty() || rowHasContent)
-        endRow();
-    return rows;
-}
-
 bool needsJoin(const QString& text) {
-    const QList<QStringList> rows = parseCsv(text);
+    const QList<QStringList> rows = rowsOf(text);
     if (rows.isEmpty())
         return false;
     const Columns columns = headings(rows.first());
@@ -103,7 +49,7 @@ bool needsJoin(const QString& text) {
 
 QStringList names(const QString& text, Join join) {
     QStringList found;
-    const QList<QStringList> rows = parseCsv(text);
+    const QList<QStringList> rows = rowsOf(text);
     const Columns columns = rows.isEmpty() ? Columns{} : headings(rows.first());
     if (columns.name >= 0 || (columns.last >= 0 && columns.first >= 0)) {
         for (qsizetype i = 1; i < rows.size(); ++i) {

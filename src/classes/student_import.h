@@ -1,5 +1,7 @@
 #pragma once
 
+#include "spreadsheet_file.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -11,11 +13,8 @@
 namespace StudentImport {
 enum class Join { FirstLast, LastCommaFirst };
 
-// The text of an imported file: UTF-16 with its byte order mark (as spreadsheets save "Unicode
-// text"), else as the record files are read (UTF-8, or Windows-1252 line by line).
-QString decode(const QByteArray& bytes);
-// The rows of CSV text (RFC 4180: quoted fields with doubled quotes inside, any line ends).
-QList<QStringList> parseCsv(const QString& text);
+// The text of an imported file (the store's one reading of spreadsheet text).
+using SpreadsheetFile::decode;
 // True when the first row heads a column of last names and one of first names, and none
 // "Name": the names must then be joined, and the teacher chooses how.
 bool needsJoin(const QString& text);
