@@ -4,6 +4,7 @@
 // before it. A crash, a sanitizer report or a name that breaks what the import promises is a
 // finding.
 #include "names.h"
+#include "spreadsheet_file.h"
 #include "student_import.h"
 #include "text_codec.h"
 
@@ -43,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString text =
         TextCodec::decodeFile(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
     const qsizetype lineEnds = lineEndsIn(text);
-    if (StudentImport::parseCsv(text).size() > lineEnds + 1)
+    if (SpreadsheetFile::parseCsv(text).size() > lineEnds + 1)
         __builtin_trap();
     const bool needsJoin = StudentImport::needsJoin(text);
     const QStringList firstLast = StudentImport::names(text, StudentImport::Join::FirstLast);

@@ -265,7 +265,8 @@ void RosterWindow::printClassReport() {
 void RosterWindow::chooseFileAndImport() {
     const QString path = QFileDialog::getOpenFileName(
         this, QStringLiteral("Import Students"), QDir::homePath(),
-        QStringLiteral("Text or CSV files (*.txt *.csv);;All files (*)"));
+        QStringLiteral("Spreadsheet files (*.csv *.txt *.xlsx);;Text or CSV files (*.txt *.csv);;"
+                       "All files (*)"));
     if (!path.isEmpty())
         importStudentsFrom(path);
 }
@@ -280,10 +281,19 @@ void RosterWindow::importStudentsFrom(const QString& hostPath) {
                MsgButtons::Ok, MsgIcon::Critical, title);
         return;
     }
-    const QString text = StudentImport::decode(file.readAll());
+    const QByteArray bytes = file.readAll();
     file.close();
+    StudentImport::File imported;
+    try {
+        imported = StudentImport::fromBytes(bytes);
+    } catch (const StoreError& error) {
+        msgBox(QStringLiteral("The file \"%1\" could not be read, so no student was added.\n\n%2")
+                   .arg(shownPath, error.detail()),
+               MsgButtons::Ok, MsgIcon::Critical, title);
+        return;
+    }
     StudentImport::Join join = StudentImport::Join::FirstLast;
-    if (StudentImport::needsJoin(text) &&
+    if (StudentImport::needsJoin(imported) &&
         msgBox(QStringLiteral("The file has a column of last names and one of first names. "
                               "Join them as \"First Last\"?\n\nYes: \"Ann Lee\"\nNo: \"Lee, "
                               "Ann\""),
@@ -297,7 +307,7 @@ void RosterWindow::importStudentsFrom(const QString& hostPath) {
         msgBox(readFailure(error), MsgButtons::Ok, MsgIcon::Critical);
         return;
     }
-    const QStringList names = StudentImport::names(text, join);
+    const QStringList names = StudentImport::names(imported, join);
     // Checking takes a moment only for files of thousands of names; the teacher may stop it,
     // and nothing is written until every name was checked.
     QProgressDialog progress(QStringLiteral("Checking the names of \"%1\"...").arg(shownPath),

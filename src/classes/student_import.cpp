@@ -1,9 +1,6 @@
 #include "student_import.h"
 
-#include "text_codec.h"
-
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 namespace {
 struct Columns {
@@ -33,105 +30,101 @@ Columns headings(const QStringList& row) {
 QString fieldOf(const QStringList& row, int column) {
     return column < row.size() ? row[column].trimmed() : QString();
 }
-} // namespace
 
-namespace StudentImport {
-QString decode(const QByteArray& bytes) {
-    const bool littleEndian = bytes.startsWith("\xFF\xFE");
-    if (littleEndian || bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder utf16(littleEndian ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
-        return utf16.decode(QByteArrayView(bytes).sliced(2));
-    }
-    return TextCodec::decodeFile(bytes);
+// The rows of a text file, split at commas only, as the import always has: a text file gives the
+// same names as it did before workbooks could be imported.
+QList<QStringList> rowsOf(const QString& text) {
+    return SpreadsheetFile::parseCsv(text, u',');
 }
 
-QList<QStringList> parseCsv(const QString& text) {
-    QList<QStringList> rows;
-    QStringList row;
-    QString field;
-    bool quoted = false;
-    bool rowHasContent = false;
-    const auto endField = [&] {
-        row.append(field);
-        field.clear();
-    };
-    const auto endRow = [&] {
-        endField();
-        if (rowHasContent || row.size() > 1 || !row.first().isEmpty())
-            rows.append(row);
-        row.clear();
-        rowHasContent = false;
-    };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
-                    field += c;
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                field += c;
-            }
-        } else if (c == QLatin1Char('"')) {
-            quoted = true;
-            rowHasContent = true;
-        } else if (c == QLatin1Char(',')) {
-            endField();
-        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
-                ++i;
-            endRow();
-        } else {
-            field += c;
-        }
-    }
-    if (!field.isEmpty() || !row.isEmpty() || rowHasContent)
-        endRow();
-    return rows;
+bool headsNames(const Columns& columns) {
+    return columns.name >= 0 || (columns.last >= 0 && columns.first >= 0);
 }
 
-bool needsJoin(const QString& text) {
-    const QList<QStringList> rows = parseCsv(text);
+bool joinNeeded(const QList<QStringList>& rows) {
     if (rows.isEmpty())
         return false;
     const Columns columns = headings(rows.first());
     return columns.name < 0 && columns.last >= 0 && columns.first >= 0;
 }
 
-QStringList names(const QString& text, Join join) {
-    QStringList found;
-    const QList<QStringList> rows = parseCsv(text);
-    const Columns columns = rows.isEmpty() ? Columns{} : headings(rows.first());
-    if (columns.name >= 0 || (columns.last >= 0 && columns.first >= 0)) {
-        for (qsizetype i = 1; i < rows.size(); ++i) {
-            QString name;
-            if (columns.name >= 0) {
-                name = fieldOf(rows[i], columns.name);
-            } else {
-                const QString last = fieldOf(rows[i], columns.last);
-                const QString first = fieldOf(rows[i], columns.first);
-                if (last.isEmpty() || first.isEmpty())
-                    name = last + first;
-                else if (join == Join::FirstLast)
-                    name = first + QLatin1Char(' ') + last;
-                else
-                    name = last + QStringLiteral(", ") + first;
-            }
-            if (!name.isEmpty())
-                found.append(name);
-        }
-        return found;
-    }
-    // One name per line, as it stands; a line wholly in double quotes loses them. A first line
-    // that is only a heading ("First", "Last Name") heads the names, as in a spreadsheet.
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = text.split(lineEnd);
+// A first row that is only a heading ("First", "Last Name") heads the names, as in a
+// spreadsheet.
+bool isLoneHeading(const QList<QStringList>& rows) {
     const Columns lone =
         rows.isEmpty() || rows.first().size() != 1 ? Columns{} : headings(rows.first());
-    if (lone.name >= 0 || lone.last >= 0 || lone.first >= 0) {
+    return lone.name >= 0 || lone.last >= 0 || lone.first >= 0;
+}
+
+QStringList namesInColumns(const QList<QStringList>& rows, const Columns& columns,
+                           StudentImport::Join join) {
+    QStringList found;
+    for (qsizetype i = 1; i < rows.size(); ++i) {
+        QString name;
+        if (columns.name >= 0) {
+            name = fieldOf(rows[i], columns.name);
+        } else {
+            const QString last = fieldOf(rows[i], columns.last);
+            const QString first = fieldOf(rows[i], columns.first);
+            if (last.isEmpty() || first.isEmpty())
+                name = last + first;
+            else if (join == StudentImport::Join::FirstLast)
+                name = first + QLatin1Char(' ') + last;
+            else
+                name = last + QStringLiteral(", ") + first;
+        }
+        if (!name.isEmpty())
+            found.append(name);
+    }
+    return found;
+}
+
+QStringList namesInSheet(const QList<QStringList>& rows, StudentImport::Join join) {
+    const Columns columns = rows.isEmpty() ? Columns{} : headings(rows.first());
+    if (headsNames(columns))
+        return namesInColumns(rows, columns, join);
+    QStringList found;
+    for (qsizetype i = isLoneHeading(rows) ? 1 : 0; i < rows.size(); ++i) {
+        const QString name = fieldOf(rows[i], 0);
+        if (!name.isEmpty())
+            found.append(name);
+    }
+    return found;
+}
+} // namespace
+
+namespace StudentImport {
+File fromBytes(const QByteArray& bytes) {
+    File file;
+    if (SpreadsheetFile::isZip(bytes))
+        file.sheet = SpreadsheetFile::fromBytes(bytes).rows;
+    else
+        file.text = decode(bytes);
+    return file;
+}
+
+bool needsJoin(const QString& text) {
+    return joinNeeded(rowsOf(text));
+}
+
+bool needsJoin(const File& file) {
+    return file.sheet ? joinNeeded(*file.sheet) : needsJoin(file.text);
+}
+
+QStringList names(const File& file, Join join) {
+    return file.sheet ? namesInSheet(*file.sheet, join) : names(file.text, join);
+}
+
+QStringList names(const QString& text, Join join) {
+    const QList<QStringList> rows = rowsOf(text);
+    const Columns columns = rows.isEmpty() ? Columns{} : headings(rows.first());
+    if (headsNames(columns))
+        return namesInColumns(rows, columns, join);
+    // One name per line, as it stands; a line wholly in double quotes loses them.
+    QStringList found;
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = text.split(lineEnd);
+    if (isLoneHeading(rows)) {
         while (!lines.isEmpty() && lines.first().trimmed().isEmpty())
             lines.removeFirst();
         if (!lines.isEmpty())

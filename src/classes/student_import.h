@@ -1,24 +1,39 @@
 #pragma once
 
+#include "spreadsheet_file.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
-// The student names in a text or CSV file: one name per line, or the column headed "Name", or
-// columns of last and first names joined as the teacher chooses.
+// The student names in a text or CSV file, or in the first sheet of an .xlsx workbook: one name
+// per line (per row), or the column headed "Name", or columns of last and first names joined as
+// the teacher chooses.
 namespace StudentImport {
 enum class Join { FirstLast, LastCommaFirst };
 
-// The text of an imported file: UTF-16 with its byte order mark (as spreadsheets save "Unicode
-// text"), else as the record files are read (UTF-8, or Windows-1252 line by line).
-QString decode(const QByteArray& bytes);
-// The rows of CSV text (RFC 4180: quoted fields with doubled quotes inside, any line ends).
-QList<QStringList> parseCsv(const QString& text);
+// The text of an imported text file (the store's one reading of spreadsheet text).
+using SpreadsheetFile::decode;
+
+// What an imported file holds: a text file's text, whose lines are names as they stand when no
+// heading row names the columns (a comma in "Lee, Ann" stays part of the name), or a workbook's
+// first sheet.
+struct File {
+    QString text;
+    // The sheet's rows, for a workbook only.
+    std::optional<QList<QStringList>> sheet;
+};
+// Throws StoreError when the bytes are a workbook that cannot be read.
+File fromBytes(const QByteArray& bytes);
+
 // True when the first row heads a column of last names and one of first names, and none
 // "Name": the names must then be joined, and the teacher chooses how.
 bool needsJoin(const QString& text);
-// The names in file order, blanks around them removed and empty ones left out.
+bool needsJoin(const File& file);
+// The names in file order, blanks around them removed and empty ones left out. A sheet without
+// such headings has one name per row, in its first field.
 QStringList names(const QString& text, Join join = Join::FirstLast);
+QStringList names(const File& file, Join join = Join::FirstLast);
 } // namespace StudentImport

@@ -4,9 +4,12 @@
 #include "student_import.h"
 #include "test_env.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QListWidget>
 #include <QtTest>
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
 
 namespace {
 const QString className = QStringLiteral("Math 7");
@@ -36,6 +39,51 @@ QString writeHostFile(const TestEnv& env, const QByteArray& bytes) {
         file.write(bytes);
     return path;
 }
+
+// An .xlsx workbook whose one sheet holds the rows, each cell an inline string.
+QByteArray workbookOf(const QList<QStringList>& rows) {
+    QByteArray sheetData;
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        sheetData += "<row r=\"" + QByteArray::number(r + 1) + "\">";
+        for (qsizetype c = 0; c < rows[r].size(); ++c) {
+            const QByteArray reference = QByteArray(1, char('A' + c)) + QByteArray::number(r + 1);
+            sheetData += "<c r=\"" + reference + "\" t=\"inlineStr\"><is><t>" +
+                         rows[r][c].toHtmlEscaped().toUtf8() + "</t></is></c>";
+        }
+        sheetData += "</row>";
+    }
+    const QByteArray relationships =
+        "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    const QList<QPair<QString, QByteArray>> parts = {
+        {QStringLiteral("xl/workbook.xml"),
+         "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+         "xmlns:r=\"" +
+             relationships +
+             "\"><sheets><sheet name=\"Names\" sheetId=\"1\" r:id=\"rId1\"/>"
+             "</sheets></workbook>"},
+        {QStringLiteral("xl/_rels/workbook.xml.rels"),
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId1\" Type=\"" +
+             relationships + "/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+        {QStringLiteral("xl/worksheets/sheet1.xml"),
+         "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+         "<sheetData>" +
+             sheetData + "</sheetData></worksheet>"},
+    };
+    QBuffer buffer;
+    QuaZip zip(&buffer);
+    if (!zip.open(QuaZip::mdCreate))
+        qFatal("The test's workbook could not be made");
+    for (const auto& [name, bytes] : parts) {
+        QuaZipFile file(&zip);
+        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(name)))
+            qFatal("The test's workbook could not be made");
+        file.write(bytes);
+        file.close();
+    }
+    zip.close();
+    return buffer.data();
+}
 } // namespace
 
 // Reading student names from a file and adding them to the roster through Add Student's checks.
@@ -50,6 +98,9 @@ private slots:
     void namesThatWouldMixFiles_data();
     void namesThatWouldMixFiles();
     void longSummaryKeepsToTheFirstNames();
+    void namesInSheet_data();
+    void namesInSheet();
+    void importsFromAWorkbook();
 };
 
 void StudentImportTest::namesInFile_data() {
@@ -202,6 +253,69 @@ void StudentImportTest::longSummaryKeepsToTheFirstNames() {
     QVERIFY(!summary.text.contains(QStringLiteral("Student 11")));
     QVERIFY(summary.details.contains(QStringLiteral("Student 30")));
     QVERIFY(summary.details.contains(QStringLiteral("- .Hidden 30:")));
+}
+
+// A workbook's first sheet: its cells are the fields, so a comma never splits a name.
+void StudentImportTest::namesInSheet_data() {
+    QTest::addColumn<QList<QStringList>>("rows");
+    QTest::addColumn<bool>("firstLast");
+    QTest::addColumn<bool>("needsJoin");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("one per row, its first field")
+        << QList<QStringList>{L({" Lee, Ann ", "7"}), L({"", "Bo"}), L({"Cy"})} << true << false
+        << L({"Lee, Ann", "Cy"});
+    QTest::newRow("a lone heading heads the names")
+        << QList<QStringList>{L({"Last Name"}), L({"Lee"})} << true << false << L({"Lee"});
+    QTest::newRow("column headed Name")
+        << QList<QStringList>{L({"Id", "Name"}), L({"1", "Lee, Ann"}), L({"2"})} << true << false
+        << L({"Lee, Ann"});
+    QTest::newRow("last and first, last comma first")
+        << QList<QStringList>{L({"Surname", "Given Name"}), L({"Lee", "Ann"}), L({"", "Bo"})}
+        << false << true << L({"Lee, Ann", "Bo"});
+}
+
+void StudentImportTest::namesInSheet() {
+    QFETCH(QList<QStringList>, rows);
+    QFETCH(bool, firstLast);
+    QFETCH(bool, needsJoin);
+    QFETCH(QStringList, names);
+    const StudentImport::File file = StudentImport::fromBytes(workbookOf(rows));
+    QCOMPARE(file.sheet.value_or(QList<QStringList>()), rows);
+    QCOMPARE(StudentImport::needsJoin(file), needsJoin);
+    QCOMPARE(StudentImport::names(file, firstLast ? StudentImport::Join::FirstLast
+                                                  : StudentImport::Join::LastCommaFirst),
+             names);
+}
+
+// The roster's import reads a workbook whatever the file is named, and one it cannot read adds
+// nobody.
+void StudentImportTest::importsFromAWorkbook() {
+    TestEnv env;
+    RosterWindow* roster = openRoster(env, "\"Bo\"\r\n");
+    QVERIFY(roster);
+    env.dialogs.answerYes();
+    roster->importStudentsFrom(
+        writeHostFile(env, workbookOf({L({"Last", "First"}), L({"Lee", "Ann"}), L({"Bo", ""}),
+                                       L({"", "Zo\xc3\xab"})})));
+    QCOMPARE(env.dialogs.transcript().first().buttons, MsgButtons::YesNo);
+    QCOMPARE(env.readFile(rosterFile()), QByteArray("\"Bo\"\r\n\"Ann Lee\"\r\n\"Zo\xc3\xab\"\r\n"));
+    QCOMPARE(rows(roster->studentList), L({"Ann Lee", "Bo", "Zo\xc3\xab"}));
+    QVERIFY(env.dialogs.transcript().last().text.contains(
+        QStringLiteral("- Bo: The student is already on the roster.")));
+
+    const int shown = int(env.dialogs.transcript().size());
+    const QByteArray before = env.readFile(rosterFile());
+    const QString path = writeHostFile(env, "PK\x03\x04 cut short");
+    roster->importStudentsFrom(path);
+    QCOMPARE(env.readFile(rosterFile()), before);
+    QCOMPARE(env.dialogs.transcript().size(), shown + 1);
+    const DialogRecord failure = env.dialogs.transcript().last();
+    QCOMPARE(failure.icon, MsgIcon::Critical);
+    QVERIFY(failure.text.startsWith(
+        QStringLiteral("The file \"%1\" could not be read, so no student was added.\n\nThe file "
+                       "looks like an .xlsx workbook, but it is damaged")
+            .arg(path)));
+    QCOMPARE(env.dialogs.unscripted(), 0);
 }
 
 QTEST_MAIN(StudentImportTest)

@@ -1,0 +1,481 @@
+#include "spreadsheet_file.h"
+
+#include "store_error.h"
+#include "text_codec.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMap>
+#include <QStringDecoder>
+#include <QXmlStreamReader>
+#include <algorithm>
+#include <optional>
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+namespace {
+[[noreturn]] void unreadable(const QString& why) {
+    throw StoreError(InvalidValue, why);
+}
+
+bool isLineEnd(QChar c) {
+    return c == u'\r' || c == u'\n';
+}
+
+bool hasText(const QStringList& row) {
+    return std::any_of(row.begin(), row.end(),
+                       [](const QString& field) { return !field.isEmpty(); });
+}
+
+SpreadsheetFile::Table textTable(const QByteArray& bytes) {
+    const QString text = SpreadsheetFile::decode(bytes);
+    const QChar separator = SpreadsheetFile::separatorOf(text);
+    SpreadsheetFile::Table table;
+    table.decimalComma = separator == u';';
+    for (QStringList& row : SpreadsheetFile::parseCsv(text, separator)) {
+        if (hasText(row))
+            table.rows.append(std::move(row));
+    }
+    return table;
+}
+
+// --- .xlsx workbooks (SpreadsheetML): a zip of XML parts.
+
+// The last column a sheet can have: XFD.
+constexpr int columnLimit = 16384;
+
+[[noreturn]] void pastLastColumn() {
+    unreadable(QStringLiteral("The workbook is damaged: a cell of its first sheet lies past the "
+                              "last column, XFD."));
+}
+
+// The parts of a workbook, unpacked one at a time from the bytes in memory.
+class Workbook {
+public:
+    explicit Workbook(const QByteArray& bytes) : m_zip(&m_buffer) {
+        m_buffer.setData(bytes);
+        if (!m_zip.open(QuaZip::mdUnzip))
+            unreadable(QStringLiteral("The file looks like an .xlsx workbook, but it is damaged: "
+                                      "its zip cannot be opened."));
+    }
+
+    // The part's bytes, or nothing when the workbook has no such part. Part names are compared
+    // without regard to capitals, as the format asks.
+    std::optional<QByteArray> part(const QString& name) {
+        if (!m_zip.setCurrentFile(name, QuaZip::csInsensitive)) {
+            if (m_zip.getZipError() != UNZ_OK)
+                damagedPart(name);
+            return std::nullopt;
+        }
+        QuaZipFile file(&m_zip);
+        if (!file.open(QIODevice::ReadOnly))
+            damagedPart(name);
+        QByteArray bytes = file.readAll();
+        const bool readWhole = file.getZipError() == UNZ_OK;
+        // Closing checks the part's checksum.
+        file.close();
+        if (!readWhole || file.getZipError() != UNZ_OK)
+            damagedPart(name);
+        return bytes;
+    }
+
+private:
+    [[noreturn]] static void damagedPart(const QString& name) {
+        unreadable(
+            QStringLiteral("The workbook is damaged: its part %1 cannot be unpacked.").arg(name));
+    }
+
+    QBuffer m_buffer;
+    QuaZip m_zip;
+};
+
+void checkXml(const QXmlStreamReader& xml, const QString& part) {
+    if (xml.hasError())
+        unreadable(QStringLiteral("The workbook is damaged: its part %1 cannot be read (%2, line "
+                                  "%3).")
+                       .arg(part, xml.errorString())
+                       .arg(xml.lineNumber()));
+}
+
+bool isHexDigit(QChar c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// Excel writes characters that XML cannot hold as _xHHHH_ (and a literal "_x" as _x005F_x).
+QString withEscapesDecoded(const QString& text) {
+    if (!text.contains(QStringLiteral("_x")))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_') {
+            const QStringView digits = QStringView(text).sliced(i + 2, 4);
+            if (std::all_of(digits.begin(), digits.end(), isHexDigit)) {
+                out += QChar(char16_t(digits.toUShort(nullptr, 16)));
+                i += 6;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+// The text of a rich text element (<si> or <is>), the reader at its start: its <t> texts, plain
+// or in runs, joined; the phonetic guides (<rPh>) above East Asian text are no part of it.
+QString richText(QXmlStreamReader& xml) {
+    QString text;
+    int depth = 1;
+    int phonetic = 0;
+    while (depth > 0 && !xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            if (xml.name() == u"t" && phonetic == 0) {
+                text += xml.readElementText();
+                continue;
+            }
+            ++depth;
+            if (xml.name() == u"rPh")
+                ++phonetic;
+        } else if (xml.isEndElement()) {
+            --depth;
+            if (xml.name() == u"rPh")
+                --phonetic;
+        }
+    }
+    return withEscapesDecoded(text);
+}
+
+// The r:id of the first sheet in the workbook's tab order.
+QString firstSheetId(const QByteArray& workbookXml, const QString& part) {
+    QXmlStreamReader xml(workbookXml);
+    bool inSheets = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"sheets") {
+            inSheets = true;
+        } else if (xml.isEndElement() && xml.name() == u"sheets") {
+            inSheets = false;
+        } else if (inSheets && xml.isStartElement() && xml.name() == u"sheet") {
+            // The relationship's id is the one attribute "id" in a namespace of its own, whichever
+            // version of the format names it.
+            for (const QXmlStreamAttribute& attribute : xml.attributes()) {
+                if (attribute.name() == u"id" && !attribute.namespaceUri().isEmpty())
+                    return attribute.value().toString();
+            }
+            unreadable(QStringLiteral("The workbook is damaged: its first sheet is not linked to "
+                                      "its part."));
+        }
+    }
+    checkXml(xml, part);
+    unreadable(QStringLiteral("The workbook has no sheet."));
+}
+
+struct Relationship {
+    QString id;
+    QString type;
+    QString target;
+};
+
+QList<Relationship> relationships(const QByteArray& relsXml, const QString& part) {
+    QList<Relationship> found;
+    QXmlStreamReader xml(relsXml);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"Relationship") {
+            const QXmlStreamAttributes attributes = xml.attributes();
+            // A link to a file outside the workbook names no part of it.
+            if (attributes.value(QStringLiteral("TargetMode")) == u"External")
+                continue;
+            found.append({attributes.value(QStringLiteral("Id")).toString(),
+                          attributes.value(QStringLiteral("Type")).toString(),
+                          attributes.value(QStringLiteral("Target")).toString()});
+        }
+    }
+    checkXml(xml, part);
+    return found;
+}
+
+// A relationship's target, as a name in the zip: relative to the workbook's folder xl/, or from
+// the root with a leading slash.
+QString partName(const QString& target) {
+    if (target.startsWith(u'/'))
+        return QDir::cleanPath(target.mid(1));
+    return QDir::cleanPath(QStringLiteral("xl/") + target);
+}
+
+QStringList sharedStrings(const QByteArray& sharedXml, const QString& part) {
+    QStringList strings;
+    QXmlStreamReader xml(sharedXml);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"si")
+            strings.append(richText(xml));
+    }
+    checkXml(xml, part);
+    return strings;
+}
+
+// The column of a cell reference ("B3": 1), or -1 when it names none.
+int columnOf(QStringView reference) {
+    int column = 0;
+    qsizetype letters = 0;
+    while (letters < reference.size() && reference[letters].isLetter() &&
+           reference[letters].unicode() < 0x80) {
+        column = column * 26 + (reference[letters].toUpper().unicode() - u'A' + 1);
+        if (column > columnLimit)
+            pastLastColumn();
+        ++letters;
+    }
+    return letters == 0 ? -1 : column - 1;
+}
+
+// A cell's text, the reader at its <c>: nothing for a cell that holds no value (one that is only
+// formatted).
+std::optional<QString> cellText(QXmlStreamReader& xml, const QStringList& shared) {
+    const QString type = xml.attributes().value(QStringLiteral("t")).toString();
+    std::optional<QString> value;
+    std::optional<QString> inlineText;
+    int depth = 1;
+    while (depth > 0 && !xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            if (xml.name() == u"v") {
+                value = xml.readElementText();
+            } else if (xml.name() == u"is") {
+                inlineText = richText(xml);
+            } else {
+                ++depth;
+            }
+        } else if (xml.isEndElement()) {
+            --depth;
+        }
+    }
+    if (type == u"inlineStr")
+        return inlineText ? inlineText : value;
+    if (!value)
+        return std::nullopt;
+    if (type == u"s") {
+        bool isNumber = false;
+        const int index = value->toInt(&isNumber);
+        if (!isNumber || index < 0 || index >= shared.size())
+            unreadable(QStringLiteral("The workbook is damaged: a cell of its first sheet names a "
+                                      "shared text that the workbook does not hold."));
+        return shared[index];
+    }
+    if (type == u"b") {
+        if (*value == u"1")
+            return QStringLiteral("TRUE");
+        if (*value == u"0")
+            return QStringLiteral("FALSE");
+        return value;
+    }
+    if (type.isEmpty() || type == u"n") {
+        bool isNumber = false;
+        const double number = value->toDouble(&isNumber);
+        if (isNumber)
+            return QString::number(number, 'g', QLocale::FloatingPointShortest);
+    }
+    // Formula results (str), errors (e) and dates written as text (d) stand as they are.
+    return value;
+}
+
+QList<QStringList> sheetRows(const QByteArray& sheetXml, const QString& part,
+                             const QStringList& shared) {
+    // Rows by their number: a sheet lists them in order, but one listed twice or out of order
+    // still has its cells where the sheet puts them.
+    QMap<qint64, QStringList> rows;
+    QXmlStreamReader xml(sheetXml);
+    qint64 rowNumber = 0;
+    QStringList* row = nullptr;
+    int nextColumn = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"row") {
+            bool numbered = false;
+            const qint64 given = xml.attributes().value(QStringLiteral("r")).toLongLong(&numbered);
+            rowNumber = numbered ? given : rowNumber + 1;
+            row = &rows[rowNumber];
+            nextColumn = 0;
+        } else if (xml.isEndElement() && xml.name() == u"row") {
+            row = nullptr;
+        } else if (row && xml.isStartElement() && xml.name() == u"c") {
+            const int referenced = columnOf(xml.attributes().value(QStringLiteral("r")));
+            const int column = referenced >= 0 ? referenced : nextColumn;
+            if (column >= columnLimit)
+                pastLastColumn();
+            nextColumn = column + 1;
+            if (std::optional<QString> text = cellText(xml, shared)) {
+                if (row->size() <= column)
+                    row->resize(column + 1);
+                (*row)[column] = std::move(*text);
+            }
+        }
+    }
+    checkXml(xml, part);
+    QList<QStringList> table;
+    for (QStringList& fields : rows) {
+        if (hasText(fields))
+            table.append(std::move(fields));
+    }
+    return table;
+}
+
+SpreadsheetFile::Table workbookTable(const QByteArray& bytes) {
+    Workbook workbook(bytes);
+    const QString workbookPart = QStringLiteral("xl/workbook.xml");
+    const std::optional<QByteArray> workbookXml = workbook.part(workbookPart);
+    if (!workbookXml)
+        unreadable(QStringLiteral("The file is a zip, but not an .xlsx workbook: it holds no "
+                                  "%1. Save it from the spreadsheet program as an .xlsx workbook "
+                                  "or as CSV.")
+                       .arg(workbookPart));
+    const QString sheetId = firstSheetId(*workbookXml, workbookPart);
+
+    const QString relsPart = QStringLiteral("xl/_rels/workbook.xml.rels");
+    const std::optional<QByteArray> relsXml = workbook.part(relsPart);
+    if (!relsXml)
+        unreadable(QStringLiteral("The workbook is damaged: it has no %1.").arg(relsPart));
+    QString sheetPart;
+    QString sharedPart = QStringLiteral("xl/sharedStrings.xml");
+    for (const Relationship& link : relationships(*relsXml, relsPart)) {
+        if (link.id == sheetId)
+            sheetPart = partName(link.target);
+        else if (link.type.endsWith(QStringLiteral("/sharedStrings")))
+            sharedPart = partName(link.target);
+    }
+    const std::optional<QByteArray> sheetXml =
+        sheetPart.isEmpty() ? std::nullopt : workbook.part(sheetPart);
+    if (!sheetXml)
+        unreadable(QStringLiteral("The workbook is damaged: its first sheet is missing."));
+
+    QStringList shared;
+    if (const std::optional<QByteArray> sharedXml = workbook.part(sharedPart))
+        shared = sharedStrings(*sharedXml, sharedPart);
+    SpreadsheetFile::Table table;
+    table.rows = sheetRows(*sheetXml, sheetPart, shared);
+    return table;
+}
+} // namespace
+
+namespace SpreadsheetFile {
+bool isZip(QByteArrayView bytes) {
+    // A local file's header, or the end of an empty zip.
+    return bytes.startsWith("PK\x03\x04") || bytes.startsWith("PK\x05\x06");
+}
+
+QString decode(const QByteArray& bytes) {
+    const bool littleEndian = bytes.startsWith("\xFF\xFE");
+    if (littleEndian || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(littleEndian ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        return utf16.decode(QByteArrayView(bytes).sliced(2));
+    }
+    return TextCodec::decodeFile(bytes);
+}
+
+QChar separatorOf(const QString& text) {
+    qsizetype i = 0;
+    while (i < text.size() && isLineEnd(text[i]))
+        ++i;
+    // Comma first, so that it wins a tie.
+    const QChar separators[] = {u',', u';', u'\t'};
+    qsizetype counts[] = {0, 0, 0};
+    bool quoted = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'"') {
+            quoted = !quoted;
+        } else if (!quoted && isLineEnd(c)) {
+            break;
+        } else if (!quoted) {
+            for (int s = 0; s < 3; ++s) {
+                if (c == separators[s])
+                    ++counts[s];
+            }
+        }
+    }
+    int most = 0;
+    for (int s = 1; s < 3; ++s) {
+        if (counts[s] > counts[most])
+            most = s;
+    }
+    return separators[most];
+}
+
+QList<QStringList> parseCsv(const QString& text, QChar separator) {
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    bool rowHasContent = false;
+    const auto endField = [&] {
+        row.append(field);
+        field.clear();
+    };
+    const auto endRow = [&] {
+        endField();
+        if (rowHasContent || row.size() > 1 || !row.first().isEmpty())
+            rows.append(row);
+        row.clear();
+        rowHasContent = false;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"') {
+                if (i + 1 < text.size() && text[i + 1] == u'"') {
+                    field += c;
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                field += c;
+            }
+        } else if (c == u'"') {
+            quoted = true;
+            rowHasContent = true;
+        } else if (c == separator) {
+            endField();
+        } else if (isLineEnd(c)) {
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            endRow();
+        } else {
+            field += c;
+        }
+    }
+    if (!field.isEmpty() || !row.isEmpty() || rowHasContent)
+        endRow();
+    return rows;
+}
+
+Table fromBytes(const QByteArray& bytes) {
+    return isZip(bytes) ? workbookTable(bytes) : textTable(bytes);
+}
+
+Table read(const QString& hostPath, const QString& shownPath) {
+    // A file the teacher chose anywhere on the computer: it is followed where a link leads, as
+    // the file dialog that chose it does.
+    QFile file(hostPath);
+    if (!QFileInfo(hostPath).isFile() || !file.open(QIODevice::ReadOnly))
+        throw StoreError(QFileInfo::exists(hostPath) ? PathFileAccess : FileNotFound,
+                         QStringLiteral("The file \"%1\" could not be read.").arg(shownPath));
+    const QByteArray bytes = file.readAll();
+    const bool readWhole = file.error() == QFileDevice::NoError;
+    file.close();
+    if (!readWhole)
+        throw StoreError(PathFileAccess,
+                         QStringLiteral("The file \"%1\" could not be read.").arg(shownPath));
+    try {
+        return fromBytes(bytes);
+    } catch (const StoreError& error) {
+        throw StoreError(
+            error.number(),
+            QStringLiteral("The file \"%1\" could not be read. %2").arg(shownPath, error.detail()));
+    }
+}
+} // namespace SpreadsheetFile

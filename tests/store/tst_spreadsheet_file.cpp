@@ -1,0 +1,320 @@
+#include "spreadsheet_file.h"
+#include "store_checks.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+using Rows = QList<QStringList>;
+
+namespace {
+Rows R(std::initializer_list<std::initializer_list<const char*>> rows) {
+    Rows table;
+    for (const auto& row : rows) {
+        QStringList fields;
+        for (const char* field : row)
+            fields.append(QString::fromUtf8(field));
+        table.append(fields);
+    }
+    return table;
+}
+
+struct Part {
+    QString name;
+    QByteArray bytes;
+};
+
+// A zip of the parts, in their order; stored rather than compressed when asked, so that a test
+// can find a part's bytes in it.
+QByteArray zipOf(const QList<Part>& parts, bool stored = false) {
+    QBuffer buffer;
+    QuaZip zip(&buffer);
+    if (!zip.open(QuaZip::mdCreate))
+        qFatal("The test's zip could not be made");
+    for (const Part& part : parts) {
+        QuaZipFile file(&zip);
+        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(part.name), nullptr, 0,
+                       stored ? 0 : Z_DEFLATED))
+            qFatal("The test's zip could not be made");
+        file.write(part.bytes);
+        file.close();
+    }
+    zip.close();
+    return buffer.data();
+}
+
+QByteArray sheetXml(const QByteArray& sheetData) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+           "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+           "<sheetData>" +
+           sheetData + "</sheetData></worksheet>";
+}
+
+// The parts of a workbook of two sheets. The sheet read is the first in the workbook's tab order,
+// though the other comes first in the zip and in the relationships; its target is given, and the
+// shared strings are there only when given.
+QList<Part> workbookParts(const QByteArray& sheetData, const QByteArray& sharedStrings = {},
+                          const QByteArray& target = "worksheets/sheet1.xml") {
+    const QByteArray main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    const QByteArray relationships =
+        "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    const QByteArray package = "http://schemas.openxmlformats.org/package/2006/relationships";
+    QList<Part> parts = {
+        {QStringLiteral("[Content_Types].xml"),
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+         "<Default Extension=\"rels\" "
+         "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+         "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+         "<Override PartName=\"/xl/workbook.xml\" "
+         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+"
+         "xml\"/></Types>"},
+        {QStringLiteral("_rels/.rels"),
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"" + package +
+             "\"><Relationship Id=\"rId1\" Type=\"" + relationships +
+             "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+        {QStringLiteral("xl/worksheets/sheet2.xml"),
+         sheetXml("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Not read</t></is></c></row>")},
+        {QStringLiteral("xl/workbook.xml"),
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns=\"" + main + "\" xmlns:r=\"" +
+             relationships +
+             "\"><sheets><sheet name=\"Grades\" sheetId=\"2\" r:id=\"rId3\"/>"
+             "<sheet name=\"Other\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {QStringLiteral("xl/_rels/workbook.xml.rels"),
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"" + package +
+             "\"><Relationship Id=\"rId1\" Type=\"" + relationships +
+             "/worksheet\" Target=\"worksheets/sheet2.xml\"/><Relationship Id=\"rId2\" Type=\"" +
+             relationships +
+             "/sharedStrings\" Target=\"sharedStrings.xml\"/><Relationship Id=\"rId3\" Type=\"" +
+             relationships + "/worksheet\" Target=\"" + target + "\"/></Relationships>"},
+        {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(sheetData)},
+    };
+    if (!sharedStrings.isEmpty())
+        parts.append({QStringLiteral("xl/sharedStrings.xml"),
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst xmlns=\"" + main + "\">" +
+                          sharedStrings + "</sst>"});
+    return parts;
+}
+
+QByteArray workbook(const QByteArray& sheetData, const QByteArray& sharedStrings = {},
+                    const QByteArray& target = "worksheets/sheet1.xml") {
+    return zipOf(workbookParts(sheetData, sharedStrings, target));
+}
+
+QList<Part> withPart(QList<Part> parts, const QString& name, const QByteArray& bytes) {
+    for (Part& part : parts) {
+        if (part.name == name)
+            part.bytes = bytes;
+    }
+    return parts;
+}
+
+QList<Part> withoutPart(QList<Part> parts, const QString& name) {
+    parts.removeIf([&](const Part& part) { return part.name == name; });
+    return parts;
+}
+
+QString failureOf(const QByteArray& bytes) {
+    try {
+        SpreadsheetFile::fromBytes(bytes);
+    } catch (const StoreError& error) {
+        return error.number() == InvalidValue ? error.detail() : QStringLiteral("wrong number");
+    }
+    return {};
+}
+} // namespace
+
+// The spreadsheets a teacher chooses, as tables of texts: CSV and other text however it was
+// saved, and the first sheet of an .xlsx workbook.
+class SpreadsheetFileTest : public QObject {
+    Q_OBJECT
+private slots:
+    void text_data();
+    void text();
+    void workbook_data();
+    void workbook();
+    void unreadableWorkbooks_data();
+    void unreadableWorkbooks();
+    void hostFiles();
+};
+
+void SpreadsheetFileTest::text_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<bool>("decimalComma");
+    QTest::newRow("commas, CR LF") << QByteArray("Name,Grade\r\nAnn,12.5\r\n")
+                                   << R({{"Name", "Grade"}, {"Ann", "12.5"}}) << false;
+    QTest::newRow("semicolons, a decimal comma")
+        << QByteArray("Name;Grade\nLee, Ann;12,5\n") << R({{"Name", "Grade"}, {"Lee, Ann", "12,5"}})
+        << true;
+    QTest::newRow("tabs") << QByteArray("Name\tGrade\nAnn\t7")
+                          << R({{"Name", "Grade"}, {"Ann", "7"}}) << false;
+    QTest::newRow("separator of the first line that is not empty, outside quotes")
+        << QByteArray("\r\n\n\"a;b;c\",x\ny;z\n") << R({{"a;b;c", "x"}, {"y;z"}}) << false;
+    QTest::newRow("later lines do not change the separator")
+        << QByteArray("a;b\nc,d;e\n") << R({{"a", "b"}, {"c,d", "e"}}) << true;
+    QTest::newRow("a tie goes to the comma") << QByteArray("a;b,c\n") << R({{"a;b", "c"}}) << false;
+    QTest::newRow("no separator at all")
+        << QByteArray("Ann\nBo;Cy\n") << R({{"Ann"}, {"Bo;Cy"}}) << false;
+    QTest::newRow("quoting: doubled quotes, line breaks inside, CR line ends")
+        << QByteArray("\"He said \"\"hi\"\"\",\"two\r\nlines\"\r3,\"\"\r")
+        << R({{"He said \"hi\"", "two\r\nlines"}, {"3", ""}}) << false;
+    QTest::newRow("wholly empty rows left out, blanks kept")
+        << QByteArray("a,b\n\n,,\n\"\"\n  c , d\n") << R({{"a", "b"}, {"  c ", " d"}}) << false;
+    QTest::newRow("UTF-8 with its mark")
+        << QByteArray("\xEF\xBB\xBFZo\xC3\xAB,1\n") << R({{"Zo\xC3\xAB", "1"}}) << false;
+    QTest::newRow("Windows-1252, CR LF")
+        << QByteArray("Name;Grade\r\nRen\xE9\x65;12,5\r\n")
+        << R({{"Name", "Grade"}, {"Ren\xC3\xA9\x65", "12,5"}}) << true;
+    QTest::newRow("UTF-16, little end first") << QByteArray("\xFF\xFEZ\0o\0\xEB\0;\0"
+                                                            "1\0\r\0\n\0",
+                                                            16)
+                                              << R({{"Zo\xC3\xAB", "1"}}) << true;
+    QTest::newRow("UTF-16, big end first")
+        << QByteArray("\xFE\xFF\0A\0\t\0B", 8) << R({{"A", "B"}}) << false;
+    QTest::newRow("text that begins as a zip's name does")
+        << QByteArray("PK,Name\n1,Ann\n") << R({{"PK", "Name"}, {"1", "Ann"}}) << false;
+    QTest::newRow("empty") << QByteArray() << Rows() << false;
+}
+
+void SpreadsheetFileTest::text() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(Rows, rows);
+    QFETCH(bool, decimalComma);
+    const SpreadsheetFile::Table table = SpreadsheetFile::fromBytes(bytes);
+    QCOMPARE(table.rows, rows);
+    QCOMPARE(table.decimalComma, decimalComma);
+}
+
+void SpreadsheetFileTest::workbook_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Rows>("rows");
+    QTest::newRow("shared strings: plain, in runs, without their phonetic guide")
+        << ::workbook("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v>"
+                      "</c><c r=\"C1\" t=\"s\"><v>2</v></c></row>"
+                      "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>1</v></c></row>",
+                      "<si><t>Name</t></si><si><r><t xml:space=\"preserve\">Ann </t></r><r><rPr>"
+                      "<b/></rPr><t>Lee</t></r></si><si><t>\xE6\xBC\xA2</t><rPh sb=\"0\" "
+                      "eb=\"1\"><t>\xE3\x81\x8B\xE3\x82\x93</t></rPh></si>")
+        << R({{"Name", "Ann Lee", "\xE6\xBC\xA2"}, {"Ann Lee"}});
+    QTest::newRow("inline strings, with the characters XML cannot hold")
+        << ::workbook("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Zo\xC3\xAB</t></is></c>"
+                      "<c r=\"B1\" t=\"inlineStr\"><is><r><t>a</t></r><r><t>b</t></r></is></c>"
+                      "<c r=\"C1\" t=\"inlineStr\"><is><t>1_x000D_2_x005F_x0041_</t></is></c>"
+                      "</row>")
+        << R({{"Zo\xC3\xAB", "ab", "1\r2_x0041_"}});
+    QTest::newRow("gaps between cells and rows")
+        << ::workbook("<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>b</t></is></c>"
+                      "<c r=\"D2\"><v>4</v></c></row><row r=\"5\"><c r=\"A5\"><v>1</v></c></row>")
+        << R({{"", "b", "", "4"}, {"1"}});
+    QTest::newRow("numbers in their shortest form")
+        << ::workbook("<row r=\"1\"><c r=\"A1\"><v>12.5</v></c><c r=\"B1\" t=\"n\"><v>10</v></c>"
+                      "<c r=\"C1\"><v>1E+2</v></c><c r=\"D1\"><v>-3E-3</v></c>"
+                      "<c r=\"E1\"><v>0.30000000000000004</v></c><c r=\"F1\"><v>0.1</v></c>"
+                      "<c r=\"G1\"><f>2*3</f><v>6</v></c></row>")
+        << R({{"12.5", "10", "100", "-0.003", "0.30000000000000004", "0.1", "6"}});
+    QTest::newRow("booleans, errors and formulas' texts")
+        << ::workbook("<row r=\"1\"><c r=\"A1\" t=\"b\"><v>1</v></c><c r=\"B1\" t=\"b\"><v>0</v>"
+                      "</c><c r=\"C1\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c><c r=\"D1\" t=\"str\">"
+                      "<f>A1&amp;\"x\"</f><v>TRUEx</v></c></row>")
+        << R({{"TRUE", "FALSE", "#DIV/0!", "TRUEx"}});
+    QTest::newRow("formatted cells without a value, cells and rows without a reference")
+        << ::workbook("<row r=\"1\"><c r=\"A1\" s=\"1\"/><c r=\"B1\" s=\"1\"/></row>"
+                      "<row r=\"2\"><c r=\"B2\"><v>2</v></c><c><v>3</v></c><c r=\"F2\" s=\"2\"/>"
+                      "</row><row><c t=\"inlineStr\"><is><t>x</t></is></c></row>")
+        << R({{"", "2", "3"}, {"x"}});
+    QTest::newRow("the sheet's target from the root")
+        << ::workbook("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>", {},
+                      "/xl/worksheets/sheet1.xml")
+        << R({{"1"}});
+    QTest::newRow("a sheet with no rows") << ::workbook({}) << Rows();
+}
+
+void SpreadsheetFileTest::workbook() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(Rows, rows);
+    const SpreadsheetFile::Table table = SpreadsheetFile::fromBytes(bytes);
+    QCOMPARE(table.rows, rows);
+    QVERIFY(!table.decimalComma);
+}
+
+void SpreadsheetFileTest::unreadableWorkbooks_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("failure");
+    const QList<Part> parts = workbookParts("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>");
+    const QByteArray whole = zipOf(parts);
+    QTest::newRow("a zip's first bytes, then none")
+        << QByteArray("PK\x03\x04", 4) << QStringLiteral("its zip cannot be opened");
+    QTest::newRow("a zip cut short")
+        << whole.first(whole.size() / 2) << QStringLiteral("its zip cannot be opened");
+    QByteArray changed = zipOf(parts, true);
+    changed.replace("<v>1</v>", "<v>2</v>");
+    QTest::newRow("a part that does not match its checksum")
+        << changed << QStringLiteral("its part xl/worksheets/sheet1.xml cannot be unpacked");
+    QTest::newRow("a zip that holds no workbook")
+        << zipOf({{QStringLiteral("content.xml"), "<x/>"}})
+        << QStringLiteral("it holds no xl/workbook.xml");
+    QTest::newRow("no sheet") << zipOf(withPart(parts, QStringLiteral("xl/workbook.xml"),
+                                                "<workbook><sheets/></workbook>"))
+                              << QStringLiteral("The workbook has no sheet.");
+    QTest::newRow("no relationships")
+        << zipOf(withoutPart(parts, QStringLiteral("xl/_rels/workbook.xml.rels")))
+        << QStringLiteral("it has no xl/_rels/workbook.xml.rels");
+    QTest::newRow("the first sheet's part missing")
+        << zipOf(withoutPart(parts, QStringLiteral("xl/worksheets/sheet1.xml")))
+        << QStringLiteral("its first sheet is missing");
+    QTest::newRow("a sheet that is no XML")
+        << zipOf(withPart(parts, QStringLiteral("xl/worksheets/sheet1.xml"),
+                          "<worksheet><sheetData><row>"))
+        << QStringLiteral("its part xl/worksheets/sheet1.xml cannot be read");
+    QTest::newRow("a shared string the workbook does not hold")
+        << ::workbook("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>1</v></c></row>", "<si><t>a</t></si>")
+        << QStringLiteral("names a shared text that the workbook does not hold");
+    QTest::newRow("a cell past the last column")
+        << ::workbook("<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>")
+        << QStringLiteral("past the last column");
+}
+
+void SpreadsheetFileTest::unreadableWorkbooks() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, failure);
+    const QString detail = failureOf(bytes);
+    QVERIFY2(detail.contains(failure), qPrintable(detail));
+}
+
+// Files of the host: read whole, a workbook told by its content whatever its name; files that
+// cannot be read.
+void SpreadsheetFileTest::hostFiles() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QFile saved(folder.filePath(QStringLiteral("grades.csv")));
+    QVERIFY(saved.open(QIODevice::WriteOnly));
+    saved.write(::workbook("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"));
+    saved.close();
+    QCOMPARE(SpreadsheetFile::read(saved.fileName(), QStringLiteral("grades.csv")).rows,
+             R({{"1"}}));
+
+    const QString missing = folder.filePath(QStringLiteral("missing.csv"));
+    QCOMPARE(failureNumberOf([&] { SpreadsheetFile::read(missing, QStringLiteral("m.csv")); }),
+             int(FileNotFound));
+    QCOMPARE(failureNumberOf([&] { SpreadsheetFile::read(folder.path(), QStringLiteral("f")); }),
+             int(PathFileAccess));
+    // A damaged workbook is told with the name the teacher knows.
+    QFile damaged(folder.filePath(QStringLiteral("damaged.xlsx")));
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write("PK\x03\x04 and no more");
+    damaged.close();
+    try {
+        SpreadsheetFile::read(damaged.fileName(), QStringLiteral("Damaged.xlsx"));
+        QFAIL("A damaged workbook was read");
+    } catch (const StoreError& error) {
+        QCOMPARE(error.number(), int(InvalidValue));
+        QVERIFY(error.detail().startsWith(
+            QStringLiteral("The file \"Damaged.xlsx\" could not be read. The file looks like")));
+    }
+}
+
+QTEST_GUILESS_MAIN(SpreadsheetFileTest)
+#include "tst_spreadsheet_file.moc"
