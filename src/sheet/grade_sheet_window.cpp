@@ -4,6 +4,8 @@
 #include "drives.h"
 #include "formats.h"
 #include "grade_book.h"
+#include "grade_import.h"
+#include "grade_import_dialog.h"
 #include "grade_sheet_chart.h"
 #include "grade_sheet_clipboard.h"
 #include "grade_sheet_csv.h"
@@ -16,6 +18,7 @@
 #include "one_roster.h"
 #include "one_roster_dialog.h"
 #include "services.h"
+#include "spreadsheet_file.h"
 #include "store_error.h"
 
 #include <QApplication>
@@ -256,6 +259,7 @@ GradeSheetWindow::GradeSheetWindow() : TvWindow(WindowIds::GradeSheet, Scope::Cl
     whole->addWidget(histogram, 0, Qt::AlignTop);
 
     QMenu* file = makeMenu("file", QStringLiteral("&File"));
+    importGradesItem = makeMenuItem(file, "importGrades", QStringLiteral("&Import Grades..."));
     exportCsvItem = makeMenuItem(file, "exportCsv", QStringLiteral("&Export to CSV..."));
     exportLearningPlatformItem = makeMenuItem(file, "exportLearningPlatform",
                                               QStringLiteral("Export for &Learning Platform..."));
@@ -322,6 +326,7 @@ GradeSheetWindow::GradeSheetWindow() : TvWindow(WindowIds::GradeSheet, Scope::Cl
     on(copyItem, &QAction::triggered, &GradeSheetWindow::copySelection);
     on(pasteItem, &QAction::triggered, &GradeSheetWindow::paste);
     updateUndoItems();
+    on(importGradesItem, &QAction::triggered, &GradeSheetWindow::chooseFileAndImportGrades);
     on(exportCsvItem, &QAction::triggered, &GradeSheetWindow::chooseCsvFileAndExport);
     on(exportLearningPlatformItem, &QAction::triggered,
        &GradeSheetWindow::exportForLearningPlatform);
@@ -981,6 +986,78 @@ void GradeSheetWindow::exportOneRoster() {
                    .arg(QDir::toNativeSeparators(path), error.detail()),
                MsgButtons::Ok, MsgIcon::Critical);
     }
+}
+
+void GradeSheetWindow::chooseFileAndImportGrades() {
+    const QString path = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Import Grades"),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+        QStringLiteral("Spreadsheets (*.csv *.txt *.xlsx);;All files (*)"));
+    if (!path.isEmpty())
+        importGradesFrom(path);
+}
+
+bool GradeSheetWindow::importGradesFrom(const QString& hostPath) {
+    const QString shown = QDir::toNativeSeparators(hostPath);
+    SpreadsheetFile::Table table;
+    try {
+        table = SpreadsheetFile::read(hostPath, shown);
+    } catch (const StoreError& error) {
+        msgBox(QStringLiteral("\"%1\" could not be read, so no grade was imported.\n\n%2")
+                   .arg(shown, error.detail()),
+               MsgButtons::Ok, MsgIcon::Critical);
+        return false;
+    }
+    GradeImportDialog dialog(loadedClassPath(), table.rows, table.decimalComma, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const GradeImport::Plan& plan = dialog.plan();
+    GradeImport::Applied applied;
+    recordEdit(QStringLiteral("Import"), GradeImport::filesOf(loadedClassPath(), plan),
+               [&] { applied = GradeImport::apply(loadedClassPath(), plan); });
+    reload();
+    WindowRegistry& windows = WindowRegistry::instance();
+    for (const GradeImport::StudentPart& part : plan.students)
+        windows.tellGradeFileChanged(part.gradeFile, this);
+    windows.tellPolicyChanged(loadedClassPath(), this);
+
+    QStringList summary;
+    int added = 0;
+    int replaced = 0;
+    int marked = 0;
+    for (const GradeImport::Change& change : plan.changes) {
+        added += change.kind == GradeImport::Change::Kind::Added ? 1 : 0;
+        replaced += change.kind == GradeImport::Change::Kind::Replaced ? 1 : 0;
+        marked += change.kind == GradeImport::Change::Kind::Marked ? 1 : 0;
+    }
+    if (applied.notWritten.isEmpty() && applied.failure.isEmpty()) {
+        summary.append(QStringLiteral("Grades imported from \"%1\": %2 added, %3 replaced; "
+                                      "marks set: %4; new master grades: %5; students written: "
+                                      "%6.")
+                           .arg(shown)
+                           .arg(added)
+                           .arg(replaced)
+                           .arg(marked)
+                           .arg(plan.newMasters.size())
+                           .arg(applied.written.size()));
+    } else {
+        summary.append(QStringLiteral("The import from \"%1\" stopped part way.").arg(shown));
+        if (!applied.written.isEmpty())
+            summary.append(QStringLiteral("Written: ") +
+                           applied.written.join(QStringLiteral(", ")) + QLatin1Char('.'));
+        if (!applied.notWritten.isEmpty())
+            summary.append(QStringLiteral("Not written: ") +
+                           applied.notWritten.join(QStringLiteral(", ")) + QLatin1Char('.'));
+        if (!applied.failure.isEmpty())
+            summary.append(applied.failure);
+    }
+    if (applied.policyMade)
+        summary.append(QStringLiteral("The class now has a grading policy, so that the marks EX "
+                                      "and MI count."));
+    msgBox(summary.join(QStringLiteral("\n\n")), MsgButtons::Ok,
+           applied.notWritten.isEmpty() && applied.failure.isEmpty() ? MsgIcon::None
+                                                                     : MsgIcon::Exclamation);
+    return !applied.written.isEmpty() || !plan.newMasters.isEmpty();
 }
 
 void GradeSheetWindow::printSheet() {

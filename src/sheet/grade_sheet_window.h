@@ -36,6 +36,7 @@ public:
     QTableView* statisticValueTable;
     GradeHistogramWidget* histogram;
 
+    QAction* importGradesItem;
     QAction* exportCsvItem;
     QAction* exportLearningPlatformItem;
     QAction* exportOneRosterItem;
@@ -87,6 +88,11 @@ public:
     // The class's grades for a learning platform's gradebook import, and for a student
     // information system as a OneRoster set, each saved where the teacher chooses.
     void exportForLearningPlatform();
+    // Grades from a spreadsheet (CSV, text or .xlsx): the columns mapped and the changes
+    // previewed in the import dialog, then stored as one step that can be undone; true when
+    // anything was stored.
+    void chooseFileAndImportGrades();
+    bool importGradesFrom(const QString& hostPath);
     void exportOneRoster();
     void printSheet();
     void sortByColumn(int column);

@@ -1,14 +1,21 @@
+#include "grade_import_dialog.h"
 #include "grading_policy.h"
+#include "learning_platform_export.h"
 #include "sheet_fixture.h"
 #include "window_registry.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QMap>
+#include <QPushButton>
 #include <QTableView>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace SheetFixture;
@@ -24,6 +31,68 @@ QMap<QString, QByteArray> classFiles(const TestEnv& env) {
 }
 
 // The keys reach the sheet as a teacher presses them: the window active, the grades focused.
+// Every cell of the sheet as it shows it, row by row.
+QList<QStringList> sheetTexts(const GradeSheetWindow* sheet) {
+    QList<QStringList> rows;
+    for (int row = 0; row < sheet->model->rowCount(); ++row) {
+        QStringList texts;
+        for (int column = 0; column < sheet->model->columnCount(); ++column)
+            texts.append(sheet->model->text(row, column));
+        rows.append(texts);
+    }
+    return rows;
+}
+
+// The import dialog, once it shows, is handed to `act`, which ends it.
+void whenImportDialogShows(const std::function<void(GradeImportDialog*)>& act) {
+    QTimer::singleShot(0, [act] {
+        auto* dialog = qobject_cast<GradeImportDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        act(dialog);
+    });
+}
+
+// What the preview lists, a line for each group and each line under it.
+QStringList previewLines(const GradeImportDialog* dialog) {
+    QStringList lines;
+    for (int group = 0; group < dialog->changeTree->topLevelItemCount(); ++group) {
+        const QTreeWidgetItem* top = dialog->changeTree->topLevelItem(group);
+        lines.append(top->text(0));
+        for (int child = 0; child < top->childCount(); ++child) {
+            QStringList texts;
+            for (int column = 0; column < dialog->changeTree->columnCount(); ++column)
+                texts.append(top->child(child)->text(column));
+            while (!texts.isEmpty() && texts.last().isEmpty())
+                texts.removeLast();
+            lines.append(QStringLiteral("  ") + texts.join(QLatin1Char('|')));
+        }
+    }
+    return lines;
+}
+
+// Ann, Bob and Cy with halves, an excused and a missing cell.
+void makeGradedClass(const TestEnv& env) {
+    env.makeClasses({className});
+    TestEnv::selectClass(className);
+    env.writeFile(classFile(QStringLiteral("mastergrades2.txt")),
+                  "\"Quiz 1\",10\r\n\"Test 1\",50\r\n\"Essay\",40\r\n");
+    env.writeFile(classFile(QStringLiteral("students.txt")),
+                  "\"Ann Lee\"\r\n\"Bob Stone\"\r\n\"Cy\"\r\n");
+    env.writeFile(gradeFileOf(S("Ann Lee")), crlf(L({"\"Quiz 1\",\"8.5\"", "\"Test 1\",\"45\""})));
+    env.writeFile(gradeFileOf(S("Bob Stone")), crlf(L({"\"Essay\",\"33\"", "\"Quiz 1\",\"7\""})));
+    env.writeFile(gradeFileOf(S("Cy")), "");
+    env.writeFile(classFile(GradingPolicy::fileName()),
+                  "\"Tallivox grading policy\",1\r\n\"mark\",\"Ann Lee\",\"Essay\",\"EX\"\r\n"
+                  "\"mark\",\"Cy\",\"Test 1\",\"MI\"\r\n");
+}
+
+// The class as it was before a grade was given: its roster and master grades alone.
+void emptyTheClass(const TestEnv& env) {
+    for (const char* student : {"Ann Lee", "Bob Stone", "Cy"})
+        env.writeFile(gradeFileOf(S(student)), "");
+    QFile::remove(env.host(classFile(GradingPolicy::fileName())));
+}
+
 void pressOnGrades(GradeSheetWindow* sheet, int key, Qt::KeyboardModifiers modifiers) {
     QApplication::setActiveWindow(sheet);
     sheet->gradeTable->setFocus();
@@ -38,6 +107,8 @@ private slots:
     void pasteStoresTheRestAndListsWhatItRefused();
     void undoAndRedoRestoreEveryFileByteForByte();
     void neverUndoesOverAChangeMadeElsewhere();
+    void exportsImportBackAsTheSameSheet();
+    void handMadeFileThroughMappingAndPreview();
 };
 
 void SheetExchangeTest::copiedColumnPastesTheSameGrades() {
@@ -172,6 +243,106 @@ void SheetExchangeTest::neverUndoesOverAChangeMadeElsewhere() {
     sheet->undo();
     QCOMPARE(env.readFile(gradeFileOf(S("Ed Fox"))), QByteArray());
     QVERIFY(!sheet->undoItem->isEnabled());
+}
+
+void SheetExchangeTest::exportsImportBackAsTheSameSheet() {
+    TestEnv env;
+    makeGradedClass(env);
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    const QList<QStringList> original = sheetTexts(sheet);
+    QCOMPARE(original[0][3], S("EX"));
+    const QString csv = env.root() + QStringLiteral("/sheet.csv");
+    QVERIFY(sheet->exportCsvTo(csv));
+    const QString platform = env.root() + QStringLiteral("/platform.csv");
+    LearningPlatformExport::save(
+        platform, LearningPlatformExport::bytes(Paths::classPath(className), className));
+
+    // A learning platform knows no missing mark: its file leaves Cy's Test 1 empty, so Cy has
+    // nothing graded after that import.
+    QList<QStringList> fromPlatform = original;
+    fromPlatform[2][2] = fromPlatform[2][6] = fromPlatform[2][7] = QString();
+    const struct {
+        QString file;
+        QList<QStringList> sheet;
+        QString summary;
+    } imports[] = {
+        {csv, original,
+         S("4 added, 0 replaced; marks set: 2; new master grades: 0; students written: 3.")},
+        {platform, fromPlatform,
+         S("4 added, 0 replaced; marks set: 1; new master grades: 0; students written: 3.")}};
+    for (const auto& import : imports) {
+        emptyTheClass(env);
+        sheet->reload();
+        QVERIFY(sheetTexts(sheet) != original);
+        env.dialogs.clear();
+        whenImportDialogShows([](GradeImportDialog* dialog) {
+            dialog->previewButton->click();
+            dialog->importButton->click();
+        });
+        QVERIFY(sheet->importGradesFrom(import.file));
+        QCOMPARE(sheetTexts(sheet), import.sheet);
+        QCOMPARE(env.dialogs.texts().size(), 1);
+        QVERIFY2(env.dialogs.texts().first().contains(import.summary),
+                 qPrintable(env.dialogs.texts().first()));
+    }
+}
+
+void SheetExchangeTest::handMadeFileThroughMappingAndPreview() {
+    TestEnv env;
+    makeGradedClass(env);
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    QMap<QString, QByteArray> before = classFiles(env);
+    // Saved by a spreadsheet where the decimal mark is a comma, in Windows-1252.
+    const QString file = env.root() + QStringLiteral("/marks.csv");
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write("Name;Quiz 1;Lab\r\nPoints Possible;;20\r\nAnn Lee;9,5;18\r\n"
+              "Bob Stone;zw\xf6lf;17,5\r\nZo\xeb Unknown;3;3\r\n");
+    out.close();
+
+    const QStringList expected = {
+        S("Grades added (2)"),
+        S("  Ann Lee|Lab||18"),
+        S("  Bob Stone|Lab||17.5"),
+        S("Grades replaced (1)"),
+        S("  Ann Lee|Quiz 1|8.5|9.5"),
+        S("New master grades (1)"),
+        S("  Lab (20 points)"),
+        S("Names not on the roster (1)"),
+        S("  Zo\u00eb Unknown"),
+        S("Values refused (1)"),
+        S("  Bob Stone, Quiz 1: \"zw\u00f6lf\": Scores must only be a number")};
+    // Cancelled at the preview: nothing is written.
+    whenImportDialogShows([&](GradeImportDialog* dialog) {
+        QCOMPARE(dialog->windowTitle(), S("Import Grades"));
+        QCOMPARE(dialog->nameColumnBox->currentText(), S("Name"));
+        dialog->previewButton->click();
+        QCOMPARE(previewLines(dialog), expected);
+        dialog->reject();
+    });
+    QVERIFY(!sheet->importGradesFrom(file));
+    QCOMPARE(classFiles(env), before);
+    QVERIFY(env.dialogs.texts().isEmpty());
+
+    // Imported, then undone byte for byte.
+    whenImportDialogShows([](GradeImportDialog* dialog) {
+        dialog->previewButton->click();
+        dialog->importButton->click();
+    });
+    QVERIFY(sheet->importGradesFrom(file));
+    QCOMPARE(env.readFile(classFile(QStringLiteral("mastergrades2.txt"))),
+             QByteArray("\"Quiz 1\",10\r\n\"Test 1\",50\r\n\"Essay\",40\r\n\"Lab\",20\r\n"));
+    QCOMPARE(env.readFile(gradeFileOf(S("Ann Lee"))),
+             crlf(L({"\"Quiz 1\",\"9.5\"", "\"Test 1\",\"45\"", "\"Lab\",\"18\""})));
+    QCOMPARE(
+        sheet->model->text(rowOf(sheet->model, S("Bob Stone")), columnOf(sheet->model, S("Lab"))),
+        S("17.5"));
+    QCOMPARE(sheet->undoItem->text(), S("&Undo Import"));
+    sheet->undo();
+    QCOMPARE(classFiles(env), before);
+    QCOMPARE(columnOf(sheet->model, S("Lab")), -1);
 }
 
 QTEST_MAIN(SheetExchangeTest)

@@ -1,0 +1,236 @@
+#include "grade_import_dialog.h"
+
+#include "grade_book.h"
+#include "student_sheet.h"
+#include "window.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+enum TargetColumn { Heading, Example, Goes };
+
+QString kindText(GradeImport::Change::Kind kind) {
+    switch (kind) {
+    case GradeImport::Change::Kind::Added:
+        return QStringLiteral("Grades added");
+    case GradeImport::Change::Kind::Replaced:
+        return QStringLiteral("Grades replaced");
+    case GradeImport::Change::Kind::Marked:
+        return QStringLiteral("Marks set");
+    }
+    return {};
+}
+} // namespace
+
+GradeImportDialog::GradeImportDialog(const QString& classPath, const QList<QStringList>& rows,
+                                     bool decimalComma, QWidget* parent)
+    : QDialog(parent), m_classPath(classPath), m_rows(rows), m_decimalComma(decimalComma),
+      m_layout(GradeImport::layoutOf(rows)),
+      m_descriptions(StudentSheet::Columns(GradeBook::readMasterGrades(classPath)).descriptions()) {
+    setObjectName(QStringLiteral("gradeImport"));
+    setWindowTitle(QStringLiteral("Import Grades"));
+    const GradeImport::Mapping suggested = GradeImport::suggested(rows, m_layout, m_descriptions);
+
+    // The mapping.
+    auto* mappingPage = new QWidget;
+    // The combo boxes are named to a screen reader by their headings.
+    nameColumnBox = new QComboBox;
+    nameColumnBox->setObjectName(QStringLiteral("nameColumnBox"));
+    firstNameColumnBox = new QComboBox;
+    firstNameColumnBox->setObjectName(QStringLiteral("firstNameColumnBox"));
+    firstNameColumnBox->addItem(QStringLiteral("(none: the whole name is in one column)"), -1);
+    for (int column = 0; column < m_layout.headings.size(); ++column) {
+        const QString heading = m_layout.headings[column].isEmpty()
+                                    ? QStringLiteral("Column %1").arg(column + 1)
+                                    : m_layout.headings[column];
+        nameColumnBox->addItem(heading, column);
+        firstNameColumnBox->addItem(heading, column);
+    }
+    nameColumnBox->setCurrentIndex(qMax(0, suggested.nameColumn));
+    nameFormBox = new QComboBox;
+    nameFormBox->setObjectName(QStringLiteral("nameFormBox"));
+    nameFormBox->addItem(QStringLiteral("First Last, as on the roster"),
+                         int(GradeImport::NameForm::AsOnRoster));
+    nameFormBox->addItem(QStringLiteral("Last, First"), int(GradeImport::NameForm::LastCommaFirst));
+    nameFormBox->setCurrentIndex(suggested.form == GradeImport::NameForm::LastCommaFirst ? 1 : 0);
+    auto* names = new QFormLayout;
+    names->addRow(heading(QStringLiteral("&Student names in:"), nameColumnBox, "nameColumnLabel"),
+                  nameColumnBox);
+    names->addRow(heading(QStringLiteral("Names &written:"), nameFormBox, "nameFormLabel"),
+                  nameFormBox);
+    names->addRow(
+        heading(QStringLiteral("&First names in:"), firstNameColumnBox, "firstNameColumnLabel"),
+        firstNameColumnBox);
+
+    columnTable = new QTableWidget(int(m_layout.headings.size()), 3);
+    columnTable->setObjectName(QStringLiteral("columnTable"));
+    columnTable->setAccessibleName(QStringLiteral("Columns of the file"));
+    columnTable->setHorizontalHeaderLabels(
+        {QStringLiteral("Column"), QStringLiteral("First value"), QStringLiteral("Goes to")});
+    columnTable->verticalHeader()->hide();
+    columnTable->horizontalHeader()->setStretchLastSection(true);
+    columnTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    const int firstRow = m_layout.headingRow + 1 == m_layout.pointsRow ? m_layout.pointsRow + 1
+                                                                       : m_layout.headingRow + 1;
+    for (int column = 0; column < m_layout.headings.size(); ++column) {
+        columnTable->setItem(column, Heading, new QTableWidgetItem(m_layout.headings[column]));
+        const QString example = firstRow < rows.size() ? rows[firstRow].value(column) : QString();
+        columnTable->setItem(column, Example, new QTableWidgetItem(example));
+        auto* target = new QComboBox;
+        target->setAccessibleName(
+            QStringLiteral("Where the column %1 goes").arg(m_layout.headings[column]));
+        target->addItem(QStringLiteral("Skip"));
+        target->addItem(QStringLiteral("New master grade"));
+        target->addItems(m_descriptions);
+        columnTable->setCellWidget(column, Goes, target);
+        setTarget(column, suggested.targets.value(column));
+    }
+    columnTable->resizeColumnsToContents();
+    auto* mappingLayout = new QVBoxLayout(mappingPage);
+    mappingLayout->addLayout(names);
+    mappingLayout->addWidget(heading(QStringLiteral("&Columns:"), columnTable, "columnTableLabel"));
+    mappingLayout->addWidget(columnTable, 1);
+
+    // The preview.
+    auto* previewPage = new QWidget;
+    changeTree = new QTreeWidget;
+    changeTree->setObjectName(QStringLiteral("changeTree"));
+    changeTree->setAccessibleName(QStringLiteral("What the import changes"));
+    changeTree->setHeaderLabels({QStringLiteral("Student"), QStringLiteral("Master grade"),
+                                 QStringLiteral("Now"), QStringLiteral("Imported")});
+    auto* previewLayout = new QVBoxLayout(previewPage);
+    previewLayout->addWidget(
+        heading(QStringLiteral("&What the import changes:"), changeTree, "changeTreeLabel"));
+    previewLayout->addWidget(changeTree, 1);
+
+    pages = new QStackedWidget;
+    pages->addWidget(mappingPage);
+    pages->addWidget(previewPage);
+
+    auto* buttons = new QDialogButtonBox;
+    previewButton = named(new QPushButton(QStringLiteral("&Preview")), "previewButton");
+    backButton = named(new QPushButton(QStringLiteral("&Back")), "backButton");
+    importButton = named(new QPushButton(QStringLiteral("&Import")), "importButton");
+    QPushButton* cancelButton = named(new QPushButton(QStringLiteral("Cancel")), "cancelButton");
+    buttons->addButton(backButton, QDialogButtonBox::ActionRole);
+    buttons->addButton(previewButton, QDialogButtonBox::ActionRole);
+    buttons->addButton(importButton, QDialogButtonBox::AcceptRole);
+    buttons->addButton(cancelButton, QDialogButtonBox::RejectRole);
+    connect(previewButton, &QPushButton::clicked, this, &GradeImportDialog::preview);
+    connect(backButton, &QPushButton::clicked, this, &GradeImportDialog::backToMapping);
+    connect(importButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* whole = new QVBoxLayout(this);
+    whole->addWidget(pages, 1);
+    whole->addWidget(buttons);
+    backToMapping();
+    resize(720, 520);
+}
+
+QComboBox* GradeImportDialog::targetBox(int column) const {
+    return static_cast<QComboBox*>(columnTable->cellWidget(column, Goes));
+}
+
+void GradeImportDialog::setTarget(int column, const GradeImport::Target& target) {
+    int index = 0;
+    if (target.kind == GradeImport::Target::Kind::NewMaster)
+        index = 1;
+    else if (target.kind == GradeImport::Target::Kind::Master)
+        index = 2 + int(m_descriptions.indexOf(target.description));
+    targetBox(column)->setCurrentIndex(qMax(0, index));
+}
+
+GradeImport::Mapping GradeImportDialog::mapping() const {
+    GradeImport::Mapping mapping;
+    mapping.nameColumn = nameColumnBox->currentData().toInt();
+    mapping.form = GradeImport::NameForm(nameFormBox->currentData().toInt());
+    mapping.firstNameColumn = firstNameColumnBox->currentData().toInt();
+    mapping.decimalComma = m_decimalComma;
+    for (int column = 0; column < m_layout.headings.size(); ++column) {
+        const int index = targetBox(column)->currentIndex();
+        GradeImport::Target target;
+        if (index == 1)
+            target = {GradeImport::Target::Kind::NewMaster, m_layout.headings[column]};
+        else if (index >= 2)
+            target = {GradeImport::Target::Kind::Master, m_descriptions[index - 2]};
+        mapping.targets.append(target);
+    }
+    return mapping;
+}
+
+void GradeImportDialog::preview() {
+    m_plan = GradeImport::plan(m_classPath, m_rows, m_layout, mapping());
+    fillPreview();
+    pages->setCurrentIndex(1);
+    previewButton->hide();
+    backButton->show();
+    importButton->show();
+    importButton->setEnabled(!m_plan.empty());
+    importButton->setDefault(true);
+    changeTree->setFocus();
+}
+
+void GradeImportDialog::backToMapping() {
+    pages->setCurrentIndex(0);
+    backButton->hide();
+    importButton->hide();
+    previewButton->show();
+    previewButton->setDefault(true);
+    nameColumnBox->setFocus();
+}
+
+void GradeImportDialog::fillPreview() {
+    changeTree->clear();
+    const auto group = [this](const QString& title, int count) {
+        auto* item =
+            new QTreeWidgetItem(changeTree, {QStringLiteral("%1 (%2)").arg(title).arg(count)});
+        item->setExpanded(true);
+        return item;
+    };
+    for (const auto kind : {GradeImport::Change::Kind::Added, GradeImport::Change::Kind::Replaced,
+                            GradeImport::Change::Kind::Marked}) {
+        QList<const GradeImport::Change*> ofKind;
+        for (const GradeImport::Change& change : m_plan.changes) {
+            if (change.kind == kind)
+                ofKind.append(&change);
+        }
+        if (ofKind.isEmpty())
+            continue;
+        QTreeWidgetItem* parent = group(kindText(kind), int(ofKind.size()));
+        for (const GradeImport::Change* change : ofKind)
+            new QTreeWidgetItem(
+                parent, {change->student, change->description, change->before, change->after});
+    }
+    const auto listed = [&](const QString& title, const QStringList& lines) {
+        if (lines.isEmpty())
+            return;
+        QTreeWidgetItem* parent = group(title, int(lines.size()));
+        for (const QString& line : lines) {
+            auto* item = new QTreeWidgetItem(parent, {line});
+            item->setFirstColumnSpanned(true);
+        }
+    };
+    QStringList newMasters;
+    for (const GradeImport::NewMaster& master : m_plan.newMasters)
+        newMasters.append(
+            QStringLiteral("%1 (%2 points)").arg(master.description).arg(master.points));
+    listed(QStringLiteral("New master grades"), newMasters);
+    listed(QStringLiteral("Names not on the roster"), m_plan.unknownNames);
+    listed(QStringLiteral("Values refused"), m_plan.refused);
+    listed(QStringLiteral("More than the points possible (stored)"), m_plan.abovePossible);
+    if (changeTree->topLevelItemCount() == 0)
+        new QTreeWidgetItem(changeTree, {QStringLiteral("Nothing to import: the file holds no "
+                                                        "grade that the sheet does not show.")});
+    for (int column = 0; column < changeTree->columnCount(); ++column)
+        changeTree->resizeColumnToContents(column);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "grade_import.h"
+
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+
+class QComboBox;
+class QPushButton;
+class QStackedWidget;
+class QTableWidget;
+class QTreeWidget;
+
+// "Import Grades": which column of a spreadsheet names the student and which master grade
+// each other column fills, then a preview of every change, what is refused and why, and the
+// names not on the roster. Import closes it accepted with the plan to apply; nothing is written
+// here.
+class GradeImportDialog : public QDialog {
+    Q_OBJECT
+public:
+    GradeImportDialog(const QString& classPath, const QList<QStringList>& rows, bool decimalComma,
+                      QWidget* parent = nullptr);
+
+    // The mapping as the controls set it.
+    GradeImport::Mapping mapping() const;
+    // Makes the plan of the mapping and shows it (the preview page).
+    void preview();
+    void backToMapping();
+    const GradeImport::Plan& plan() const { return m_plan; }
+    // The target chosen for a column of the file, as its combo box offers them.
+    void setTarget(int column, const GradeImport::Target& target);
+
+    QComboBox* nameColumnBox;
+    QComboBox* nameFormBox;
+    QComboBox* firstNameColumnBox;
+    QTableWidget* columnTable;
+    QTreeWidget* changeTree;
+    QPushButton* previewButton;
+    QPushButton* backButton;
+    QPushButton* importButton;
+    QStackedWidget* pages;
+
+private:
+    QComboBox* targetBox(int column) const;
+    void fillPreview();
+
+    QString m_classPath;
+    QList<QStringList> m_rows;
+    bool m_decimalComma;
+    GradeImport::Layout m_layout;
+    QStringList m_descriptions;
+    GradeImport::Plan m_plan;
+};
