@@ -54,7 +54,7 @@ QByteArray workbookOf(const QList<QStringList>& rows) {
     }
     const QByteArray relationships =
         "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-    const QList<QPair<QString, QByteArray>> parts = {
+    const QList<QPair<QString, QByteArray>> entries = {
         {QStringLiteral("xl/workbook.xml"),
          "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
          "xmlns:r=\"" +
@@ -74,7 +74,7 @@ QByteArray workbookOf(const QList<QStringList>& rows) {
     QuaZip zip(&buffer);
     if (!zip.open(QuaZip::mdCreate))
         qFatal("The test's workbook could not be made");
-    for (const auto& [name, bytes] : parts) {
+    for (const auto& [name, bytes] : entries) {
         QuaZipFile file(&zip);
         if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(name)))
             qFatal("The test's workbook could not be made");

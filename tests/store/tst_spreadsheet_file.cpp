@@ -21,24 +21,24 @@ Rows R(std::initializer_list<std::initializer_list<const char*>> rows) {
     return table;
 }
 
-struct Part {
+struct Entry {
     QString name;
     QByteArray bytes;
 };
 
-// A zip of the parts, in their order; stored rather than compressed when asked, so that a test
-// can find a part's bytes in it.
-QByteArray zipOf(const QList<Part>& parts, bool stored = false) {
+// A zip of the entries, in their order; stored rather than compressed when asked, so that a test
+// can find an entry's bytes in it.
+QByteArray zipOf(const QList<Entry>& entries, bool stored = false) {
     QBuffer buffer;
     QuaZip zip(&buffer);
     if (!zip.open(QuaZip::mdCreate))
         qFatal("The test's zip could not be made");
-    for (const Part& part : parts) {
+    for (const Entry& entry : entries) {
         QuaZipFile file(&zip);
-        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(part.name), nullptr, 0,
+        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.name), nullptr, 0,
                        stored ? 0 : Z_DEFLATED))
             qFatal("The test's zip could not be made");
-        file.write(part.bytes);
+        file.write(entry.bytes);
         file.close();
     }
     zip.close();
@@ -52,16 +52,16 @@ QByteArray sheetXml(const QByteArray& sheetData) {
            sheetData + "</sheetData></worksheet>";
 }
 
-// The parts of a workbook of two sheets. The sheet read is the first in the workbook's tab order,
+// The entries of a workbook of two sheets. The sheet read is the first in the workbook's tab order,
 // though the other comes first in the zip and in the relationships; its target is given, and the
 // shared strings are there only when given.
-QList<Part> workbookParts(const QByteArray& sheetData, const QByteArray& sharedStrings = {},
-                          const QByteArray& target = "worksheets/sheet1.xml") {
+QList<Entry> workbookEntries(const QByteArray& sheetData, const QByteArray& sharedStrings = {},
+                             const QByteArray& target = "worksheets/sheet1.xml") {
     const QByteArray main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
     const QByteArray relationships =
         "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
     const QByteArray package = "http://schemas.openxmlformats.org/package/2006/relationships";
-    QList<Part> parts = {
+    QList<Entry> entries = {
         {QStringLiteral("[Content_Types].xml"),
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
          "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
@@ -92,28 +92,28 @@ QList<Part> workbookParts(const QByteArray& sheetData, const QByteArray& sharedS
         {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(sheetData)},
     };
     if (!sharedStrings.isEmpty())
-        parts.append({QStringLiteral("xl/sharedStrings.xml"),
-                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst xmlns=\"" + main + "\">" +
-                          sharedStrings + "</sst>"});
-    return parts;
+        entries.append({QStringLiteral("xl/sharedStrings.xml"),
+                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst xmlns=\"" + main + "\">" +
+                            sharedStrings + "</sst>"});
+    return entries;
 }
 
 QByteArray workbook(const QByteArray& sheetData, const QByteArray& sharedStrings = {},
                     const QByteArray& target = "worksheets/sheet1.xml") {
-    return zipOf(workbookParts(sheetData, sharedStrings, target));
+    return zipOf(workbookEntries(sheetData, sharedStrings, target));
 }
 
-QList<Part> withPart(QList<Part> parts, const QString& name, const QByteArray& bytes) {
-    for (Part& part : parts) {
-        if (part.name == name)
-            part.bytes = bytes;
+QList<Entry> withEntry(QList<Entry> entries, const QString& name, const QByteArray& bytes) {
+    for (Entry& entry : entries) {
+        if (entry.name == name)
+            entry.bytes = bytes;
     }
-    return parts;
+    return entries;
 }
 
-QList<Part> withoutPart(QList<Part> parts, const QString& name) {
-    parts.removeIf([&](const Part& part) { return part.name == name; });
-    return parts;
+QList<Entry> withoutEntry(QList<Entry> entries, const QString& name) {
+    entries.removeIf([&](const Entry& entry) { return entry.name == name; });
+    return entries;
 }
 
 QString failureOf(const QByteArray& bytes) {
@@ -243,31 +243,31 @@ void SpreadsheetFileTest::workbook() {
 void SpreadsheetFileTest::unreadableWorkbooks_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("failure");
-    const QList<Part> parts = workbookParts("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>");
-    const QByteArray whole = zipOf(parts);
+    const QList<Entry> entries = workbookEntries("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>");
+    const QByteArray whole = zipOf(entries);
     QTest::newRow("a zip's first bytes, then none")
         << QByteArray("PK\x03\x04", 4) << QStringLiteral("its zip cannot be opened");
     QTest::newRow("a zip cut short")
         << whole.first(whole.size() / 2) << QStringLiteral("its zip cannot be opened");
-    QByteArray changed = zipOf(parts, true);
+    QByteArray changed = zipOf(entries, true);
     changed.replace("<v>1</v>", "<v>2</v>");
     QTest::newRow("a part that does not match its checksum")
         << changed << QStringLiteral("its part xl/worksheets/sheet1.xml cannot be unpacked");
     QTest::newRow("a zip that holds no workbook")
         << zipOf({{QStringLiteral("content.xml"), "<x/>"}})
         << QStringLiteral("it holds no xl/workbook.xml");
-    QTest::newRow("no sheet") << zipOf(withPart(parts, QStringLiteral("xl/workbook.xml"),
-                                                "<workbook><sheets/></workbook>"))
+    QTest::newRow("no sheet") << zipOf(withEntry(entries, QStringLiteral("xl/workbook.xml"),
+                                                 "<workbook><sheets/></workbook>"))
                               << QStringLiteral("The workbook has no sheet.");
     QTest::newRow("no relationships")
-        << zipOf(withoutPart(parts, QStringLiteral("xl/_rels/workbook.xml.rels")))
+        << zipOf(withoutEntry(entries, QStringLiteral("xl/_rels/workbook.xml.rels")))
         << QStringLiteral("it has no xl/_rels/workbook.xml.rels");
     QTest::newRow("the first sheet's part missing")
-        << zipOf(withoutPart(parts, QStringLiteral("xl/worksheets/sheet1.xml")))
+        << zipOf(withoutEntry(entries, QStringLiteral("xl/worksheets/sheet1.xml")))
         << QStringLiteral("its first sheet is missing");
     QTest::newRow("a sheet that is no XML")
-        << zipOf(withPart(parts, QStringLiteral("xl/worksheets/sheet1.xml"),
-                          "<worksheet><sheetData><row>"))
+        << zipOf(withEntry(entries, QStringLiteral("xl/worksheets/sheet1.xml"),
+                           "<worksheet><sheetData><row>"))
         << QStringLiteral("its part xl/worksheets/sheet1.xml cannot be read");
     QTest::newRow("a shared string the workbook does not hold")
         << ::workbook("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>1</v></c></row>", "<si><t>a</t></si>")
