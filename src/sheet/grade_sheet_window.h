@@ -57,8 +57,11 @@ public:
     // Stores a comment on a student's grade of a master description column ("" removes it);
     // true when it was stored.
     bool setComment(int row, int column, const QString& comment);
-    // Writes the sheet as CSV to a file of the host; true when it was saved.
+    // Write the sheet as CSV or as an Excel workbook to a file of the host; true when it was
+    // saved.
     bool exportCsvTo(const QString& hostPath);
+    bool exportWorkbookTo(const QString& hostPath);
+    // Asks for the file and its kind (CSV or Excel workbook), and exports.
     void chooseCsvFileAndExport();
     void printSheet();
     void sortByColumn(int column);
@@ -96,6 +99,8 @@ private:
     void layoutColumns();
     void updateHistogram();
     void showSortIndicator();
+    enum class ExportKind { Csv, Workbook };
+    bool exportTo(const QString& hostPath, ExportKind kind);
 
     // What could not be read and was told already, so that a refresh does not tell it again.
     QStringList m_toldReadProblems;
