@@ -251,7 +251,7 @@ void save(const QString& host, const QString& shown, const Table& table) {
         failWriting(shown, QStringLiteral("libxlsxwriter cannot be used (%1)").arg(lxw.failure));
     const auto reason = [&lxw](lxw_error error) { return QString::fromUtf8(lxw.errorText(error)); };
     ScratchFile scratch(host, shown);
-    // The parts of the workbook go through temporary files before they are packed. They are
+    // The pieces of the workbook go through temporary files before they are packed. They are
     // removed as soon as they are made, so they go in the system's temporary folder, never in
     // the teacher's.
     QByteArray temporaryFolder = native(QDir::tempPath());

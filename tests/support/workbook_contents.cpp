@@ -6,8 +6,8 @@
 #include <quazip/quazipfile.h>
 
 namespace {
-// One part of the package; empty when it is not there.
-QByteArray part(QuaZip& zip, const QString& name) {
+// One entry of the package; empty when it is not there.
+QByteArray entry(QuaZip& zip, const QString& name) {
     if (!zip.setCurrentFile(name))
         return {};
     QuaZipFile file(&zip);
@@ -119,11 +119,11 @@ WorkbookContents readWorkbook(const QString& path) {
         contents.error = QStringLiteral("not a zip file (%1)").arg(zip.getZipError());
         return contents;
     }
-    const QByteArray workbook = part(zip, QStringLiteral("xl/workbook.xml"));
-    const QByteArray sheet = part(zip, QStringLiteral("xl/worksheets/sheet1.xml"));
+    const QByteArray workbook = entry(zip, QStringLiteral("xl/workbook.xml"));
+    const QByteArray sheet = entry(zip, QStringLiteral("xl/worksheets/sheet1.xml"));
     const QStringList strings =
-        readSharedStrings(part(zip, QStringLiteral("xl/sharedStrings.xml")));
-    const QList<Style> styles = readStyles(part(zip, QStringLiteral("xl/styles.xml")));
+        readSharedStrings(entry(zip, QStringLiteral("xl/sharedStrings.xml")));
+    const QList<Style> styles = readStyles(entry(zip, QStringLiteral("xl/styles.xml")));
     if (workbook.isEmpty() || sheet.isEmpty()) {
         contents.error = QStringLiteral("no workbook or worksheet in the package");
         return contents;
