@@ -20,11 +20,13 @@
 #include "services.h"
 #include "spreadsheet_file.h"
 #include "store_error.h"
+#include "xlsx_writer.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -903,9 +905,21 @@ bool GradeSheetWindow::confirmAbovePossible(int column, const QString& typed) {
 }
 
 bool GradeSheetWindow::exportCsvTo(const QString& hostPath) {
+    return exportTo(hostPath, ExportKind::Csv);
+}
+
+bool GradeSheetWindow::exportWorkbookTo(const QString& hostPath) {
+    return exportTo(hostPath, ExportKind::Workbook);
+}
+
+bool GradeSheetWindow::exportTo(const QString& hostPath, ExportKind kind) {
     try {
-        GradeSheetCsv::save(
-            hostPath, GradeSheetCsv::bytes(*model, sortedModel->sourceRows(), *statisticsModel));
+        const GradeSheetCsv::Table table =
+            GradeSheetCsv::table(*model, sortedModel->sourceRows(), *statisticsModel);
+        if (kind == ExportKind::Workbook)
+            XlsxWriter::save(hostPath, hostPath, GradeSheetCsv::workbook(table, loadedClass()));
+        else
+            GradeSheetCsv::save(hostPath, GradeSheetCsv::bytes(table));
         return true;
     } catch (const StoreError& error) {
         msgBox(QStringLiteral("The grade sheet could not be saved as \"%1\"; nothing was "
@@ -917,16 +931,39 @@ bool GradeSheetWindow::exportCsvTo(const QString& hostPath) {
 }
 
 void GradeSheetWindow::chooseCsvFileAndExport() {
+    static const QString csvFilter = QStringLiteral("CSV (*.csv)");
+    static const QString workbookFilter = QStringLiteral("Excel workbook (*.xlsx)");
+    const QString csv = QStringLiteral("csv");
+    const QString xlsx = QStringLiteral("xlsx");
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString suggested = QDir(folder).filePath(
         GradeSheetCsv::defaultFileName(loadedClass(), Services::clock().now().date()));
-    QFileDialog dialog(this, QStringLiteral("Export to CSV"), suggested,
-                       QStringLiteral("CSV files (*.csv)"));
+    QFileDialog dialog(this, QStringLiteral("Export to CSV"), suggested);
+    dialog.setNameFilters({csvFilter, workbookFilter});
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    // A name typed without ".csv" still makes a file a spreadsheet opens.
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        exportCsvTo(dialog.selectedFiles().constFirst());
+    // A name typed without an extension still makes a file a spreadsheet opens.
+    dialog.setDefaultSuffix(csv);
+    // The name in the box follows the kind chosen, as long as it ends in the other's extension.
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
+        const bool toWorkbook = filter == workbookFilter;
+        dialog.setDefaultSuffix(toWorkbook ? xlsx : csv);
+        const QStringList chosen = dialog.selectedFiles();
+        if (chosen.isEmpty())
+            return;
+        const QFileInfo name(chosen.constFirst());
+        if (name.suffix().compare(toWorkbook ? csv : xlsx, Qt::CaseInsensitive) == 0)
+            dialog.selectFile(name.absolutePath() + QLatin1Char('/') + name.completeBaseName() +
+                              QLatin1Char('.') + (toWorkbook ? xlsx : csv));
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    // The name's extension decides; a name with neither takes the kind chosen.
+    const QString path = dialog.selectedFiles().constFirst();
+    const QString extension = QFileInfo(path).suffix();
+    const bool asWorkbook = extension.compare(xlsx, Qt::CaseInsensitive) == 0 ||
+                            (extension.compare(csv, Qt::CaseInsensitive) != 0 &&
+                             dialog.selectedNameFilter() == workbookFilter);
+    exportTo(path, asWorkbook ? ExportKind::Workbook : ExportKind::Csv);
 }
 
 namespace {

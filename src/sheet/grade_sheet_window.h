@@ -82,8 +82,11 @@ public:
     // Stores each value of a block of cells from a cell (a row as shown, a model column) on,
     // through the checks of typing; the values refused are told in one summary.
     void pasteAt(int shownRow, int column, const QList<QStringList>& block);
-    // Writes the sheet as CSV to a file of the host; true when it was saved.
+    // Write the sheet as CSV or as an Excel workbook to a file of the host; true when it was
+    // saved.
     bool exportCsvTo(const QString& hostPath);
+    bool exportWorkbookTo(const QString& hostPath);
+    // Asks for the file and its kind (CSV or Excel workbook), and exports.
     void chooseCsvFileAndExport();
     // The class's grades for a learning platform's gradebook import, and for a student
     // information system as a OneRoster set, each saved where the teacher chooses.
@@ -153,6 +156,8 @@ private:
     void layoutColumns();
     void updateHistogram();
     void showSortIndicator();
+    enum class ExportKind { Csv, Workbook };
+    bool exportTo(const QString& hostPath, ExportKind kind);
 
     EditJournal m_journal;
     // What could not be read and was told already, so that a refresh does not tell it again.

@@ -20,8 +20,10 @@
 #include "student_grades_window.h"
 #include "test_env.h"
 #include "window_registry.h"
+#include "workbook_contents.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -33,6 +35,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
@@ -48,6 +51,61 @@ QString runTool(const QString& program, const QStringList& arguments) {
         return QStringLiteral("<%1 failed: %2>")
             .arg(program, QString::fromUtf8(process.readAllStandardError()));
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The rows of a CSV file, its fields unquoted.
+QList<QStringList> csvRows(const QByteArray& bytes) {
+    QString text = QString::fromUtf8(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted && c == QLatin1Char('"') && i + 1 < text.size() &&
+            text[i + 1] == QLatin1Char('"')) {
+            field += c;
+            ++i;
+        } else if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+        } else if (quoted ||
+                   (c != QLatin1Char(',') && c != QLatin1Char('\r') && c != QLatin1Char('\n'))) {
+            field += c;
+        } else if (c != QLatin1Char('\r')) {
+            row.append(field);
+            field.clear();
+            if (c == QLatin1Char('\n')) {
+                rows.append(row);
+                row.clear();
+            }
+        }
+    }
+    return rows;
+}
+
+// A workbook's cell as the CSV writes it: a number shown in its format, a text with the
+// apostrophe that the CSV puts before what would start a formula.
+QString asCsvField(const WorkbookContents::Cell& cell) {
+    if (cell.type == QLatin1String("s"))
+        return QStringLiteral("=+-@").contains(cell.value.left(1)) && !cell.value.isEmpty()
+                   ? QLatin1Char('\'') + cell.value
+                   : cell.value;
+    if (cell.type != QLatin1String("n"))
+        return cell.type.isEmpty() ? QString() : QStringLiteral("<%1 cell>").arg(cell.type);
+    const double value = cell.value.toDouble();
+    const QString& format = cell.numberFormat;
+    if (format == QLatin1String("General"))
+        return QString::number(value, 'f', QLocale::FloatingPointShortest);
+    const bool percent = format.endsWith(QLatin1Char('%'));
+    const qsizetype point = format.indexOf(QLatin1Char('.'));
+    const int places = point < 0 ? 0 : int(format.size() - point - 1 - (percent ? 1 : 0));
+    QLocale locale;
+    if (!format.startsWith(QLatin1String("#,##0")))
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return percent ? locale.toString(value * 100, 'f', places) + QLatin1Char('%')
+                   : locale.toString(value, 'f', places);
 }
 } // namespace
 
@@ -74,6 +132,11 @@ private slots:
     void csvReadsBackAsTheSheet();
     void exportedNameEndsInCsv();
     void exportsForPlatformAndOneRoster();
+    void workbookHoldsWhatTheCsvHolds_data();
+    void workbookHoldsWhatTheCsvHolds();
+    void exportDialogOffersBothKinds_data();
+    void exportDialogOffersBothKinds();
+    void failedWorkbookLeavesNothing();
     void printsLandscapePagesWithChart();
     void rosterOpensTheSheet();
     void gradingPolicyColumnsAndMarks();
@@ -680,6 +743,183 @@ void GradeSheetTest::exportsForPlatformAndOneRoster() {
     sheet->exportOneRosterItem->trigger();
     QCOMPARE(shownSchool, QStringLiteral("Lincoln High"));
     QVERIFY(!QFileInfo::exists(chosen + QStringLiteral(".zip")));
+}
+
+void GradeSheetTest::workbookHoldsWhatTheCsvHolds_data() {
+    QTest::addColumn<QByteArray>("policy");
+    QTest::newRow("points") << QByteArray();
+    QTest::newRow("policy with marks")
+        << workDropsOne + "\"mark\",\"Ann Lee\",\"Essay\",\"EX\"\r\n";
+}
+
+void GradeSheetTest::workbookHoldsWhatTheCsvHolds() {
+    QFETCH(QByteArray, policy);
+    TestEnv env;
+    makeClassOfEveryKind(env);
+    if (!policy.isEmpty())
+        env.writeFile(classFile(GradingPolicy::fileName()), policy);
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    sheet->sortByLastName();
+    const QString csvPath = env.root() + QStringLiteral("/sheet.csv");
+    const QString workbookPath = env.root() + QStringLiteral("/sheet.xlsx");
+    QVERIFY(sheet->exportCsvTo(csvPath));
+    QVERIFY(sheet->exportWorkbookTo(workbookPath));
+    QFile csvFile(csvPath);
+    QVERIFY(csvFile.open(QIODevice::ReadOnly));
+    const QList<QStringList> csv = csvRows(csvFile.readAll());
+    const WorkbookContents workbook = readWorkbook(workbookPath);
+    QVERIFY2(workbook.error.isEmpty(), qPrintable(workbook.error));
+    QCOMPARE(workbook.sheetName, className);
+
+    // Cell for cell what the CSV holds; what the CSV writes as a number is a number cell.
+    static const QRegularExpression number(QStringLiteral("^-?[\\d,]+(\\.\\d+)?%?$"));
+    QCOMPARE(workbook.rows.size(), csv.size());
+    for (int row = 0; row < csv.size(); ++row) {
+        for (int column = 0; column < csv[row].size(); ++column) {
+            const WorkbookContents::Cell cell = workbook.cell(row, column);
+            const QString where =
+                QStringLiteral("row %1, column %2: %3").arg(row).arg(column).arg(csv[row][column]);
+            QVERIFY2(asCsvField(cell) == csv[row][column], qPrintable(where));
+            QVERIFY2((cell.type == QLatin1String("n")) == number.match(csv[row][column]).hasMatch(),
+                     qPrintable(where));
+        }
+    }
+
+    // The captions are bold and stay in view, with the policy's line above them.
+    const int headingRow = policy.isEmpty() ? 0 : 1;
+    QCOMPARE(workbook.paneState, QStringLiteral("frozen"));
+    QCOMPARE(workbook.frozenRows, headingRow + 1);
+    QCOMPARE(workbook.frozenColumns, 0);
+    QCOMPARE(workbook.cell(headingRow, 0).value, QStringLiteral("Name"));
+    for (int row = 0; row < workbook.rows.size(); ++row)
+        QCOMPARE(workbook.cell(row, 0).bold, row == headingRow);
+    if (!policy.isEmpty())
+        QCOMPARE(workbook.cell(0, 0).value,
+                 QStringLiteral("Grading policy: Points: Work (drop 1)"));
+    QCOMPARE(workbook.cell(headingRow + 1, 0).type, QStringLiteral("s"));
+
+    // Percentages are percentages, the mean has its two decimals, and a mark, a grade that is
+    // no number and a total that cannot be made are texts.
+    const GradeSheetModel* model = sheet->model;
+    const int firstStudent = headingRow + 2;
+    const auto shownRow = [&](const QString& name) {
+        return firstStudent + int(sheet->sortedModel->sourceRows().indexOf(rowOf(model, name)));
+    };
+    const int percent = columnOf(model, QStringLiteral("Percent"));
+    const WorkbookContents::Cell annPercent =
+        workbook.cell(shownRow(QStringLiteral("Ann Lee")), percent);
+    QCOMPARE(annPercent.numberFormat, QStringLiteral("0.00%"));
+    QCOMPARE(annPercent.value.toDouble(), 0.88);
+    const int mean = firstStudent + model->rowCount() + GradeSheetStatisticsModel::Mean;
+    QCOMPARE(workbook.cell(mean, 0).value, QStringLiteral("Mean"));
+    QCOMPARE(workbook.cell(mean, columnOf(model, QStringLiteral("Quiz 1"))).numberFormat,
+             QStringLiteral("0.00"));
+    const int cy = shownRow(QStringLiteral("Cy Adams"));
+    QCOMPARE(workbook.cell(cy, columnOf(model, QStringLiteral("Test 1"))).value,
+             QStringLiteral("abc"));
+    QCOMPARE(workbook.cell(cy, columnOf(model, QStringLiteral("Total"))).type, QStringLiteral("s"));
+    if (!policy.isEmpty()) {
+        const int essay = columnOf(model, QStringLiteral("Essay"));
+        const WorkbookContents::Cell excused =
+            workbook.cell(shownRow(QStringLiteral("Ann Lee")), essay);
+        const WorkbookContents::Cell missing =
+            workbook.cell(shownRow(QStringLiteral("Ed Fox")), essay);
+        QCOMPARE(excused.type + excused.value, QStringLiteral("sEX"));
+        QCOMPARE(missing.type + missing.value, QStringLiteral("sMI"));
+    }
+}
+
+void GradeSheetTest::exportDialogOffersBothKinds_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("suggestedExtension");
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<bool>("isWorkbook");
+    QTest::newRow("workbook chosen, no extension typed")
+        << 1 << QStringLiteral("math grades") << QStringLiteral("xlsx")
+        << QStringLiteral("math grades.xlsx") << true;
+    QTest::newRow("CSV chosen, .xlsx typed")
+        << 0 << QStringLiteral("math grades.xlsx") << QStringLiteral("csv")
+        << QStringLiteral("math grades.xlsx") << true;
+    QTest::newRow("workbook chosen, .csv typed")
+        << 1 << QStringLiteral("math grades.csv") << QStringLiteral("xlsx")
+        << QStringLiteral("math grades.csv") << false;
+}
+
+void GradeSheetTest::exportDialogOffersBothKinds() {
+    QFETCH(int, kind);
+    QFETCH(QString, typed);
+    QFETCH(QString, suggestedExtension);
+    QFETCH(QString, saved);
+    QFETCH(bool, isWorkbook);
+    TestEnv env;
+    makeClassOfEveryKind(env);
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    const QString folder = env.root() + QLatin1Char('/');
+    QString title;
+    QStringList filters;
+    QString suggested;
+    QTimer::singleShot(0, sheet, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        title = dialog->windowTitle();
+        filters = dialog->nameFilters();
+        // Chosen as the teacher does, in the list of kinds.
+        auto* kinds = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        if (kinds && kind != kinds->currentIndex())
+            QTest::keyClick(kinds, kind > kinds->currentIndex() ? Qt::Key_Down : Qt::Key_Up);
+        suggested = dialog->selectedFiles().value(0);
+        dialog->selectFile(folder + typed);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    sheet->chooseCsvFileAndExport();
+    QCOMPARE(title, QStringLiteral("Export to CSV"));
+    QCOMPARE(filters, (QStringList{QStringLiteral("CSV (*.csv)"),
+                                   QStringLiteral("Excel workbook (*.xlsx)")}));
+    QCOMPARE(QFileInfo(suggested).fileName(),
+             GradeSheetCsv::defaultFileName(className, env.clock.now().date(), suggestedExtension));
+    QCOMPARE(QDir(env.root()).entryList(QDir::Files), QStringList{saved});
+    const WorkbookContents workbook = readWorkbook(folder + saved);
+    QCOMPARE(workbook.error.isEmpty(), isWorkbook);
+    QCOMPARE(env.dialogs.transcript().size(), 0);
+}
+
+void GradeSheetTest::failedWorkbookLeavesNothing() {
+    TestEnv env;
+    makeClassOfEveryKind(env);
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    const QString inMissingFolder = env.root() + QStringLiteral("/no such folder/out.xlsx");
+    QVERIFY(!sheet->exportWorkbookTo(inMissingFolder));
+    QVERIFY(!QFileInfo::exists(inMissingFolder));
+    QCOMPARE(env.dialogs.texts().size(), 1);
+    QVERIFY2(env.dialogs.texts().first().startsWith(
+                 QStringLiteral("The grade sheet could not be saved as \"%1\"; nothing was "
+                                "written there.")
+                     .arg(inMissingFolder)),
+             qPrintable(env.dialogs.texts().first()));
+    QCOMPARE(env.dialogs.transcript().first().icon, MsgIcon::Critical);
+
+    // Refused at the last step, the file saved before stays as it was, and nothing is beside it.
+    const QString path = env.root() + QStringLiteral("/out.xlsx");
+    QVERIFY(sheet->exportWorkbookTo(path));
+    QFile before(path);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray saved = before.readAll();
+    sheet->enterGrade(rowOf(sheet->model, QStringLiteral("Ed Fox")),
+                      columnOf(sheet->model, QStringLiteral("Quiz 1")), QStringLiteral("7"));
+    HostFiles::Faults::failAt(1, HostFiles::Operation::Rename);
+    const bool exported = sheet->exportWorkbookTo(path);
+    HostFiles::Faults::failAt(0);
+    QVERIFY(!exported);
+    QFile after(path);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), saved);
+    QCOMPARE(QDir(env.root()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral("out.xlsx")}));
 }
 
 void GradeSheetTest::printsLandscapePagesWithChart() {
