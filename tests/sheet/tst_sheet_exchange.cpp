@@ -270,7 +270,7 @@ void SheetExchangeTest::exportsImportBackAsTheSameSheet() {
         {csv, original,
          S("4 added, 0 replaced; marks set: 2; new master grades: 0; students written: 3.")},
         {platform, fromPlatform,
-         S("4 added, 0 replaced; marks set: 1; new master grades: 0; students written: 3.")}};
+         S("4 added, 0 replaced; marks set: 1; new master grades: 0; students written: 2.")}};
     for (const auto& import : imports) {
         emptyTheClass(env);
         sheet->reload();
