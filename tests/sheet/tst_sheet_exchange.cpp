@@ -254,6 +254,8 @@ void SheetExchangeTest::exportsImportBackAsTheSameSheet() {
     QCOMPARE(original[0][3], S("EX"));
     const QString csv = env.root() + QStringLiteral("/sheet.csv");
     QVERIFY(sheet->exportCsvTo(csv));
+    const QString workbook = env.root() + QStringLiteral("/sheet.xlsx");
+    QVERIFY(sheet->exportWorkbookTo(workbook));
     const QString platform = env.root() + QStringLiteral("/platform.csv");
     LearningPlatformExport::save(
         platform, LearningPlatformExport::bytes(Paths::classPath(className), className));
@@ -268,6 +270,8 @@ void SheetExchangeTest::exportsImportBackAsTheSameSheet() {
         QString summary;
     } imports[] = {
         {csv, original,
+         S("4 added, 0 replaced; marks set: 2; new master grades: 0; students written: 3.")},
+        {workbook, original,
          S("4 added, 0 replaced; marks set: 2; new master grades: 0; students written: 3.")},
         {platform, fromPlatform,
          S("4 added, 0 replaced; marks set: 1; new master grades: 0; students written: 2.")}};
