@@ -95,6 +95,19 @@ GradeImportDialog::GradeImportDialog(const QString& classPath, const QList<QStri
         setTarget(column, suggested.targets.value(column));
     }
     columnTable->resizeColumnsToContents();
+    // The columns that name the students go nowhere else.
+    const auto showNameColumns = [this] {
+        for (int column = 0; column < columnTable->rowCount(); ++column) {
+            const bool namesStudents = column == nameColumnBox->currentData().toInt() ||
+                                       column == firstNameColumnBox->currentData().toInt();
+            targetBox(column)->setEnabled(!namesStudents);
+            targetBox(column)->setToolTip(
+                namesStudents ? QStringLiteral("This column names the students.") : QString());
+        }
+    };
+    connect(nameColumnBox, &QComboBox::currentIndexChanged, this, showNameColumns);
+    connect(firstNameColumnBox, &QComboBox::currentIndexChanged, this, showNameColumns);
+    showNameColumns();
     auto* mappingLayout = new QVBoxLayout(mappingPage);
     mappingLayout->addLayout(names);
     mappingLayout->addWidget(heading(QStringLiteral("&Columns:"), columnTable, "columnTableLabel"));

@@ -14,6 +14,7 @@
 #include <QMap>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -322,6 +323,14 @@ void SheetExchangeTest::handMadeFileThroughMappingAndPreview() {
     whenImportDialogShows([&](GradeImportDialog* dialog) {
         QCOMPARE(dialog->windowTitle(), S("Import Grades"));
         QCOMPARE(dialog->nameColumnBox->currentText(), S("Name"));
+        // The name column goes nowhere else; choosing another name column frees it.
+        const auto goesTo = [dialog](int column) {
+            return dialog->columnTable->cellWidget(column, 2);
+        };
+        QVERIFY(!goesTo(0)->isEnabled() && goesTo(1)->isEnabled());
+        dialog->nameColumnBox->setCurrentIndex(1);
+        QVERIFY(goesTo(0)->isEnabled() && !goesTo(1)->isEnabled());
+        dialog->nameColumnBox->setCurrentIndex(0);
         dialog->previewButton->click();
         QCOMPARE(previewLines(dialog), expected);
         dialog->reject();
