@@ -1,6 +1,8 @@
 #include "grade_import_dialog.h"
 
 #include "grade_book.h"
+#include "services.h"
+#include "store_error.h"
 #include "student_sheet.h"
 #include "window.h"
 
@@ -182,7 +184,15 @@ GradeImport::Mapping GradeImportDialog::mapping() const {
 }
 
 void GradeImportDialog::preview() {
-    m_plan = GradeImport::plan(m_classPath, m_rows, m_layout, mapping());
+    try {
+        m_plan = GradeImport::plan(m_classPath, m_rows, m_layout, mapping());
+    } catch (const StoreError& error) {
+        msgBox(QStringLiteral("The class could not be read, so what the import would change "
+                              "cannot be shown.\n\n%1")
+                   .arg(error.detail()),
+               MsgButtons::Ok, MsgIcon::Critical);
+        return;
+    }
     fillPreview();
     pages->setCurrentIndex(1);
     previewButton->hide();

@@ -13,6 +13,7 @@
 #include <QItemSelectionModel>
 #include <QMap>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
@@ -354,6 +355,24 @@ void SheetExchangeTest::handMadeFileThroughMappingAndPreview() {
         S("17.5"));
     QCOMPARE(sheet->undoItem->text(), S("&Undo Import"));
     sheet->undo();
+    QCOMPARE(classFiles(env), before);
+
+    // A class that cannot be read at the preview is told, and the dialog stays on the mapping.
+    env.dialogs.clear();
+    whenImportDialogShows([&](GradeImportDialog* dialog) {
+        // The store never follows a link where it keeps its files.
+        const QString roster = env.host(classFile(QStringLiteral("students.txt")));
+        QVERIFY(QFile::rename(roster, roster + QStringLiteral(".real")));
+        QVERIFY(QFile::link(roster + QStringLiteral(".real"), roster));
+        dialog->previewButton->click();
+        QCOMPARE(dialog->pages->currentIndex(), 0);
+        QVERIFY(QFile::remove(roster));
+        QVERIFY(QFile::rename(roster + QStringLiteral(".real"), roster));
+        dialog->reject();
+    });
+    QVERIFY(!sheet->importGradesFrom(file));
+    QCOMPARE(env.dialogs.texts().size(), 1);
+    QVERIFY(env.dialogs.texts().first().startsWith(S("The class could not be read")));
     QCOMPARE(classFiles(env), before);
     QCOMPARE(columnOf(sheet->model, S("Lab")), -1);
 }
