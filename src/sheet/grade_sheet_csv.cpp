@@ -105,9 +105,7 @@ QByteArray bytes(const Table& table) {
             fields.append(Formats::csvField(cell.text, !cell.isNumber));
         lines.append(fields.join(QLatin1Char(',')));
     }
-    // A byte order mark tells spreadsheets that the text is UTF-8.
-    return QByteArrayLiteral("\xEF\xBB\xBF") + lines.join(QStringLiteral("\r\n")).toUtf8() +
-           QByteArrayLiteral("\r\n");
+    return Formats::csvDocument(lines);
 }
 
 XlsxWriter::Table workbook(const Table& table, const QString& sheetName) {
@@ -131,9 +129,4 @@ QString defaultFileName(const QString& className, const QDate& date, const QStri
            QLatin1Char('.') + extension;
 }
 
-void save(const QString& hostPath, const QByteArray& bytes) {
-    HostFiles::AtomicWriter file(hostPath, hostPath);
-    file.write(bytes);
-    file.commit();
-}
 } // namespace GradeSheetCsv

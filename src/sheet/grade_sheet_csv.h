@@ -40,6 +40,4 @@ XlsxWriter::Table workbook(const Table& table, const QString& sheetName);
 // "Math 7 2005-06-24.csv"; "Math 7 2005-06-24.xlsx" for that extension.
 QString defaultFileName(const QString& className, const QDate& date,
                         const QString& extension = QStringLiteral("csv"));
-// Writes beside the file and renames into place. Throws StoreError.
-void save(const QString& hostPath, const QByteArray& bytes);
 } // namespace GradeSheetCsv

@@ -13,6 +13,7 @@
 #include "grade_sheet_model.h"
 #include "grade_sheet_print.h"
 #include "grade_sheet_statistics.h"
+#include "host_files.h"
 #include "learning_platform_export.h"
 #include "names.h"
 #include "one_roster.h"
@@ -728,10 +729,13 @@ void GradeSheetWindow::tellJournalOutcome(const EditJournal::Outcome& outcome) {
     if (!outcome.done && outcome.changedFile.isEmpty())
         return;
     reload();
-    if (!outcome.done)
-        return;
+    if (outcome.done)
+        tellFilesChanged(outcome.files);
+}
+
+void GradeSheetWindow::tellFilesChanged(const QStringList& logicalPaths) {
     WindowRegistry& windows = WindowRegistry::instance();
-    for (const QString& file : outcome.files) {
+    for (const QString& file : logicalPaths) {
         if (file == GradingPolicy::path(loadedClassPath()))
             windows.tellPolicyChanged(loadedClassPath(), this);
         else
@@ -919,7 +923,7 @@ bool GradeSheetWindow::exportTo(const QString& hostPath, ExportKind kind) {
         if (kind == ExportKind::Workbook)
             XlsxWriter::save(hostPath, hostPath, GradeSheetCsv::workbook(table, loadedClass()));
         else
-            GradeSheetCsv::save(hostPath, GradeSheetCsv::bytes(table));
+            HostFiles::writeFile(hostPath, hostPath, GradeSheetCsv::bytes(table));
         return true;
     } catch (const StoreError& error) {
         msgBox(QStringLiteral("The grade sheet could not be saved as \"%1\"; nothing was "
@@ -989,8 +993,8 @@ void GradeSheetWindow::exportForLearningPlatform() {
     if (path.isEmpty())
         return;
     try {
-        LearningPlatformExport::save(
-            path, LearningPlatformExport::bytes(loadedClassPath(), loadedClass()));
+        HostFiles::writeFile(path, path,
+                             LearningPlatformExport::bytes(loadedClassPath(), loadedClass()));
     } catch (const StoreError& error) {
         msgBox(QStringLiteral("The grades could not be saved as \"%1\"; nothing was written there."
                               "\n\n%2")
@@ -1012,7 +1016,7 @@ void GradeSheetWindow::exportOneRoster() {
     try {
         const OneRoster::Exported exported =
             OneRoster::build(loadedClassPath(), loadedClass(), *settings, now);
-        OneRoster::save(path, exported.zip);
+        HostFiles::writeFile(path, path, exported.zip);
         if (!exported.leftOut.isEmpty())
             msgBox(QStringLiteral("The OneRoster set was saved without:\n\n") +
                        exported.leftOut.join(QLatin1Char('\n')),
@@ -1049,14 +1053,12 @@ bool GradeSheetWindow::importGradesFrom(const QString& hostPath) {
     if (dialog.exec() != QDialog::Accepted)
         return false;
     const GradeImport::Plan& plan = dialog.plan();
+    const QStringList files = GradeImport::filesOf(loadedClassPath(), plan);
     GradeImport::Applied applied;
-    recordEdit(QStringLiteral("Import"), GradeImport::filesOf(loadedClassPath(), plan),
+    recordEdit(QStringLiteral("Import"), files,
                [&] { applied = GradeImport::apply(loadedClassPath(), plan); });
     reload();
-    WindowRegistry& windows = WindowRegistry::instance();
-    for (const GradeImport::StudentPart& part : plan.students)
-        windows.tellGradeFileChanged(part.gradeFile, this);
-    windows.tellPolicyChanged(loadedClassPath(), this);
+    tellFilesChanged(files);
 
     QStringList summary;
     int added = 0;

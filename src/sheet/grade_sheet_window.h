@@ -152,6 +152,8 @@ private:
     // Shows what undoing or redoing left, and tells the windows of the files it wrote.
     void tellJournalOutcome(const EditJournal::Outcome& outcome);
     void updateUndoItems();
+    // Tells the other windows of the class's files an edit wrote.
+    void tellFilesChanged(const QStringList& logicalPaths);
     void tellReadProblemsOnce();
     void layoutColumns();
     void updateHistogram();

@@ -6,10 +6,6 @@
 #include "store_error.h"
 
 namespace {
-std::optional<QByteArray> contentsOf(const QString& logicalPath) {
-    return FileOps::readFileIfPresent(logicalPath);
-}
-
 void putContents(const QString& logicalPath, const std::optional<QByteArray>& contents) {
     const QString host = FileOps::hostPath(logicalPath);
     if (!contents) {
@@ -17,9 +13,7 @@ void putContents(const QString& logicalPath, const std::optional<QByteArray>& co
             HostFiles::removeFile(host, logicalPath);
         return;
     }
-    HostFiles::AtomicWriter file(host, logicalPath);
-    file.write(*contents);
-    file.commit();
+    HostFiles::writeFile(host, logicalPath, *contents);
 }
 } // namespace
 
@@ -35,7 +29,7 @@ void EditJournal::Recording::addFiles(const QStringList& logicalPaths) {
             continue;
         m_paths.append(path);
         try {
-            m_before.append(contentsOf(path));
+            m_before.append(FileOps::readFileIfPresent(path));
         } catch (const StoreError&) {
             m_readable = false;
             m_before.append(std::nullopt);
@@ -49,7 +43,7 @@ EditJournal::Recording::~Recording() {
     Step step{m_what, {}};
     try {
         for (int i = 0; i < m_paths.size(); ++i) {
-            std::optional<QByteArray> after = contentsOf(m_paths[i]);
+            std::optional<QByteArray> after = FileOps::readFileIfPresent(m_paths[i]);
             if (after != m_before[i])
                 step.files.append({m_paths[i], m_before[i], std::move(after)});
         }
@@ -91,7 +85,7 @@ EditJournal::Outcome EditJournal::put(QList<Step>& from, QList<Step>& done, bool
     try {
         DataFolder::Scope scope;
         for (const FileState& file : step.files) {
-            if (contentsOf(file.path) != expected(file)) {
+            if (FileOps::readFileIfPresent(file.path) != expected(file)) {
                 outcome.changedFile = file.path;
                 return outcome;
             }

@@ -115,4 +115,9 @@ QString csvField(const QString& text, bool isText) {
     }
     return value;
 }
+
+QByteArray csvDocument(const QStringList& lines) {
+    return QByteArrayLiteral("\xEF\xBB\xBF") + lines.join(QStringLiteral("\r\n")).toUtf8() +
+           QByteArrayLiteral("\r\n");
+}
 } // namespace Formats

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 // Dates, times and percentages as the teacher's locale writes them (QLocale's default).
 namespace Formats {
@@ -30,4 +32,7 @@ QString plainNumber(double value);
 // fields a program rather than a spreadsheet reads, are given with isText false and left as
 // they are.
 QString csvField(const QString& text, bool isText);
+// Lines of fields as a CSV file spreadsheets and importers read: UTF-8 after a byte order mark,
+// each line ended by CR LF.
+QByteArray csvDocument(const QStringList& lines);
 } // namespace Formats

@@ -404,4 +404,10 @@ void AtomicWriter::commit() {
     syncFolder(folderOf(m_host));
 }
 
+void writeFile(const QString& host, const QString& shown, const QByteArray& bytes) {
+    AtomicWriter file(host, shown);
+    file.write(bytes);
+    file.commit();
+}
+
 } // namespace HostFiles

@@ -121,4 +121,8 @@ private:
     qint64 m_sentToDisk = 0;
 };
 
+// A whole file written through an AtomicWriter: the old file stays as it was on any failure,
+// which throws StoreError.
+void writeFile(const QString& host, const QString& shown, const QByteArray& bytes);
+
 } // namespace HostFiles

@@ -122,20 +122,12 @@ QByteArray bytes(const QString& classPath, const QString& className) {
         }
         endLine();
     }
-    // A byte order mark tells spreadsheets and importers that the text is UTF-8.
-    return QByteArrayLiteral("\xEF\xBB\xBF") + lines.join(QStringLiteral("\r\n")).toUtf8() +
-           QByteArrayLiteral("\r\n");
+    return Formats::csvDocument(lines);
 }
 
 QString defaultFileName(const QString& className, const QDate& date) {
     return className + QLatin1Char(' ') + date.toString(QStringLiteral("yyyy-MM-dd")) +
            QStringLiteral(" platform.csv");
-}
-
-void save(const QString& hostPath, const QByteArray& bytes) {
-    HostFiles::AtomicWriter file(hostPath, hostPath);
-    file.write(bytes);
-    file.commit();
 }
 
 } // namespace LearningPlatformExport

@@ -21,7 +21,5 @@ namespace LearningPlatformExport {
 QByteArray bytes(const QString& classPath, const QString& className);
 // "Math 7 2005-06-24 platform.csv"
 QString defaultFileName(const QString& className, const QDate& date);
-// Writes beside the file and renames into place. Throws StoreError.
-void save(const QString& hostPath, const QByteArray& bytes);
 
 } // namespace LearningPlatformExport

@@ -342,10 +342,4 @@ QString defaultFileName(const QString& className, const QDate& date) {
            QStringLiteral(" OneRoster.zip");
 }
 
-void save(const QString& hostPath, const QByteArray& zip) {
-    HostFiles::AtomicWriter file(hostPath, hostPath);
-    file.write(zip);
-    file.commit();
-}
-
 } // namespace OneRoster

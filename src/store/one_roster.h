@@ -42,7 +42,5 @@ Exported build(const QString& classPath, const QString& className,
                const OneRosterSettings::Settings& settings, const QDateTime& now);
 // "Math 7 2005-06-24 OneRoster.zip"
 QString defaultFileName(const QString& className, const QDate& date);
-// Writes beside the file and renames into place. Throws StoreError.
-void save(const QString& hostPath, const QByteArray& zip);
 
 } // namespace OneRoster

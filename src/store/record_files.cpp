@@ -93,9 +93,7 @@ QByteArray readExisting(const QString& logicalPath, const QString& host) {
 // the disk, so a failure at any point leaves the old file as it was.
 void replaceAtomically(const QString& logicalPath, const QString& host, const QByteArray& bytes) {
     checkWritable(logicalPath, host);
-    HostFiles::AtomicWriter file(host, logicalPath);
-    file.write(bytes);
-    file.commit();
+    HostFiles::writeFile(host, logicalPath, bytes);
 }
 } // namespace
 

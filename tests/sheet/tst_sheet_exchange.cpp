@@ -1,5 +1,6 @@
 #include "grade_import_dialog.h"
 #include "grading_policy.h"
+#include "host_files.h"
 #include "learning_platform_export.h"
 #include "sheet_fixture.h"
 #include "window_registry.h"
@@ -259,8 +260,8 @@ void SheetExchangeTest::exportsImportBackAsTheSameSheet() {
     const QString workbook = env.root() + QStringLiteral("/sheet.xlsx");
     QVERIFY(sheet->exportWorkbookTo(workbook));
     const QString platform = env.root() + QStringLiteral("/platform.csv");
-    LearningPlatformExport::save(
-        platform, LearningPlatformExport::bytes(Paths::classPath(className), className));
+    HostFiles::writeFile(platform, platform,
+                         LearningPlatformExport::bytes(Paths::classPath(className), className));
 
     // A learning platform knows no missing mark: its file leaves Cy's Test 1 empty, so Cy has
     // nothing graded after that import.

@@ -1,6 +1,7 @@
 #include "cell_comments.h"
 #include "drives.h"
 #include "grading_policy.h"
+#include "host_files.h"
 #include "one_roster.h"
 #include "one_roster_ids.h"
 #include "record_files.h"
@@ -125,7 +126,7 @@ void OneRosterTest::checkerAcceptsTheSet() {
     const OneRoster::Exported exported =
         OneRoster::build(classPath, className, settings, env.clock.now());
     const QString zipPath = env.root() + QStringLiteral("/set.zip");
-    OneRoster::save(zipPath, exported.zip);
+    HostFiles::writeFile(zipPath, zipPath, exported.zip);
 
     const Checked checked = runChecker(zipPath);
     QCOMPARE(checked.output, QStringLiteral("ok: 10 files; 1 orgs, 1 academicSessions, 1 courses, "
