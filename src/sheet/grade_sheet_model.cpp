@@ -53,23 +53,28 @@ void GradeSheetModel::load(const QString& classPath) {
     m_students.reserve(names.size());
     m_hasOther = false;
     const Names::FileSharing sharing(names);
+    // Every grade file lies in the class folder, which is checked once for them all.
+    const Drives::ListingScope oneFolder;
+    qsizetype lastRecords = 0;
     for (const QString& name : names) {
         Student student;
         student.name = name;
         // A student whose files cannot be opened (among them two students whose files would be
         // one file) is neither read nor written here.
         student.problem = GradeBook::studentFiles(name, sharing).problem;
-        readStudent(student);
+        readStudent(student, lastRecords);
+        lastRecords = student.grades.records.size();
         m_hasOther = m_hasOther || student.cells.last().records > 0;
         m_students.append(std::move(student));
     }
     endResetModel();
 }
 
-void GradeSheetModel::readStudent(Student& student) const {
+void GradeSheetModel::readStudent(Student& student, qsizetype expectedRecords) const {
     student.grades = {};
     if (student.problem.isEmpty())
-        student.grades = GradeBook::readStudentGrades(Paths::gradeFile(m_classPath, student.name));
+        student.grades = GradeBook::readSharedStudentGrades(
+            Paths::gradeFile(m_classPath, student.name), expectedRecords);
     student.cells = m_columns.cellsOf(student.grades);
     workOutGrade(student);
 }
@@ -246,12 +251,17 @@ std::optional<double> GradeSheetModel::number(int row, int column) const {
     switch (kind(column)) {
     case ColumnKind::Name:
         return std::nullopt;
-    case ColumnKind::Grade:
-        if (mark(row, column) != GradingPolicy::Mark::None &&
-            (mark(row, column) == GradingPolicy::Mark::Excused ||
-             student.cells[column - 1].records == 0))
+    case ColumnKind::Grade: {
+        // Asked for every cell when the statistics are worked out, so the mark is read here
+        // without asking for the column's kind again.
+        const Cell& cell = student.cells[column - 1];
+        const GradingPolicy::Mark marked =
+            student.marks.isEmpty() ? GradingPolicy::Mark::None : student.marks[column - 1];
+        if (marked == GradingPolicy::Mark::Excused ||
+            (marked != GradingPolicy::Mark::None && cell.records == 0))
             return std::nullopt;
-        return student.cells[column - 1].value;
+        return cell.value;
+    }
     case ColumnKind::Other:
         return student.cells.last().value;
     case ColumnKind::PolicyGrade:

@@ -115,7 +115,8 @@ private:
         QList<GradingPolicy::Mark> marks;
     };
 
-    void readStudent(Student& student) const;
+    // Reads a student's grades; `expectedRecords` (the last student's count) makes room at once.
+    void readStudent(Student& student, qsizetype expectedRecords = 0) const;
     int gradeColumns() const { return m_columns.count(); }
     int firstOtherColumn() const { return 1 + gradeColumns(); }
     int totalColumn() const { return firstOtherColumn() + (m_hasOther ? 1 : 0); }

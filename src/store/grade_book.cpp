@@ -215,6 +215,21 @@ StudentGrades readStudentGrades(const QString& gradeFile) {
     return student;
 }
 
+StudentGrades readSharedStudentGrades(const QString& gradeFile, qsizetype expectedRecords) {
+    QList<GradeRecord> records;
+    records.reserve(expectedRecords);
+    QString fileText;
+    StudentGrades student = readStudentGrades(
+        gradeFile,
+        [&records](QString&& description, Value&& grade, std::optional<double> number) {
+            records.append({std::move(description), std::move(grade), number});
+        },
+        &fileText);
+    student.records = std::move(records);
+    student.fileText = std::move(fileText);
+    return student;
+}
+
 StudentGrades readStudentGrades(const QString& gradeFile, const GradeTaker& take,
                                 QString* fileText) {
     StudentGrades student;

@@ -103,11 +103,18 @@ struct StudentGrades {
     // records were read up to and including it: a window that stops there shows those rows.
     std::optional<StoreError> firstFailure;
     qsizetype rowsBeforeStop = 0;
+    // Read by readSharedStudentGrades: the file's text, which the records' descriptions and
+    // texts are parts of. Records taken out of this whole must not outlive it.
+    QString fileText;
 };
 // Makes a student's grade file empty when it is missing; true when it was made.
 bool createStudentFileIfMissing(const QString& gradeFile);
 // A missing grade file has no records and a total of 0.
 StudentGrades readStudentGrades(const QString& gradeFile);
+// The same for a window that reads a whole class and keeps it: the records' texts are parts of
+// the file's text (kept in `fileText`) rather than strings of their own, and room is made for
+// `expectedRecords` at once, which is one allocation a file instead of several a record.
+StudentGrades readSharedStudentGrades(const QString& gradeFile, qsizetype expectedRecords);
 // The same reading for a caller that makes its own rows: each record is handed to `take` as it
 // is read, and `records` stays empty. Given `fileText`, the texts handed on are not copies of
 // their own but parts of the file's text, which is put there and must be kept while they are

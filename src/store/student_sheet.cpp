@@ -18,8 +18,14 @@ QList<Cell> Columns::cellsOf(const GradeBook::StudentGrades& grades) const {
     const QList<GradeBook::GradeRecord>& records = grades.records;
     QList<Cell> cells(count() + 1);
     QList<int> columnOfRecord(records.size());
+    // A grade file mostly lists the descriptions in the master order, so the column after the
+    // last one found is tried before the look-up.
+    int next = 0;
     for (qsizetype i = 0; i < records.size(); ++i) {
-        const int at = columnOf(records[i].description);
+        const QString& description = records[i].description;
+        const int at =
+            next < count() && m_descriptions[next] == description ? next : columnOf(description);
+        next = at + 1;
         columnOfRecord[i] = at;
         Cell& cell = cells[at];
         if (cell.records++ == 0) {

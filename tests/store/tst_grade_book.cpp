@@ -1,5 +1,6 @@
 #include "drives.h"
 #include "grade_book.h"
+#include "student_sheet.h"
 #include "test_env.h"
 
 #include <QtTest>
@@ -23,6 +24,8 @@ private slots:
     void storeGradeKeepsUnreadableFile();
     void studentFilesVerdicts_data();
     void studentFilesVerdicts();
+    void cellsOfStudent_data();
+    void cellsOfStudent();
 };
 
 namespace {
@@ -311,6 +314,52 @@ void GradeBookTest::studentFilesVerdicts() {
     QCOMPARE(int(files.verdict), verdict);
     QCOMPARE(files.otherStudent, other);
     QCOMPARE(files.problem.isEmpty(), files.open());
+}
+
+// A student's records ("description=grade", joined by "|") laid against the master descriptions
+// A, B and C, whatever their order: each cell as "records:value:shown" ("-" for no value), the
+// last one the grades of no master description. Several records add up as the totals do, halves
+// to even after each addition.
+void GradeBookTest::cellsOfStudent_data() {
+    QTest::addColumn<QString>("records");
+    QTest::addColumn<QString>("cells");
+    QTest::newRow("master order") << QStringLiteral("A=1|B=2|C=3")
+                                  << QStringLiteral("1:1:|1:2:|1:3:|0:-:");
+    QTest::newRow("other order") << QStringLiteral("C=3|A=1|B=2")
+                                 << QStringLiteral("1:1:|1:2:|1:3:|0:-:");
+    QTest::newRow("gaps and no master")
+        << QStringLiteral("B=2|Quiz=4|A=1") << QStringLiteral("1:1:|1:2:|0:-:|1:4:");
+    QTest::newRow("several of one")
+        << QStringLiteral("A=1|A=2.5|B=2|A=3") << QStringLiteral("3:7:7|1:2:|0:-:|0:-:");
+    QTest::newRow("several, one no number")
+        << QStringLiteral("B=2|B= x |C=3") << QStringLiteral("0:-:|2:-:2 + x|1:3:|0:-:");
+}
+
+void GradeBookTest::cellsOfStudent() {
+    QFETCH(QString, records);
+    QFETCH(QString, cells);
+    const QChar eq = QLatin1Char('=');
+    GradeBook::MasterGrades master;
+    for (const char* description : {"A", "B", "C"})
+        master.grades.append({QString::fromLatin1(description), Value::number(10)});
+    GradeBook::StudentGrades grades;
+    const QStringList given = records.split(QLatin1Char('|'));
+    for (const QString& record : given)
+        grades.records.append(
+            GradeBook::makeRecord(record.section(eq, 0, 0), record.section(eq, 1)));
+    const StudentSheet::Columns columns(master);
+    QStringList made;
+    for (const StudentSheet::Cell& cell : columns.cellsOf(grades)) {
+        made.append(
+            QStringLiteral("%1:%2:%3")
+                .arg(cell.records)
+                .arg(cell.value ? QString::number(*cell.value) : QStringLiteral("-"), cell.shown));
+        // A cell of one record shows that record as it is stored.
+        if (cell.records == 1)
+            QCOMPARE(StudentSheet::shownText(grades, cell),
+                     given[cell.firstRecord].section(eq, 1).trimmed());
+    }
+    QCOMPARE(made.join(QLatin1Char('|')), cells);
 }
 
 QTEST_MAIN(GradeBookTest)
