@@ -46,29 +46,39 @@ GradeSheetStatisticsModel::GradeSheetStatisticsModel(const GradeSheetModel* shee
 
 void GradeSheetStatisticsModel::recompute() {
     beginResetModel();
-    m_columns.clear();
-    for (int column = 0; column < m_sheet->columnCount(); ++column)
-        m_columns.append(statisticsOf(column));
+    m_columns = statisticsOf(0, m_sheet->columnCount() - 1);
     endResetModel();
 }
 
 void GradeSheetStatisticsModel::recomputeColumns(int first, int last) {
-    for (int column = first; column <= last; ++column)
-        m_columns[column] = statisticsOf(column);
+    const QList<ColumnStatistics> columns = statisticsOf(first, last);
+    std::copy(columns.cbegin(), columns.cend(), m_columns.begin() + first);
     emit dataChanged(index(0, first), index(MeasureCount - 1, last));
 }
 
-ColumnStatistics GradeSheetStatisticsModel::statisticsOf(int column) const {
-    QList<double> values;
-    if (m_sheet->hasStatistics(column)) {
-        const int rows = m_sheet->rowCount();
-        values.reserve(rows);
-        for (int row = 0; row < rows; ++row) {
-            if (const auto number = m_sheet->number(row, column))
-                values.append(*number);
+QList<ColumnStatistics> GradeSheetStatisticsModel::statisticsOf(int first, int last) const {
+    // Gathered a row at a time, as the sheet keeps its cells: a column at a time would visit
+    // every student's row once for each column.
+    QList<int> counted;
+    QList<QList<double>> values(qMax(0, last - first + 1));
+    const int rows = m_sheet->rowCount();
+    for (int column = first; column <= last; ++column) {
+        if (m_sheet->hasStatistics(column)) {
+            counted.append(column);
+            values[column - first].reserve(rows);
         }
     }
-    return ColumnStatistics::of(values);
+    for (int row = 0; row < rows; ++row) {
+        for (int column : counted) {
+            if (const auto number = m_sheet->number(row, column))
+                values[column - first].append(*number);
+        }
+    }
+    QList<ColumnStatistics> columns;
+    columns.reserve(values.size());
+    for (QList<double>& column : values)
+        columns.append(ColumnStatistics::of(std::move(column)));
+    return columns;
 }
 
 int GradeSheetStatisticsModel::rowCount(const QModelIndex& parent) const {

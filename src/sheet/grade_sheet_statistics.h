@@ -41,7 +41,8 @@ public:
 private:
     void recompute();
     void recomputeColumns(int first, int last);
-    ColumnStatistics statisticsOf(int column) const;
+    // The statistics of the columns from `first` to `last`.
+    QList<ColumnStatistics> statisticsOf(int first, int last) const;
 
     const GradeSheetModel* m_sheet;
     QList<ColumnStatistics> m_columns;
