@@ -205,17 +205,9 @@ bool createStudentFileIfMissing(const QString& gradeFile) {
     return createIfMissing(gradeFile);
 }
 
-StudentGrades readStudentGrades(const QString& gradeFile) {
-    QList<GradeRecord> records;
-    StudentGrades student = readStudentGrades(
-        gradeFile, [&records](QString&& description, Value&& grade, std::optional<double> number) {
-            records.append({std::move(description), std::move(grade), number});
-        });
-    student.records = std::move(records);
-    return student;
-}
-
-StudentGrades readSharedStudentGrades(const QString& gradeFile, qsizetype expectedRecords) {
+namespace {
+StudentGrades readWithRecords(const QString& gradeFile, qsizetype expectedRecords,
+                              bool shareTexts) {
     QList<GradeRecord> records;
     records.reserve(expectedRecords);
     QString fileText;
@@ -224,10 +216,19 @@ StudentGrades readSharedStudentGrades(const QString& gradeFile, qsizetype expect
         [&records](QString&& description, Value&& grade, std::optional<double> number) {
             records.append({std::move(description), std::move(grade), number});
         },
-        &fileText);
+        shareTexts ? &fileText : nullptr);
     student.records = std::move(records);
     student.fileText = std::move(fileText);
     return student;
+}
+} // namespace
+
+StudentGrades readStudentGrades(const QString& gradeFile) {
+    return readWithRecords(gradeFile, 0, false);
+}
+
+StudentGrades readSharedStudentGrades(const QString& gradeFile, qsizetype expectedRecords) {
+    return readWithRecords(gradeFile, expectedRecords, true);
 }
 
 StudentGrades readStudentGrades(const QString& gradeFile, const GradeTaker& take,
