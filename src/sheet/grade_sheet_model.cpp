@@ -13,6 +13,16 @@
 #include <QFont>
 #include <QLocale>
 
+namespace {
+// The records' texts are parts of the text of the file they were read from, which the next
+// reading of the student lets go, while a text given out is kept (by the views, or by a reload
+// comparing before and after): it is a string of its own.
+QString ownCopy(QString text) {
+    text.detach();
+    return text;
+}
+} // namespace
+
 QLocale sheetLocale() {
     QLocale locale;
     locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
@@ -291,10 +301,10 @@ QString GradeSheetModel::text(int row, int column) const {
             return QStringLiteral("EX");
         if (marked == GradingPolicy::Mark::Missing && cell.records == 0)
             return QStringLiteral("MI");
-        return StudentSheet::shownText(student.grades, cell);
+        return ownCopy(StudentSheet::shownText(student.grades, cell));
     }
     case ColumnKind::Other:
-        return StudentSheet::shownText(student.grades, student.cells.last());
+        return ownCopy(StudentSheet::shownText(student.grades, student.cells.last()));
     case ColumnKind::PolicyGrade: {
         if (student.result.notKnown)
             return GradeBook::notKnownMark();

@@ -122,6 +122,7 @@ private slots:
     void openStudentWindowShowsTheChange();
     void showsWhatTheStudentWindowStored();
     void neverReplacesAGradeItDidNotShow();
+    void shownTextsOutliveTheirReading();
     void sorting();
     void keyboardOnly();
     void opensWithinTheScreen();
@@ -430,6 +431,25 @@ void GradeSheetTest::neverReplacesAGradeItDidNotShow() {
     // Typed again, it replaces the grade now shown.
     QVERIFY(sheet->enterGrade(ed, essay, QStringLiteral("7")));
     QCOMPARE(env.readFile(gradeFileOf(QStringLiteral("Ed Fox"))), crlf(L({"\"Essay\",\"7\""})));
+}
+
+// What a cell shows stays what it was after the student is read again: the views and the
+// sheet's own reload keep texts while the file they were read from is let go. (The tests' memory
+// checker fills freed memory, so a text that still pointed into it would read as garbage.)
+void GradeSheetTest::shownTextsOutliveTheirReading() {
+    TestEnv env;
+    makeClassOfEveryKind(env);
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    const int ann = rowOf(sheet->model, QStringLiteral("Ann Lee"));
+    const int test = columnOf(sheet->model, QStringLiteral("Test 1"));
+    const QString before = sheet->model->text(ann, test);
+    QCOMPARE(before, QStringLiteral("45"));
+    env.writeFile(gradeFileOf(QStringLiteral("Ann Lee")),
+                  crlf(L({"\"Quiz 1\",\"7\"", "\"Test 1\",\"38\"", "\"Essay\",\"30\""})));
+    sheet->model->reloadStudent(ann);
+    QCOMPARE(sheet->model->text(ann, test), QStringLiteral("38"));
+    QCOMPARE(before, QStringLiteral("45"));
 }
 
 void GradeSheetTest::sorting() {
