@@ -1,7 +1,6 @@
 #include "edit_journal.h"
 
 #include "data_folder.h"
-#include "drives.h"
 #include "file_ops.h"
 #include "host_files.h"
 #include "store_error.h"
@@ -25,8 +24,6 @@ EditJournal::Recording::Recording(EditJournal& journal, const QString& what,
 }
 
 void EditJournal::Recording::addFiles(const QStringList& logicalPaths) {
-    // A step's files lie in one class folder; each that is missing would list it again.
-    const Drives::ListingScope sameFolder;
     for (const QString& path : logicalPaths) {
         if (m_paths.contains(path))
             continue;
@@ -45,7 +42,6 @@ EditJournal::Recording::~Recording() {
         return;
     Step step{m_what, {}};
     try {
-        const Drives::ListingScope sameFolder;
         for (int i = 0; i < m_paths.size(); ++i) {
             std::optional<QByteArray> after = FileOps::readFileIfPresent(m_paths[i]);
             if (after != m_before[i])
@@ -88,7 +84,6 @@ EditJournal::Outcome EditJournal::put(QList<Step>& from, QList<Step>& done, bool
         outcome.files.append(file.path);
     try {
         DataFolder::Scope scope;
-        const Drives::ListingScope sameFolder;
         for (const FileState& file : step.files) {
             if (FileOps::readFileIfPresent(file.path) != expected(file)) {
                 outcome.changedFile = file.path;
