@@ -151,10 +151,8 @@ QString GradeSheetModel::policySummary() const {
 }
 
 GradingPolicy::Mark GradeSheetModel::mark(int row, int column) const {
-    const QList<GradingPolicy::Mark>& marks = m_students[row].marks;
-    if (marks.isEmpty() || kind(column) != ColumnKind::Grade)
-        return GradingPolicy::Mark::None;
-    return marks[column - 1];
+    return kind(column) == ColumnKind::Grade ? m_students[row].markIn(column - 1)
+                                             : GradingPolicy::Mark::None;
 }
 
 bool GradeSheetModel::dropped(int row, int column) const {
@@ -262,11 +260,8 @@ std::optional<double> GradeSheetModel::number(int row, int column) const {
     case ColumnKind::Name:
         return std::nullopt;
     case ColumnKind::Grade: {
-        // Asked for every cell when the statistics are worked out, so the mark is read here
-        // without asking for the column's kind again.
         const Cell& cell = student.cells[column - 1];
-        const GradingPolicy::Mark marked =
-            student.marks.isEmpty() ? GradingPolicy::Mark::None : student.marks[column - 1];
+        const GradingPolicy::Mark marked = student.markIn(column - 1);
         if (marked == GradingPolicy::Mark::Excused ||
             (marked != GradingPolicy::Mark::None && cell.records == 0))
             return std::nullopt;
@@ -295,7 +290,7 @@ QString GradeSheetModel::text(int row, int column) const {
         return student.name;
     case ColumnKind::Grade: {
         const Cell& cell = student.cells[column - 1];
-        const GradingPolicy::Mark marked = mark(row, column);
+        const GradingPolicy::Mark marked = student.markIn(column - 1);
         // Excused wins over a grade stored since; a grade stored since ends Missing.
         if (marked == GradingPolicy::Mark::Excused)
             return QStringLiteral("EX");

@@ -113,6 +113,10 @@ private:
         GradingPolicy::Result result;
         // The marks of the grade columns; empty when the student has none.
         QList<GradingPolicy::Mark> marks;
+        // The mark of a grade column, counted from 0.
+        GradingPolicy::Mark markIn(int gradeColumn) const {
+            return marks.isEmpty() ? GradingPolicy::Mark::None : marks[gradeColumn];
+        }
     };
 
     // Reads a student's grades; `expectedRecords` (the last student's count) makes room at once.
