@@ -1,7 +1,7 @@
 #include "cell_comments.h"
 #include "drives.h"
 #include "store_checks.h"
-#include "test_env.h"
+#include "store_env.h"
 
 #include <QtTest>
 
@@ -18,14 +18,14 @@ private slots:
 namespace {
 const QString classPath = QStringLiteral("c:\\program files\\tvdata\\Math 7\\");
 
-void makeClass(const TestEnv& env) {
+void makeClass(const StoreEnv& env) {
     env.writeFile(Paths::studentsFile(classPath), "\"Ann Lee\"\r\n\"Bo\"\r\n");
     env.writeFile(Paths::masterGradesFile(classPath), "\"Quiz 1\",10\r\n\"Essay\",40\r\n");
 }
 } // namespace
 
 void CellCommentsTest::storeReplaceAndRemove() {
-    TestEnv env;
+    StoreEnv env;
     makeClass(env);
     CellComments::store(classPath, QStringLiteral("Bo"), QStringLiteral("Essay"),
                         QStringLiteral("  Late, but well argued. "));
@@ -63,7 +63,7 @@ void CellCommentsTest::storeReplaceAndRemove() {
 }
 
 void CellCommentsTest::refusals() {
-    TestEnv env;
+    StoreEnv env;
     makeClass(env);
     QCOMPARE(failureNumberOf([] {
                  CellComments::store(classPath, QStringLiteral("Bo"), QStringLiteral("Essay"),

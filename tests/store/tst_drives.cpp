@@ -2,7 +2,7 @@
 #include "file_ops.h"
 #include "record_files.h"
 #include "store_checks.h"
-#include "test_env.h"
+#include "store_env.h"
 
 #include <QtTest>
 #include <chrono>
@@ -18,6 +18,7 @@ private slots:
     void namesMatchTheCaseOnDisk_data();
     void namesMatchTheCaseOnDisk();
     void keptListingsFollowTheFolder();
+    void listingsKeptBetweenSteps();
     void floppyDriveNotReady();
     void refusesPathsOutOfTheDrive_data();
     void refusesPathsOutOfTheDrive();
@@ -43,7 +44,7 @@ void DrivesTest::mapsLogicalPaths_data() {
 void DrivesTest::mapsLogicalPaths() {
     QFETCH(QString, logical);
     QFETCH(QString, below);
-    TestEnv env;
+    StoreEnv env;
     QCOMPARE(Drives::hostPath(logical), env.root() + below);
 }
 
@@ -72,7 +73,7 @@ void DrivesTest::namesMatchTheCaseOnDisk_data() {
 void DrivesTest::namesMatchTheCaseOnDisk() {
     QFETCH(QString, logical);
     QFETCH(QString, below);
-    TestEnv env;
+    StoreEnv env;
     env.writeFile(QStringLiteral("c:\\program files\\tvdata\\Math 7\\students.txt"), "");
     env.writeFile(QStringLiteral("c:\\program files\\tvdata\\Math 7\\Ann Lee.txt"), "");
     for (const char* name : {"Cy.txt", "CY.txt", "cY.txt"})
@@ -86,7 +87,7 @@ void DrivesTest::namesMatchTheCaseOnDisk() {
 }
 
 void DrivesTest::keptListingsFollowTheFolder() {
-    TestEnv env;
+    StoreEnv env;
     const QString folder = QStringLiteral("c:\\program files\\tvdata\\Math 7\\");
     env.writeFile(folder + QStringLiteral("students.txt"), "");
     const Drives::ListingScope scope;
@@ -106,8 +107,38 @@ void DrivesTest::keptListingsFollowTheFolder() {
              below + QStringLiteral("Bob.txt"));
 }
 
+void DrivesTest::listingsKeptBetweenSteps() {
+    StoreEnv env;
+    const QString folder = QStringLiteral("c:\\program files\\tvdata\\Math 7\\");
+    env.writeFile(folder + QStringLiteral("students.txt"), "");
+    const QString below = env.root() + QStringLiteral("/c/program files/tvdata/Math 7/");
+    const std::filesystem::path hostFolder = below.toStdString();
+    const auto setBack = [&hostFolder](std::chrono::seconds by) {
+        std::filesystem::last_write_time(hostFolder,
+                                         std::filesystem::last_write_time(hostFolder) - by);
+    };
+    const auto found = [&folder, &below](const char* asked) {
+        return Drives::hostPath(folder + QLatin1String(asked)).mid(below.size());
+    };
+
+    // Listed in the same tick as the folder's last change: another program's file added in
+    // that tick, which leaves the folder's time as it was, is still found.
+    QCOMPARE(found("bob.txt"), QStringLiteral("bob.txt"));
+    const auto tick = std::filesystem::last_write_time(hostFolder);
+    env.writeFile(folder + QStringLiteral("Bob.txt"), "");
+    std::filesystem::last_write_time(hostFolder, tick);
+    QCOMPARE(found("bob.txt"), QStringLiteral("Bob.txt"));
+
+    // Listed long after it: the listing is kept from one step to the next, and takes what the
+    // program writes whole into the folder.
+    setBack(std::chrono::seconds(10));
+    QCOMPARE(found("grading.policy"), QStringLiteral("grading.policy"));
+    RecordFiles::writeAll(folder + QStringLiteral("Grading.Policy"), {});
+    QCOMPARE(found("grading.policy"), QStringLiteral("Grading.Policy"));
+}
+
 void DrivesTest::floppyDriveNotReady() {
-    TestEnv env;
+    StoreEnv env;
     QVERIFY(!Drives::driveReady(Paths::floppyRoot()));
     QCOMPARE(failureNumberOf([] { Drives::hostPath(QStringLiteral("a:\\tvdata")); }),
              int(DiskNotReady));
@@ -129,14 +160,14 @@ void DrivesTest::refusesPathsOutOfTheDrive_data() {
 void DrivesTest::refusesPathsOutOfTheDrive() {
     // A class name read from a class list that came from elsewhere.
     QFETCH(QString, className);
-    TestEnv env;
+    StoreEnv env;
     const QString path = Paths::studentsFile(Paths::classPath(className));
     QCOMPARE(failureNumberOf([&] { Drives::hostPath(path); }), int(PathNotFound));
     QVERIFY(!FileOps::exists(path));
 }
 
 void DrivesTest::rootFromEnvironment() {
-    TestEnv env;
+    StoreEnv env;
     QCOMPARE(Drives::root(), env.root());
     const QByteArray saved = qgetenv("TALLIVOX_DRIVES");
     const QByteArray savedXdg = qgetenv("XDG_DATA_HOME");

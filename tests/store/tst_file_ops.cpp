@@ -1,7 +1,7 @@
 #include "drives.h"
 #include "file_ops.h"
 #include "store_checks.h"
-#include "test_env.h"
+#include "store_env.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,21 +30,21 @@ private slots:
     void rename();
 
 private:
-    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<StoreEnv> env;
 };
 
 namespace {
 const QString data = QStringLiteral("c:\\program files\\tvdata\\");
 const QString math = QStringLiteral("c:\\program files\\tvdata\\Math 7\\");
 
-QStringList filesIn(const TestEnv& env, const QString& logicalFolder) {
+QStringList filesIn(const StoreEnv& env, const QString& logicalFolder) {
     return QDir(env.host(logicalFolder))
         .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 } // namespace
 
 void FileOpsTest::init() {
-    env = std::make_unique<TestEnv>();
+    env = std::make_unique<StoreEnv>();
     env->makeClasses({QStringLiteral("Math 7")});
     env->writeFile(math + QStringLiteral("students.txt"), "\"Ann Lee\"\r\n");
     env->writeFile(math + QStringLiteral("Ann Lee.txt"), QByteArray());

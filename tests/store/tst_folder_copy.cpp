@@ -2,7 +2,7 @@
 #include "folder_copy.h"
 #include "probes.h"
 #include "store_error.h"
-#include "test_env.h"
+#include "store_env.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -19,7 +19,7 @@ namespace {
 const QString dataFolder = QStringLiteral("c:\\program files\\tvdata");
 
 // A data folder with the files of two classes, an empty class folder and a hidden file.
-void makeData(const TestEnv& env) {
+void makeData(const StoreEnv& env) {
     env.writeFile(dataFolder + QStringLiteral("\\classes.txt"),
                   crlf({QStringLiteral("\"Math 7\""), QStringLiteral("\"Art\"")}));
     env.writeFile(dataFolder + QStringLiteral("\\calender.txt"),
@@ -75,7 +75,7 @@ void FolderCopyTest::copiesWholeFolder() {
     QFETCH(QString, destination);
     QFETCH(QString, copyLandsIn);
     QFETCH(bool, floppy);
-    TestEnv env;
+    StoreEnv env;
     makeData(env);
     if (floppy)
         env.insertFloppy();
@@ -99,7 +99,7 @@ void FolderCopyTest::copiesWholeFolder() {
 }
 
 void FolderCopyTest::replacesSameNamesAndDeletesNothing() {
-    TestEnv env;
+    StoreEnv env;
     makeData(env);
     const QString backup = QStringLiteral("c:\\tvbackup\\tvdata");
     env.writeFile(backup + QStringLiteral("\\classes.txt"), "\"Old list\"\r\n");
@@ -142,7 +142,7 @@ void FolderCopyTest::refusesWhatCannotBeCopied() {
     QFETCH(QString, destination);
     QFETCH(bool, atGetFolder);
     QFETCH(int, number);
-    TestEnv env;
+    StoreEnv env;
     makeData(env);
     env.writeFile(QStringLiteral("c:\\blocked"), "a file");
     env.makeFolder(QStringLiteral("c:\\clash\\classes.txt"));
@@ -156,7 +156,7 @@ void FolderCopyTest::refusesWhatCannotBeCopied() {
 }
 
 void FolderCopyTest::interruptedCopyLeavesNoPartialFile() {
-    TestEnv env;
+    StoreEnv env;
     QByteArray large;
     for (int i = 0; large.size() < 1024 * 1024; ++i)
         large += QByteArray::number(i) + "\r\n";
@@ -185,7 +185,7 @@ void FolderCopyTest::interruptedCopyLeavesNoPartialFile() {
 
 void FolderCopyTest::fullDiskLeavesNoPartialFile() {
     // A file size limit makes every write past it fail as a full floppy disk does.
-    TestEnv env;
+    StoreEnv env;
     const QByteArray report(6000, 'x');
     env.writeFile(dataFolder + QStringLiteral("\\print.txt"), report);
     const QString backupFile = QStringLiteral("c:\\tvbackup\\tvdata\\print.txt");
@@ -214,7 +214,7 @@ void FolderCopyTest::fullDiskLeavesNoPartialFile() {
 void FolderCopyTest::unreadableSourceFileLeavesNoPartialFile() {
     if (geteuid() == 0)
         QSKIP("file modes do not keep the superuser from reading");
-    TestEnv env;
+    StoreEnv env;
     makeData(env);
     const QString backup = QStringLiteral("c:\\tvbackup\\tvdata");
     env.writeFile(backup + QStringLiteral("\\calender.txt"), "old calendar\r\n");
@@ -233,7 +233,7 @@ void FolderCopyTest::unreadableSourceFileLeavesNoPartialFile() {
 }
 
 void FolderCopyTest::doesNotFollowSymbolicLinks() {
-    TestEnv env;
+    StoreEnv env;
     makeData(env);
     env.writeFile(QStringLiteral("c:\\private\\secret.txt"), "not for the backup");
     env.makeFolder(QStringLiteral("a:\\tvdata"));

@@ -1,5 +1,5 @@
 #include "formats.h"
-#include "test_env.h"
+#include "store_env.h"
 
 #include <QtTest>
 
@@ -15,11 +15,11 @@ private slots:
     void percent();
 
 private:
-    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<StoreEnv> env;
 };
 
 void FormatsTest::initTestCase() {
-    env = std::make_unique<TestEnv>();
+    env = std::make_unique<StoreEnv>();
 }
 
 void FormatsTest::dates() {

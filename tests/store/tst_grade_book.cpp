@@ -1,7 +1,7 @@
 #include "drives.h"
 #include "grade_book.h"
 #include "student_sheet.h"
-#include "test_env.h"
+#include "store_env.h"
 
 #include <QtTest>
 
@@ -69,7 +69,7 @@ void GradeBookTest::studentGrades() {
     QFETCH(int, rowsBeforeStop);
     QFETCH(int, failure);
     QFETCH(QStringList, problems);
-    TestEnv env;
+    StoreEnv env;
     env.makeClasses({QStringLiteral("Math 7")});
     if (bytes != "-")
         env.writeFile(gradeFile, bytes);
@@ -107,7 +107,7 @@ void GradeBookTest::masterTotalsInBothWidths() {
     QFETCH(int, total16);
     QFETCH(int, total32);
     QFETCH(QString, problem);
-    TestEnv env;
+    StoreEnv env;
     env.makeClasses({QStringLiteral("Math 7")});
     env.writeFile(Paths::masterGradesFile(classPath), bytes);
     const GradeBook::MasterGrades master = GradeBook::readMasterGrades(classPath);
@@ -134,7 +134,7 @@ void GradeBookTest::newGradeChecks() {
     QFETCH(QByteArray, stored);
     QFETCH(QString, grade);
     QFETCH(bool, accepted);
-    TestEnv env;
+    StoreEnv env;
     env.makeClasses({QStringLiteral("Math 7")});
     env.writeFile(gradeFile, stored);
     const GradeBook::StudentGrades before = GradeBook::readStudentGrades(gradeFile);
@@ -145,7 +145,7 @@ void GradeBookTest::newGradeChecks() {
 
 // The totals of a grade file and a master file, in both widths, as the windows count them.
 void GradeBookTest::totalsOfFiles() {
-    TestEnv env;
+    StoreEnv env;
     env.makeClasses({QStringLiteral("Math 7")});
     env.writeFile(gradeFile, "\"Quiz 1\",\"85.5\"\r\n\"Quiz 2\",\" 90.5\"\r\n");
     QCOMPARE(GradeBook::readStudentGrades(gradeFile).total, std::optional<qint16>(176));
@@ -167,7 +167,7 @@ void GradeBookTest::totalsOfFiles() {
 // What a window that counts the points possible in one width meets: the failure of that width,
 // the read's failure first, and the Add Grade button's refusal before it stores anything.
 void GradeBookTest::masterTotalFailuresByWidth() {
-    TestEnv env;
+    StoreEnv env;
     env.makeClasses({QStringLiteral("Math 7")});
     const QString master = Paths::masterGradesFile(classPath);
     const auto failureIn = [](RunningTotal::Width width) {
@@ -258,7 +258,7 @@ void GradeBookTest::storeGrade() {
     QFETCH(bool, refused);
     QFETCH(bool, written);
     QFETCH(QByteArray, after);
-    TestEnv env;
+    StoreEnv env;
     env.makeClasses({QStringLiteral("Math 7")});
     if (before != "-")
         env.writeFile(gradeFile, before);
@@ -271,7 +271,7 @@ void GradeBookTest::storeGrade() {
 
 // A file read only in part is never written back without the rest.
 void GradeBookTest::storeGradeKeepsUnreadableFile() {
-    TestEnv env;
+    StoreEnv env;
     env.makeClasses({QStringLiteral("Math 7")});
     const QByteArray cut = "\"Quiz\",\"5\"\r\n\"Test\"\r\n";
     env.writeFile(gradeFile, cut);

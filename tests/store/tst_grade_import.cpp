@@ -1,7 +1,7 @@
 #include "drives.h"
 #include "grade_import.h"
 #include "grading_policy.h"
-#include "test_env.h"
+#include "store_env.h"
 
 #include <QtTest>
 
@@ -26,7 +26,7 @@ QStringList L(std::initializer_list<const char*> texts) {
     return list;
 }
 
-void makeClass(const TestEnv& env) {
+void makeClass(const StoreEnv& env) {
     env.writeFile(Paths::studentsFile(classPath),
                   "\"Ann Lee\"\r\n\"Bo Van der Berg\"\r\n\"Cy\"\r\n");
     env.writeFile(Paths::masterGradesFile(classPath), "\"Quiz 1\",10\r\n\"Essay\",40\r\n");
@@ -77,7 +77,7 @@ void GradeImportTest::layoutsAndSuggestedMappings() {
                           Kind::NewMaster, Kind::Skip}));
     QCOMPARE(mapping.targets[5].description, QStringLiteral("Essay"));
 
-    TestEnv env;
+    StoreEnv env;
     makeClass(env);
     const GradeImport::Plan plan = GradeImport::plan(classPath, platform, layout, mapping);
     QVERIFY(plan.unknownNames.isEmpty());
@@ -88,7 +88,7 @@ void GradeImportTest::layoutsAndSuggestedMappings() {
 }
 
 void GradeImportTest::handMadeFileThroughPlanAndApply() {
-    TestEnv env;
+    StoreEnv env;
     makeClass(env);
     // As a spreadsheet saves it where the decimal mark is a comma.
     const QList<QStringList> rows = {
@@ -144,7 +144,7 @@ void GradeImportTest::handMadeFileThroughPlanAndApply() {
 }
 
 void GradeImportTest::marksAndNames() {
-    TestEnv env;
+    StoreEnv env;
     makeClass(env);
     env.writeFile(GradingPolicy::path(classPath),
                   "\"Tallivox grading policy\",1\r\n\"mark\",\"Ann Lee\",\"Quiz 1\",\"MI\"\r\n");
@@ -181,7 +181,7 @@ void GradeImportTest::marksAndNames() {
 }
 
 void GradeImportTest::studentChangedSinceThePreviewIsLeftAlone() {
-    TestEnv env;
+    StoreEnv env;
     makeClass(env);
     const QList<QStringList> rows = {L({"Name", "Quiz 1"}), L({"Ann Lee", "10"}),
                                      L({"Bo Van der Berg", "9"})};

@@ -1,7 +1,7 @@
 #include "drives.h"
 #include "grading_policy.h"
 #include "store_checks.h"
-#include "test_env.h"
+#include "store_env.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -431,7 +431,7 @@ void GradingPolicyTest::problemsAndWarnings() {
 }
 
 void GradingPolicyTest::fileRoundTrip() {
-    TestEnv env;
+    StoreEnv env;
     env.makeFolder(classPath);
     Policy policy;
     policy.mode = Mode::Weighted;
@@ -535,7 +535,7 @@ void GradingPolicyTest::damagedFiles() {
 }
 
 void GradingPolicyTest::storeMark() {
-    TestEnv env;
+    StoreEnv env;
     env.writeFile(classPath + QStringLiteral("students.txt"), "\"Ann Lee\"\r\n\"Bo\"\r\n");
     env.writeFile(classPath + QStringLiteral("mastergrades2.txt"),
                   "\"Quiz 1\",10\r\n\"Quiz 2\",10\r\n");
@@ -570,7 +570,7 @@ void GradingPolicyTest::storeMark() {
 }
 
 void GradingPolicyTest::unreadableFileIsNeverOverwritten() {
-    TestEnv env;
+    StoreEnv env;
     env.writeFile(classPath + QStringLiteral("students.txt"), "\"Ann Lee\"\r\n");
     const QByteArray damaged = "\"Tallivox grading policy\",1\r\n\"category\",\"Tests\"\r\n";
     env.writeFile(path(classPath), damaged);

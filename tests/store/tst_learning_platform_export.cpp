@@ -1,7 +1,7 @@
 #include "drives.h"
 #include "grading_policy.h"
 #include "learning_platform_export.h"
-#include "test_env.h"
+#include "store_env.h"
 
 #include <QtTest>
 
@@ -19,7 +19,7 @@ const QString classPath = QStringLiteral("c:\\program files\\tvdata\\Math 7\\");
 
 // Ann has a quiz of two records and her essay excused; Bo's name needs quotes, his quiz has
 // decimals and his test is marked missing; Cy has only his quiz.
-void makeClass(const TestEnv& env) {
+void makeClass(const StoreEnv& env) {
     env.makeClasses({className});
     env.writeFile(Paths::masterGradesFile(classPath),
                   "\"Quiz 1\",10\r\n\"Test, part 1\",50\r\n\"Essay\",40\r\n");
@@ -38,7 +38,7 @@ void makeClass(const TestEnv& env) {
 } // namespace
 
 void LearningPlatformExportTest::bytesOfAClassWithAPolicy() {
-    TestEnv env;
+    StoreEnv env;
     makeClass(env);
     // The totals as the sheet shows them: the points total and its percentage, and the
     // policy's grade, in which the excused essay does not count and the missing test counts 0.
@@ -55,7 +55,7 @@ void LearningPlatformExportTest::bytesOfAClassWithAPolicy() {
 }
 
 void LearningPlatformExportTest::withoutAPolicyNoGradeColumn() {
-    TestEnv env;
+    StoreEnv env;
     makeClass(env);
     // Without the policy there are no marks either: Ann's essay is merely ungraded.
     QVERIFY(QFile::remove(env.host(GradingPolicy::path(classPath))));

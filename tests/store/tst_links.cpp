@@ -4,7 +4,7 @@
 #include "record_files.h"
 #include "record_reader.h"
 #include "store_checks.h"
-#include "test_env.h"
+#include "store_env.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +18,7 @@ namespace {
 const QString dataFolder = QStringLiteral("c:\\program files\\tvdata");
 const QString math = QStringLiteral("c:\\program files\\tvdata\\Math 7\\");
 
-void makeData(const TestEnv& env) {
+void makeData(const StoreEnv& env) {
     env.makeClasses({QStringLiteral("Math 7")});
     env.writeFile(math + QStringLiteral("students.txt"), "\"Ann\"\r\n");
     env.writeFile(math + QStringLiteral("Ann.txt"), "\"Quiz 1\",\" 8\"\r\n");
@@ -27,7 +27,7 @@ void makeData(const TestEnv& env) {
 }
 
 // A folder outside every drive, holding files named like the program's own.
-QString makeOutside(const TestEnv& env) {
+QString makeOutside(const StoreEnv& env) {
     const QString outside = env.root() + QStringLiteral("/outside");
     QDir().mkpath(outside);
     for (const char* name : {"classes.txt", "students.txt", "secret.txt"}) {
@@ -105,7 +105,7 @@ void LinksTest::linksAreRefused() {
     QFETCH(QString, link);
     QFETCH(QString, target);
     QFETCH(QString, step);
-    TestEnv env;
+    StoreEnv env;
     makeData(env);
     const QString outside = makeOutside(env);
     // A restore needs a backup to restore from.
@@ -132,7 +132,7 @@ void LinksTest::linksAreRefused() {
 }
 
 void LinksTest::driveFolderMayBeALink() {
-    TestEnv env;
+    StoreEnv env;
     makeData(env);
     const QString stick = env.root() + QStringLiteral("/media/stick");
     QDir().mkpath(stick);

@@ -1,7 +1,7 @@
 #include "drives.h"
 #include "numbers.h"
 #include "store_checks.h"
-#include "test_env.h"
+#include "store_env.h"
 
 #include <QtTest>
 #include <bit>

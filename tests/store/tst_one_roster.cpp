@@ -5,7 +5,7 @@
 #include "one_roster.h"
 #include "one_roster_ids.h"
 #include "record_files.h"
-#include "test_env.h"
+#include "store_env.h"
 
 #include <QBuffer>
 #include <QProcess>
@@ -28,10 +28,12 @@ private slots:
 namespace {
 const QString className = QStringLiteral("Math 7");
 const QString classPath = QStringLiteral("c:\\program files\\tvdata\\Math 7\\");
+// When the exports are made.
+const QDateTime now(QDate(2005, 6, 24), QTime(15, 4, 5));
 
 // Two weighted categories and the bonus in none; Anna's quiz of two records and her essay
 // excused, Cher's test missing and her essay commented on, Bo's test no number.
-void makeClass(const TestEnv& env) {
+void makeClass(const StoreEnv& env) {
     env.makeClasses({className});
     env.writeFile(Paths::masterGradesFile(classPath),
                   "\"Quiz 1\",10\r\n\"Test 1\",50\r\n\"Essay\",40\r\n\"Bonus\",5\r\n");
@@ -120,11 +122,10 @@ void writeHostFile(const QString& path, const QByteArray& bytes) {
 } // namespace
 
 void OneRosterTest::checkerAcceptsTheSet() {
-    TestEnv env;
+    StoreEnv env;
     makeClass(env);
     const OneRosterSettings::Settings settings = OneRosterSettings::save(lincolnFall());
-    const OneRoster::Exported exported =
-        OneRoster::build(classPath, className, settings, env.clock.now());
+    const OneRoster::Exported exported = OneRoster::build(classPath, className, settings, now);
     const QString zipPath = env.root() + QStringLiteral("/set.zip");
     HostFiles::writeFile(zipPath, zipPath, exported.zip);
 
@@ -178,7 +179,7 @@ void OneRosterTest::checkerAcceptsTheSet() {
 }
 
 void OneRosterTest::identifiersStayAcrossExports() {
-    TestEnv env;
+    StoreEnv env;
     makeClass(env);
     const OneRosterSettings::Settings settings = OneRosterSettings::save(lincolnFall());
     const QStringList classFiles = {Paths::studentsFile(classPath),
@@ -189,11 +190,9 @@ void OneRosterTest::identifiersStayAcrossExports() {
     for (const QString& file : classFiles)
         before.append(env.readFile(file));
 
-    const OneRoster::Exported first =
-        OneRoster::build(classPath, className, settings, env.clock.now());
+    const OneRoster::Exported first = OneRoster::build(classPath, className, settings, now);
     const QByteArray ids = env.readFile(OneRosterIds::path(classPath));
-    const OneRoster::Exported second =
-        OneRoster::build(classPath, className, settings, env.clock.now());
+    const OneRoster::Exported second = OneRoster::build(classPath, className, settings, now);
     QCOMPARE(second.files, first.files);
     // Nothing new, so the file of identifiers is not written again; the class's own files are
     // never written.
@@ -204,11 +203,10 @@ void OneRosterTest::identifiersStayAcrossExports() {
     // A new student gets an identifier of her own; the others keep theirs. Cher, gone for a
     // while, comes back as herself.
     env.writeFile(Paths::studentsFile(classPath), "\"Anna van der Berg\"\r\n\"Lee, Bo\"\r\n");
-    OneRoster::build(classPath, className, settings, env.clock.now());
+    OneRoster::build(classPath, className, settings, now);
     env.writeFile(Paths::studentsFile(classPath),
                   "\"Anna van der Berg\"\r\n\"Cher\"\r\n\"Lee, Bo\"\r\n\"Dee Fox\"\r\n");
-    const OneRoster::Exported third =
-        OneRoster::build(classPath, className, settings, env.clock.now());
+    const OneRoster::Exported third = OneRoster::build(classPath, className, settings, now);
     const QList<QByteArray> users = rowsOf(third, QStringLiteral("users.csv"));
     QCOMPARE(users.mid(0, 3), rowsOf(first, QStringLiteral("users.csv")));
     const QByteArray deeId = users.value(3).left(users.value(3).indexOf(','));
@@ -222,8 +220,7 @@ void OneRosterTest::identifiersStayAcrossExports() {
     const QByteArray damaged =
         env.readFile(OneRosterIds::path(classPath)) + "\"student\",\"X\"\r\n";
     env.writeFile(OneRosterIds::path(classPath), damaged);
-    QVERIFY_THROWS_EXCEPTION(StoreError,
-                             OneRoster::build(classPath, className, settings, env.clock.now()));
+    QVERIFY_THROWS_EXCEPTION(StoreError, OneRoster::build(classPath, className, settings, now));
     QCOMPARE(env.readFile(OneRosterIds::path(classPath)), damaged);
 }
 
@@ -249,7 +246,7 @@ void OneRosterTest::settingsRefused() {
     QFETCH(QString, term);
     QFETCH(QDate, end);
     QFETCH(QString, problem);
-    TestEnv env;
+    StoreEnv env;
     env.makeClasses({className});
     OneRosterSettings::Settings settings = lincolnFall();
     settings.schoolName = school;
@@ -261,7 +258,7 @@ void OneRosterTest::settingsRefused() {
 }
 
 void OneRosterTest::settingsKept() {
-    TestEnv env;
+    StoreEnv env;
     env.makeClasses({className});
     QVERIFY(!OneRosterSettings::read());
     const OneRosterSettings::Settings saved = OneRosterSettings::save(lincolnFall());

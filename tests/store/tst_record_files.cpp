@@ -2,7 +2,7 @@
 #include "host_files.h"
 #include "record_files.h"
 #include "store_checks.h"
-#include "test_env.h"
+#include "store_env.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,7 +44,7 @@ private slots:
     void writerTextsTakeEveryCharacterWherever();
 
 private:
-    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<StoreEnv> env;
     QString classPath;
 };
 
@@ -62,7 +62,7 @@ QStringList entries(const QString& hostFolder) {
 } // namespace
 
 void RecordFilesTest::init() {
-    env = std::make_unique<TestEnv>();
+    env = std::make_unique<StoreEnv>();
     env->makeClasses({QStringLiteral("Math 7")});
     classPath = Paths::classPath(QStringLiteral("Math 7"));
 }

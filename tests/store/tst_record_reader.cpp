@@ -2,7 +2,7 @@
 #include "record_files.h"
 #include "record_reader.h"
 #include "store_checks.h"
-#include "test_env.h"
+#include "store_env.h"
 
 #include <QtTest>
 
@@ -39,7 +39,7 @@ private slots:
 namespace {
 // A reader of the bytes: from memory, or, given a drive of a test and a size, from a file read
 // in pieces of that size.
-RecordReader readerOf(const QByteArray& bytes, const TestEnv* env = nullptr,
+RecordReader readerOf(const QByteArray& bytes, const StoreEnv* env = nullptr,
                       qsizetype pieceBytes = 0) {
     if (!env)
         return RecordReader::fromBytes(bytes);
@@ -134,7 +134,7 @@ void RecordReaderTest::readsValuesInFileForm() {
              QStringList{QLatin1Char('"') + notAsciiText() + QLatin1Char('"')} + values);
     // Read in pieces, the same values, also where the reader turns from bytes to characters
     // and back.
-    TestEnv env;
+    StoreEnv env;
     for (const QByteArray& file : {bytes, notAsciiRecord + bytes, bytes + notAsciiRecord}) {
         const QStringList atOnce = generalValues(readerOf(file));
         for (const qsizetype pieceBytes : pieceSizes)
@@ -155,7 +155,7 @@ void RecordReaderTest::readsValuesAsTexts_data() {
 }
 
 void RecordReaderTest::readsValuesAsTexts() {
-    TestEnv env; // en_US
+    StoreEnv env; // en_US
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, values);
     QCOMPARE(texts(readerOf(bytes)), values);
@@ -176,7 +176,7 @@ void RecordReaderTest::emptyFileGivesNoRecords_data() {
 void RecordReaderTest::emptyFileGivesNoRecords() {
     QFETCH(QByteArray, bytes);
     QVERIFY(RecordReader::fromBytes(bytes).atEnd());
-    TestEnv env;
+    StoreEnv env;
     for (const qsizetype pieceBytes : pieceSizes)
         QVERIFY(readerOf(bytes, &env, pieceBytes).atEnd());
     env.writeFile(Paths::classesFile(), bytes);
@@ -184,7 +184,7 @@ void RecordReaderTest::emptyFileGivesNoRecords() {
 }
 
 void RecordReaderTest::readPastEndFails() {
-    TestEnv env;
+    StoreEnv env;
     const QByteArray bytes = "\"a\",\"b\"\r\n\r\n";
     const auto readsToTheEnd = [](RecordReader reader) {
         QCOMPARE(reader.readText(), QStringLiteral("a"));
@@ -207,7 +207,7 @@ void RecordReaderTest::sharedTextsArePartsOfTheFile() {
     // Read after shareTexts(), texts are the file's own characters, not copies; what is no part
     // of it (a date turned into text) is a string of its own. The reader is gone before the
     // texts are looked at: the kept text is what keeps them.
-    TestEnv env; // en_US
+    StoreEnv env; // en_US
     for (const QByteArray& first : {QByteArray("\"Quiz\""), QByteArray("\"caf\xC3\xA9\"")}) {
         const QByteArray bytes = first + ",\" 85 \", 007 ,#2005-06-24#,\"\"\r\n";
         QString fileText;
@@ -268,14 +268,14 @@ void RecordReaderTest::quotedTextsOfEveryLength() {
 
 void RecordReaderTest::recordOfNoValuesRefused() {
     // Would never reach the end of the file.
-    TestEnv env;
+    StoreEnv env;
     env.writeFile(Paths::classesFile(), "\"Math 7\"\r\n");
     QCOMPARE(failureNumberOf([] { RecordReader::readAll(Paths::classesFile(), {}); }),
              int(InvalidValue));
 }
 
 void RecordReaderTest::calendarRecordGivesThreeRows() {
-    TestEnv env;
+    StoreEnv env;
     env.makeFolder(Paths::dataRoot());
     RecordFiles::append(Paths::calendarFile(),
                         {Value::text(QStringLiteral(" ")), Value::text(QStringLiteral("6/24/2005")),
@@ -291,7 +291,7 @@ void RecordReaderTest::calendarRecordGivesThreeRows() {
 }
 
 void RecordReaderTest::readsFileWrittenOnWindows() {
-    TestEnv env;
+    StoreEnv env;
     // Windows-1252: e9 is é, 80 the euro sign, 92 a right single quote; CR LF and a final
     // Ctrl-Z as old Windows editors leave them. One line is UTF-8 (written here since).
     const QByteArray bytes = "\"Jos\xE9 Pe\xF1"
@@ -344,7 +344,7 @@ void RecordReaderTest::byteOrderMarkOfALineDropped() {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, values);
     QCOMPARE(texts(readerOf(bytes)), values);
-    TestEnv env;
+    StoreEnv env;
     for (const qsizetype pieceBytes : {1, 2, 3, 7, 16, 4096})
         QCOMPARE(texts(readerOf(bytes, &env, pieceBytes)), values);
 }
@@ -439,7 +439,7 @@ void RecordReaderTest::openFailures_data() {
 void RecordReaderTest::openFailures() {
     QFETCH(QString, path);
     QFETCH(int, failure);
-    TestEnv env;
+    StoreEnv env;
     env.makeClasses({QStringLiteral("Math 7")});
     QCOMPARE(failureNumberOf([&] { RecordReader reader(path); }), failure);
     QCOMPARE(failureNumberOf([&] { RecordReader::inPieces(path); }), failure);

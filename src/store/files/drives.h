@@ -20,10 +20,10 @@ QString hostPath(const QString& logicalPath);
 // Like hostPath() but never throws; returns an empty string when the drive is not ready.
 QString hostPathOrEmpty(const QString& logicalPath);
 bool driveReady(const QString& logicalPath);
-// While one is open, each folder listed to match the case of a name is listed once and the
-// listing kept until the folder changes. Open one around an operation that looks up many files
-// of one folder, most of all files that may be missing (a class's absence files): without it,
-// each missing file lists its folder anew. Scopes nest; the last one closed drops the listings.
+// A folder listed to match the case of a name is listed once and the listing kept until the
+// folder changes. While a scope is open, each folder whose files are looked up is also mapped and
+// checked once (below): open one around an operation that looks up many files of one folder (a
+// class's grade files). Scopes nest; the last one closed drops the checked folders.
 class ListingScope {
 public:
     ListingScope();
@@ -48,6 +48,10 @@ QString entryMatchingCase(const CheckedFolder& folder, const QString& name);
 // Drops the kept listings and folders; the store calls it whenever it adds, renames or removes an
 // entry, since a change within the same tick of the clock may leave a folder's time unchanged.
 void folderChanged();
+// The same for a file the store has just written whole into its place (a new file or a new
+// version of one): the listing of its folder takes it and the folder's new time, and the checked
+// folders stay.
+void fileWritten(const QString& hostFile);
 // Makes <root>/c/program files when missing, so that the data folder can be made in it.
 void prepare();
 } // namespace Drives

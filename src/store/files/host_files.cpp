@@ -324,7 +324,6 @@ void syncFolder(const QString& host) {
 
 AtomicWriter::AtomicWriter(const QString& host, const QString& shown)
     : m_host(host), m_shown(shown) {
-    Drives::folderChanged();
     const QString folder = folderOf(host);
     m_temp = folder + QLatin1Char('/') + scratchPrefix() +
              QStringLiteral("%1-%2").arg(getpid()).arg(++g_tempNumber);
@@ -391,7 +390,6 @@ void AtomicWriter::setModificationTime(const QDateTime& time) {
 }
 
 void AtomicWriter::commit() {
-    Drives::folderChanged();
     if (refused(Operation::Sync) || fsync(m_fd) != 0)
         failWriting();
     const int fd = std::exchange(m_fd, -1);
@@ -401,6 +399,7 @@ void AtomicWriter::commit() {
         ::rename(native(m_temp).constData(), native(m_host).constData()) != 0)
         failWriting();
     m_temp.clear();
+    Drives::fileWritten(m_host);
     syncFolder(folderOf(m_host));
 }
 

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QStandardPaths>
+#include <ctime>
 #include <sys/stat.h>
 
 namespace {
@@ -36,19 +37,32 @@ FolderStamp stampOf(const QString& folder, int held) {
     return {qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec)};
 }
 
-// Listings of folders kept while a ListingScope is open. A listing is dropped when its folder's
-// modification time changes and whenever this program writes into a folder.
+// Listings of folders, each kept while its folder's time stays the one it was listed at: a
+// name that is missing (a class without a policy file) is looked for in a folder of thousands of
+// students' files at every step, and listing the folder each time would cost more than the step.
+// The system keeps a folder's time in coarse steps, so a listing taken in the same step as the
+// folder's last change could miss a change made after it in that step: such a listing is taken
+// again when it is next asked. The program's own changes to the files of a folder are written
+// into its listing, with the folder's new time.
 struct Listing {
     FolderStamp modified;
+    bool racy = false;
     // Each entry under its case-folded name; of names that differ only in case, the one that
     // comes first.
     QHash<QString, QString> byFoldedName;
 };
-int g_listingScopes = 0;
 QHash<QString, Listing>& listings() {
     static QHash<QString, Listing> cache;
     return cache;
 }
+// Longer than the step of a folder's time on the file systems data folders are kept on.
+constexpr qint64 racyMarginNs = 50'000'000;
+bool tooCloseToTell(const FolderStamp& modified, const timespec& listedAt) {
+    const qint64 changed = modified.seconds * 1'000'000'000 + modified.nanoseconds;
+    const qint64 listed = qint64(listedAt.tv_sec) * 1'000'000'000 + listedAt.tv_nsec;
+    return listed - changed < racyMarginNs;
+}
+int g_listingScopes = 0;
 // Logical folder to host folder, for folders already mapped and checked.
 QHash<QString, Drives::CheckedFolder>& checkedFolders() {
     static QHash<QString, Drives::CheckedFolder> folders;
@@ -77,19 +91,12 @@ bool comesFirst(const QString& name, const QString& other) {
 
 // The entry of the folder whose name differs from `part` only in case; empty when none.
 QString entryMatching(const QString& folder, const QString& part, int held = -1) {
-    if (g_listingScopes == 0) {
-        QString found;
-        for (const QString& entry : entriesOf(folder)) {
-            if (entry.compare(part, Qt::CaseInsensitive) == 0 &&
-                (found.isNull() || comesFirst(entry, found)))
-                found = entry;
-        }
-        return found;
-    }
     const FolderStamp modified = stampOf(folder, held);
     auto cached = listings().find(folder);
-    if (cached == listings().end() || cached->modified != modified) {
-        Listing listing{modified, {}};
+    if (cached == listings().end() || cached->modified != modified || cached->racy) {
+        timespec listedAt{};
+        clock_gettime(CLOCK_REALTIME, &listedAt);
+        Listing listing{modified, tooCloseToTell(modified, listedAt), {}};
         const QStringList entries = entriesOf(folder);
         for (const QString& entry : entries) {
             QString& kept = listing.byFoldedName[entry.toCaseFolded()];
@@ -209,7 +216,7 @@ ListingScope::ListingScope() {
 
 ListingScope::~ListingScope() {
     if (--g_listingScopes == 0)
-        folderChanged();
+        dropCheckedFolders();
 }
 
 CheckedFolder checkedFolder(const QString& logicalFolder) {
@@ -231,6 +238,18 @@ QString entryMatchingCase(const CheckedFolder& folder, const QString& name) {
 void folderChanged() {
     listings().clear();
     dropCheckedFolders();
+}
+
+void fileWritten(const QString& hostFile) {
+    const qsizetype slash = hostFile.lastIndexOf(QLatin1Char('/'));
+    auto kept = listings().find(hostFile.left(slash));
+    if (kept == listings().end())
+        return;
+    const QString name = hostFile.mid(slash + 1);
+    QString& entry = kept->byFoldedName[name.toCaseFolded()];
+    if (entry.isNull() || comesFirst(name, entry))
+        entry = name;
+    kept->modified = stampOf(kept.key(), -1);
 }
 
 void prepare() {

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+// A fresh drive root (drive c: with "program files", no drive a:) for one test case of the
+// store, which needs no windows. Make one at the start of each test function (or in init()).
+class StoreEnv {
+public:
+    StoreEnv();
+    ~StoreEnv();
+    StoreEnv(const StoreEnv&) = delete;
+    StoreEnv& operator=(const StoreEnv&) = delete;
+
+    QString root() const { return m_dir->path(); }
+    // Host path of a logical path ("c:\program files\tvdata\classes.txt").
+    QString host(const QString& logicalPath) const;
+
+    // Writes or reads a file's bytes exactly; making the folders on the way.
+    void writeFile(const QString& logicalPath, const QByteArray& bytes) const;
+    QByteArray readFile(const QString& logicalPath) const;
+    bool fileExists(const QString& logicalPath) const;
+    void makeFolder(const QString& logicalPath) const;
+    // Makes the data folder, classes.txt listing these classes, and their folders.
+    void makeClasses(const QStringList& classes) const;
+    // Makes drive a: (a removable drive that is inserted).
+    void insertFloppy() const;
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+// "1\r\n" style shorthand: records joined with CR LF, each ending in one.
+QByteArray crlf(const QStringList& lines);
