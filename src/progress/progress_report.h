@@ -1,9 +1,6 @@
 #pragma once
 
-#include "grade_book.h"
-#include "grading_policy.h"
-#include "names.h"
-#include "student_sheet.h"
+#include "class_grades.h"
 
 #include <QDate>
 #include <QList>
@@ -71,10 +68,10 @@ public:
     // Throws StoreError when the student list cannot be read.
     explicit ClassReports(const QString& classPath);
 
-    const QStringList& roster() const { return m_roster; }
+    const QStringList& roster() const { return m_class.roster(); }
     // "Grading policy: " and the policy in one line; "" without one.
-    QString policyLine() const { return m_policyLine; }
-    bool hasPolicy() const { return m_policy.has_value(); }
+    QString policyLine() const { return m_class.policySummary(); }
+    bool hasPolicy() const { return m_class.policy().has_value(); }
     // What the teacher should know before the reports go out, one sentence each: the policy or
     // the comments could not be read, the master grades could not be read to their end.
     const QStringList& warnings() const { return m_warnings; }
@@ -83,17 +80,9 @@ public:
     Student student(const QString& name) const;
 
 private:
-    void readFigures(Student& report) const;
+    void readFigures(Student& report, const ClassGrades::Student& gathered) const;
 
-    QString m_classPath;
-    QStringList m_roster;
-    Names::FileSharing m_sharing;
-    GradeBook::MasterGrades m_master;
-    StudentSheet::Columns m_columns;
-    std::optional<GradingPolicy::Policy> m_policy;
-    std::optional<GradingPolicy::Computation> m_computation;
-    QString m_policyLine;
-    QHash<QString, QHash<QString, QString>> m_comments;
+    ClassGrades::Class m_class;
     QStringList m_warnings;
 };
 

@@ -32,82 +32,36 @@ QLocale sheetLocale() {
 GradeSheetModel::GradeSheetModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void GradeSheetModel::load(const QString& classPath) {
-    const QStringList names = Roster::names(classPath);
+    ClassGrades::Class gathered(classPath);
     beginResetModel();
-    m_classPath = classPath;
-    m_master = GradeBook::readMasterGrades(classPath);
-    m_columns = StudentSheet::Columns(m_master);
-    const GradingPolicy::Loaded policy = GradingPolicy::read(classPath);
-    m_policy = policy.policy;
-    m_computation.reset();
-    if (m_policy)
-        m_computation.emplace(*m_policy, m_columns.descriptions());
+    m_class = std::move(gathered);
     m_policyProblem.clear();
-    if (policy.failure)
+    if (const std::optional<StoreError>& failure = m_class.policyFailure())
         m_policyProblem =
             QStringLiteral(
                 "The grading policy of this class could not be read from its file \"%1\", "
                 "so the sheet shows the points figures only. The file stays as it is "
                 "until a new policy is saved.\n\n%2")
-                .arg(GradingPolicy::fileName(), policy.failure->detail());
-    CellComments::Loaded comments = CellComments::read(classPath);
-    m_comments = std::move(comments.comments);
+                .arg(GradingPolicy::fileName(), failure->detail());
     m_commentsProblem.clear();
-    if (comments.failure)
+    if (const std::optional<StoreError>& failure = m_class.commentsFailure())
         m_commentsProblem =
             QStringLiteral("The comments on the grades of this class could not be read from "
                            "their file \"%1\", so the sheet shows none. The file stays as it "
                            "is.\n\n%2")
-                .arg(CellComments::fileName(), comments.failure->detail());
-    m_students.clear();
-    m_students.reserve(names.size());
+                .arg(CellComments::fileName(), failure->detail());
+    m_students = m_class.students(ClassGrades::Texts::PartsOfFile);
     m_hasOther = false;
-    const Names::FileSharing sharing(names);
-    // Every grade file lies in the class folder, which is checked once for them all.
-    const Drives::ListingScope oneFolder;
-    qsizetype lastRecords = 0;
-    for (const QString& name : names) {
-        Student student;
-        student.name = name;
-        // A student whose files cannot be opened (among them two students whose files would be
-        // one file) is neither read nor written here.
-        student.problem = GradeBook::studentFiles(name, sharing).problem;
-        readStudent(student, lastRecords);
-        lastRecords = student.grades.records.size();
+    for (const Student& student : std::as_const(m_students))
         m_hasOther = m_hasOther || student.cells.last().records > 0;
-        m_students.append(std::move(student));
-    }
     endResetModel();
 }
 
-void GradeSheetModel::readStudent(Student& student, qsizetype expectedRecords) const {
-    student.grades = {};
-    if (student.problem.isEmpty())
-        student.grades = GradeBook::readSharedStudentGrades(
-            Paths::gradeFile(m_classPath, student.name), expectedRecords);
-    student.cells = m_columns.cellsOf(student.grades);
-    workOutGrade(student);
-}
-
-void GradeSheetModel::workOutGrade(Student& student) const {
-    student.result = {};
-    student.marks.clear();
-    if (!m_computation || !student.problem.isEmpty())
-        return;
-    const QHash<QString, GradingPolicy::Mark> marks = m_policy->marks.value(student.name);
-    const QList<GradingPolicy::Cell> counted = m_columns.countedCells(student.cells, marks);
-    if (!marks.isEmpty()) {
-        student.marks.reserve(gradeColumns());
-        for (const GradingPolicy::Cell& cell : counted)
-            student.marks.append(cell.mark);
-    }
-    student.result = m_computation->of(counted);
-}
-
 QString GradeSheetModel::droppedTip(int column) const {
-    const QString category = m_policy->ruleOf(m_columns.descriptions()[column - 1]).category;
+    const GradingPolicy::Policy& policy = *m_class.policy();
+    const QString category = policy.ruleOf(description(column)).category;
     int drops = 0;
-    for (const GradingPolicy::Category& each : m_policy->categories) {
+    for (const GradingPolicy::Category& each : policy.categories) {
         if (each.name == category)
             drops = each.dropLowest;
     }
@@ -118,36 +72,27 @@ QString GradeSheetModel::droppedTip(int column) const {
 }
 
 void GradeSheetModel::setMark(int row, int column, GradingPolicy::Mark mark) {
-    if (!m_policy || kind(column) != ColumnKind::Grade)
+    if (!hasPolicy() || kind(column) != ColumnKind::Grade)
         return;
-    m_policy->setMark(m_students[row].name, m_columns.descriptions()[column - 1], mark);
+    m_class.setMark(m_students[row].name, column - 1, mark);
     reloadStudent(row);
 }
 
 QString GradeSheetModel::comment(int row, int column) const {
-    if (kind(column) != ColumnKind::Grade || m_comments.isEmpty())
+    if (kind(column) != ColumnKind::Grade)
         return {};
-    return m_comments.value(m_students[row].name).value(m_columns.descriptions()[column - 1]);
+    return m_class.comment(m_students[row].name, column - 1);
 }
 
 void GradeSheetModel::setComment(int row, int column, const QString& comment) {
     if (kind(column) != ColumnKind::Grade)
         return;
-    const QString& student = m_students[row].name;
-    if (comment.isEmpty()) {
-        auto of = m_comments.find(student);
-        if (of != m_comments.end())
-            of->remove(m_columns.descriptions()[column - 1]);
-    } else {
-        m_comments[student].insert(m_columns.descriptions()[column - 1], comment);
-    }
+    m_class.setComment(m_students[row].name, column - 1, comment);
     emit dataChanged(index(row, column), index(row, column), {CommentRole, Qt::ToolTipRole});
 }
 
 QString GradeSheetModel::policySummary() const {
-    return m_policy ? QStringLiteral("Grading policy: ") +
-                          GradingPolicy::summary(*m_policy, m_columns.descriptions())
-                    : QString();
+    return m_class.policySummary();
 }
 
 GradingPolicy::Mark GradeSheetModel::mark(int row, int column) const {
@@ -161,12 +106,13 @@ bool GradeSheetModel::dropped(int row, int column) const {
 }
 
 std::optional<double> GradeSheetModel::points(int column) const {
-    return kind(column) == ColumnKind::Grade ? m_columns.points()[column - 1] : std::nullopt;
+    return kind(column) == ColumnKind::Grade ? m_class.columns().points()[column - 1]
+                                             : std::nullopt;
 }
 
 bool GradeSheetModel::isExtraCredit(int column) const {
-    return m_policy && kind(column) == ColumnKind::Grade &&
-           m_policy->ruleOf(m_columns.descriptions()[column - 1]).extraCredit;
+    return hasPolicy() && kind(column) == ColumnKind::Grade &&
+           m_class.policy()->ruleOf(description(column)).extraCredit;
 }
 
 std::optional<double> GradeSheetModel::policyGrade(int row) const {
@@ -181,8 +127,7 @@ void GradeSheetModel::reloadStudent(int row) {
     before.reserve(columns);
     for (int column = 0; column < columns; ++column)
         before.append(text(row, column));
-    Student& student = m_students[row];
-    readStudent(student);
+    m_class.reread(m_students[row], ClassGrades::Texts::PartsOfFile);
     bool hasOther = false;
     for (const Student& each : m_students)
         hasOther = hasOther || each.cells.last().records > 0;
@@ -211,7 +156,7 @@ int GradeSheetModel::rowCount(const QModelIndex& parent) const {
 }
 
 int GradeSheetModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : totalColumn() + 2 + (m_policy ? 2 : 0);
+    return parent.isValid() ? 0 : totalColumn() + 2 + (hasPolicy() ? 2 : 0);
 }
 
 GradeSheetModel::ColumnKind GradeSheetModel::kind(int column) const {
@@ -227,7 +172,8 @@ GradeSheetModel::ColumnKind GradeSheetModel::kind(int column) const {
 }
 
 QString GradeSheetModel::description(int column) const {
-    return kind(column) == ColumnKind::Grade ? m_columns.descriptions()[column - 1] : QString();
+    return kind(column) == ColumnKind::Grade ? m_class.columns().descriptions()[column - 1]
+                                             : QString();
 }
 
 QString GradeSheetModel::studentName(int row) const {
@@ -235,7 +181,7 @@ QString GradeSheetModel::studentName(int row) const {
 }
 
 QString GradeSheetModel::gradeFile(int row) const {
-    return Paths::gradeFile(m_classPath, m_students[row].name);
+    return Paths::gradeFile(classPath(), m_students[row].name);
 }
 
 QString GradeSheetModel::nameProblem(int row) const {
@@ -247,10 +193,7 @@ const GradeBook::StudentGrades& GradeSheetModel::grades(int row) const {
 }
 
 std::optional<double> GradeSheetModel::percent(int row) const {
-    const Student& student = m_students[row];
-    if (!student.problem.isEmpty())
-        return std::nullopt;
-    const auto quotient = GradeBook::ratio(student.grades.total, totalPossible());
+    const auto quotient = m_class.ratio(m_students[row]);
     return quotient ? std::optional<double>(*quotient * 100.0) : std::nullopt;
 }
 
@@ -259,24 +202,20 @@ std::optional<double> GradeSheetModel::number(int row, int column) const {
     switch (kind(column)) {
     case ColumnKind::Name:
         return std::nullopt;
-    case ColumnKind::Grade: {
-        const Cell& cell = student.cells[column - 1];
-        const GradingPolicy::Mark marked = student.markIn(column - 1);
-        if (marked == GradingPolicy::Mark::Excused ||
-            (marked != GradingPolicy::Mark::None && cell.records == 0))
-            return std::nullopt;
-        return cell.value;
-    }
+    case ColumnKind::Grade:
+        return student.stateIn(column - 1) == ClassGrades::CellState::Graded
+                   ? student.cells[column - 1].value
+                   : std::nullopt;
     case ColumnKind::Other:
         return student.cells.last().value;
     case ColumnKind::PolicyGrade:
         return student.result.grade;
     case ColumnKind::Letter:
         return std::nullopt;
-    case ColumnKind::Total:
-        if (!student.problem.isEmpty() || !student.grades.total)
-            return std::nullopt;
-        return *student.grades.total;
+    case ColumnKind::Total: {
+        const std::optional<qint32> total = student.total();
+        return total ? std::optional<double>(*total) : std::nullopt;
+    }
     case ColumnKind::Percent:
         return percent(row);
     }
@@ -288,16 +227,15 @@ QString GradeSheetModel::text(int row, int column) const {
     switch (kind(column)) {
     case ColumnKind::Name:
         return student.name;
-    case ColumnKind::Grade: {
-        const Cell& cell = student.cells[column - 1];
-        const GradingPolicy::Mark marked = student.markIn(column - 1);
-        // Excused wins over a grade stored since; a grade stored since ends Missing.
-        if (marked == GradingPolicy::Mark::Excused)
+    case ColumnKind::Grade:
+        switch (student.stateIn(column - 1)) {
+        case ClassGrades::CellState::Excused:
             return QStringLiteral("EX");
-        if (marked == GradingPolicy::Mark::Missing && cell.records == 0)
+        case ClassGrades::CellState::Missing:
             return QStringLiteral("MI");
-        return ownCopy(StudentSheet::shownText(student.grades, cell));
-    }
+        default:
+            return ownCopy(StudentSheet::shownText(student.grades, student.cells[column - 1]));
+        }
     case ColumnKind::Other:
         return ownCopy(StudentSheet::shownText(student.grades, student.cells.last()));
     case ColumnKind::PolicyGrade: {
@@ -347,7 +285,7 @@ QString GradeSheetModel::caption(int column) const {
 QString GradeSheetModel::pointsText(int column) const {
     switch (kind(column)) {
     case ColumnKind::Grade: {
-        const auto points = m_columns.points()[column - 1];
+        const auto points = m_class.columns().points()[column - 1];
         return points ? Formats::number(*points) : GradeBook::notKnownMark();
     }
     case ColumnKind::Total:
@@ -417,12 +355,14 @@ bool GradeSheetModel::isUnreadable(int row, int column) const {
 QString GradeSheetModel::cellTip(int row, int column) const {
     const Student& student = m_students[row];
     const QString shown = text(row, column);
-    const GradingPolicy::Mark marked = mark(row, column);
     if (!student.problem.isEmpty())
         return student.problem;
-    if (marked == GradingPolicy::Mark::Excused)
+    const ClassGrades::CellState state = kind(column) == ColumnKind::Grade
+                                             ? student.stateIn(column - 1)
+                                             : ClassGrades::CellState::Empty;
+    if (state == ClassGrades::CellState::Excused)
         return QStringLiteral("Excused: this assignment does not count for %1.").arg(student.name);
-    if (marked == GradingPolicy::Mark::Missing && shown == QStringLiteral("MI"))
+    if (state == ClassGrades::CellState::Missing)
         return QStringLiteral("Missing: counts as 0 until a grade is typed.");
     if (dropped(row, column))
         return droppedTip(column);
@@ -431,7 +371,7 @@ QString GradeSheetModel::cellTip(int row, int column) const {
     if (kind(column) == ColumnKind::Other && !shown.isEmpty()) {
         QStringList others;
         for (const GradeBook::GradeRecord& record : student.grades.records) {
-            if (m_columns.columnOf(record.description) == gradeColumns())
+            if (m_class.columns().columnOf(record.description) == gradeColumns())
                 others.append(record.description + QStringLiteral(": ") +
                               record.grade.toText().trimmed());
         }
@@ -455,9 +395,9 @@ QVariant GradeSheetModel::headerData(int section, Qt::Orientation orientation, i
                    : caption(section) + QStringLiteral("\n(") + points + QLatin1Char(')');
     }
     if (role == Qt::ToolTipRole && kind(section) == ColumnKind::Total &&
-        !m_master.problem.isEmpty())
+        !m_class.master().problem.isEmpty())
         return QStringLiteral("The points possible could not be added up: %1.")
-            .arg(m_master.problem);
+            .arg(m_class.master().problem);
     return {};
 }
 

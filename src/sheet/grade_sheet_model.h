@@ -1,9 +1,6 @@
 #pragma once
 
-#include "cell_comments.h"
-#include "grade_book.h"
-#include "grading_policy.h"
-#include "student_sheet.h"
+#include "class_grades.h"
 
 #include <QAbstractTableModel>
 #include <QCollator>
@@ -43,7 +40,7 @@ public:
     QString policyProblem() const { return m_policyProblem; }
     // Why the comments on grades could not be read ("" when they were, or there are none).
     QString commentsProblem() const { return m_commentsProblem; }
-    bool hasPolicy() const { return m_policy.has_value(); }
+    bool hasPolicy() const { return m_class.policy().has_value(); }
     // "Grading policy: " and the policy in one line, for the printout and the export; ""
     // without one.
     QString policySummary() const;
@@ -51,7 +48,7 @@ public:
     void reloadStudent(int row);
     // Takes a mark just stored for a cell, and reads the student's grade file afresh.
     void setMark(int row, int column, GradingPolicy::Mark mark);
-    QString classPath() const { return m_classPath; }
+    QString classPath() const { return m_class.classPath(); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -90,9 +87,7 @@ public:
     QString comment(int row, int column) const;
     // Takes a comment just stored for a cell.
     void setComment(int row, int column, const QString& comment);
-    std::optional<qint32> totalPossible() const {
-        return m_master.totalIn(GradeBook::TotalWidth::Sheet);
-    }
+    std::optional<qint32> totalPossible() const { return m_class.totalPossible(); }
     // The columns whose cells are numbers the statistics describe.
     bool hasStatistics(int column) const;
 
@@ -101,46 +96,21 @@ signals:
 
 private:
     using Cell = StudentSheet::Cell;
-    struct Student {
-        QString name;
-        // Why the student's files are not read: the name cannot be a file name, or the files
-        // would be another student's.
-        QString problem;
-        GradeBook::StudentGrades grades;
-        // One cell per grade column, then the other grades.
-        QList<Cell> cells;
-        // What the grading policy makes of the grades.
-        GradingPolicy::Result result;
-        // The marks of the grade columns; empty when the student has none.
-        QList<GradingPolicy::Mark> marks;
-        // The mark of a grade column, counted from 0.
-        GradingPolicy::Mark markIn(int gradeColumn) const {
-            return marks.isEmpty() ? GradingPolicy::Mark::None : marks[gradeColumn];
-        }
-    };
+    using Student = ClassGrades::Student;
 
-    // Reads a student's grades; `expectedRecords` (the last student's count) makes room at once.
-    void readStudent(Student& student, qsizetype expectedRecords = 0) const;
-    int gradeColumns() const { return m_columns.count(); }
+    int gradeColumns() const { return m_class.columns().count(); }
     int firstOtherColumn() const { return 1 + gradeColumns(); }
     int totalColumn() const { return firstOtherColumn() + (m_hasOther ? 1 : 0); }
-    void workOutGrade(Student& student) const;
     QString droppedTip(int column) const;
     // A grade, total or percentage that is shown but could not be read or worked out.
     bool isUnreadable(int row, int column) const;
     // What pointing at the cell tells, besides its comment.
     QString cellTip(int row, int column) const;
 
-    QString m_classPath;
-    GradeBook::MasterGrades m_master;
-    // Master descriptions in file order, each once, with their points added up.
-    StudentSheet::Columns m_columns;
+    ClassGrades::Class m_class;
     bool m_hasOther = false;
     QList<Student> m_students;
-    std::optional<GradingPolicy::Policy> m_policy;
-    std::optional<GradingPolicy::Computation> m_computation;
     QString m_policyProblem;
-    CellComments::Comments m_comments;
     QString m_commentsProblem;
 };
 

@@ -1,13 +1,7 @@
 #include "learning_platform_export.h"
 
-#include "drives.h"
+#include "class_grades.h"
 #include "formats.h"
-#include "grade_book.h"
-#include "grading_policy.h"
-#include "host_files.h"
-#include "names.h"
-#include "roster.h"
-#include "student_sheet.h"
 
 #include <QCollator>
 #include <QStringList>
@@ -19,39 +13,38 @@ namespace {
 const QString kReadOnly = QStringLiteral("(read only)");
 
 // The student's cell of a master description as the platform takes it.
-QString scoreText(const GradeBook::StudentGrades& grades, const StudentSheet::Cell& cell,
-                  GradingPolicy::Mark mark, bool& isText) {
+QString scoreText(const ClassGrades::Student& student, int column, bool& isText) {
     isText = false;
-    // Excused wins over a grade stored since, as on the sheet.
-    if (mark == GradingPolicy::Mark::Excused)
+    const StudentSheet::Cell& cell = student.cells[column];
+    switch (student.stateIn(column)) {
+    case ClassGrades::CellState::Excused:
         return QStringLiteral("EX");
-    if (cell.records == 0)
+    case ClassGrades::CellState::Empty:
+    case ClassGrades::CellState::Missing:
         return {};
-    if (cell.value)
+    case ClassGrades::CellState::Graded:
         return Formats::plainNumber(*cell.value);
+    case ClassGrades::CellState::Unreadable:
+        break;
+    }
     // A grade that is no number goes as the sheet shows it, for the import to point out.
     isText = true;
-    return StudentSheet::shownText(grades, cell);
+    return StudentSheet::shownText(student.grades, cell);
 }
 } // namespace
 
 QByteArray bytes(const QString& classPath, const QString& className) {
-    QStringList roster = Roster::names(classPath);
+    const ClassGrades::Class gathered(classPath);
+    QStringList roster = gathered.roster();
     // In the order the class roster lists the students: by name, equal names as in the file.
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(roster.begin(), roster.end(), [&collator](const QString& a, const QString& b) {
         return collator.compare(a, b) < 0;
     });
-    const Names::FileSharing sharing(roster);
-    const GradeBook::MasterGrades master = GradeBook::readMasterGrades(classPath);
-    const StudentSheet::Columns columns(master);
+    const StudentSheet::Columns& columns = gathered.columns();
     // A policy that cannot be read leaves the points figures alone, as on the sheet.
-    const std::optional<GradingPolicy::Policy> policy = GradingPolicy::read(classPath).policy;
-    std::optional<GradingPolicy::Computation> computation;
-    if (policy)
-        computation.emplace(*policy, columns.descriptions());
-    const std::optional<qint32> possible = master.totalIn(GradeBook::TotalWidth::Sheet);
+    const bool policy = gathered.policy().has_value();
 
     QStringList lines;
     QStringList fields;
@@ -88,31 +81,20 @@ QByteArray bytes(const QString& classPath, const QString& className) {
             add(QString(), false);
         add(className, true);
         // A student whose files cannot be opened is listed without grades, as on the sheet.
-        const bool open = GradeBook::studentFiles(name, sharing).open();
-        GradeBook::StudentGrades grades;
-        if (open)
-            grades = GradeBook::readStudentGrades(Paths::gradeFile(classPath, name));
-        const QList<StudentSheet::Cell> cells = columns.cellsOf(grades);
-        const QHash<QString, GradingPolicy::Mark> marks =
-            policy && open ? policy->marks.value(name) : QHash<QString, GradingPolicy::Mark>();
+        const ClassGrades::Student student = gathered.student(name);
         for (int i = 0; i < columns.count(); ++i) {
             bool isText = false;
-            const QString score = scoreText(
-                grades, cells[i], marks.value(columns.descriptions()[i], GradingPolicy::Mark::None),
-                isText);
+            const QString score = scoreText(student, i, isText);
             add(score, isText);
         }
-        const std::optional<qint32> total =
-            open && grades.total ? std::optional<qint32>(*grades.total) : std::nullopt;
+        const std::optional<qint32> total = student.total();
         add(total ? Formats::number(*total) : GradeBook::notKnownMark(), !total);
         // Worked out as the sheet does, in percent and back, so that both round alike.
-        const std::optional<double> quotient = GradeBook::ratio(total, possible);
+        const std::optional<double> quotient = gathered.ratio(student);
         add(quotient ? Formats::percent(*quotient * 100.0 / 100.0) : GradeBook::notKnownMark(),
             !quotient);
-        if (computation) {
-            GradingPolicy::Result result;
-            if (open)
-                result = computation->of(columns.countedCells(cells, marks));
+        if (policy) {
+            const GradingPolicy::Result& result = student.result;
             if (result.notKnown)
                 add(GradeBook::notKnownMark(), true);
             else

@@ -1,15 +1,9 @@
 #include "one_roster.h"
 
-#include "cell_comments.h"
-#include "drives.h"
+#include "class_grades.h"
 #include "formats.h"
-#include "grade_book.h"
-#include "grading_policy.h"
-#include "host_files.h"
 #include "names.h"
-#include "roster.h"
 #include "store_error.h"
-#include "student_sheet.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -155,19 +149,17 @@ Exported build(const QString& classPath, const QString& className,
                          QStringLiteral("The school and the term must be saved before the "
                                         "OneRoster export."));
     Exported exported;
-    // The class gathered as the sheet and the progress reports gather it.
-    QStringList roster = Roster::names(classPath);
+    const ClassGrades::Class gathered(classPath);
+    // A policy or comments that cannot be read would send the grades without their marks, or
+    // drop the comments a system has from an earlier export.
+    if (gathered.policyFailure())
+        throw *gathered.policyFailure();
+    if (gathered.commentsFailure())
+        throw *gathered.commentsFailure();
+    QStringList roster = gathered.roster();
     roster.removeDuplicates();
-    const Names::FileSharing sharing(roster);
-    const GradeBook::MasterGrades master = GradeBook::readMasterGrades(classPath);
-    const StudentSheet::Columns sheetColumns(master);
-    const GradingPolicy::Loaded loadedPolicy = GradingPolicy::read(classPath);
-    if (loadedPolicy.failure)
-        throw *loadedPolicy.failure;
-    const std::optional<GradingPolicy::Policy>& policy = loadedPolicy.policy;
-    CellComments::Loaded comments = CellComments::read(classPath);
-    if (comments.failure)
-        throw *comments.failure;
+    const StudentSheet::Columns& sheetColumns = gathered.columns();
+    const std::optional<GradingPolicy::Policy>& policy = gathered.policy();
 
     // The category of each description: one the policy names, else Other.
     const QString other = GradingPolicy::otherCategoryName();
@@ -284,42 +276,38 @@ Exported build(const QString& classPath, const QString& className,
                                                        {"userSourcedId", userId},
                                                        {"role", QStringLiteral("student")}});
 
-        const GradeBook::StudentFiles files = GradeBook::studentFiles(name, sharing);
-        if (!files.open()) {
+        const ClassGrades::Student student = gathered.student(name);
+        if (!student.open()) {
             exported.leftOut.append(
-                QStringLiteral("The grades of %1: %2").arg(name, files.problem));
+                QStringLiteral("The grades of %1: %2").arg(name, student.problem));
             continue;
         }
-        const GradeBook::StudentGrades grades =
-            GradeBook::readStudentGrades(Paths::gradeFile(classPath, name));
-        const QList<StudentSheet::Cell> cells = sheetColumns.cellsOf(grades);
-        const QHash<QString, GradingPolicy::Mark> marks =
-            policy ? policy->marks.value(name) : QHash<QString, GradingPolicy::Mark>();
-        const QHash<QString, QString> commentsOf = comments.comments.value(name);
         for (int i = 0; i < sheetColumns.count(); ++i) {
             if (lineItemOf[i].isEmpty())
                 continue;
             const QString& description = sheetColumns.descriptions()[i];
-            const StudentSheet::Cell& cell = cells[i];
-            const GradingPolicy::Mark mark = marks.value(description, GradingPolicy::Mark::None);
+            const StudentSheet::Cell& cell = student.cells[i];
             QString status;
             // The binding requires a score also where there is none to give.
             QString score = QStringLiteral("0");
-            // Excused wins over a grade stored since; a grade stored since ends Missing.
-            if (mark == GradingPolicy::Mark::Excused) {
+            switch (student.stateIn(i)) {
+            case ClassGrades::CellState::Excused:
                 status = QStringLiteral("exempt");
-            } else if (cell.records == 0) {
-                if (mark != GradingPolicy::Mark::Missing)
-                    continue;
+                break;
+            case ClassGrades::CellState::Empty:
+                continue;
+            case ClassGrades::CellState::Missing:
                 status = QStringLiteral("not submitted");
-            } else if (cell.value) {
+                break;
+            case ClassGrades::CellState::Graded:
                 status = QStringLiteral("fully graded");
                 score = Formats::plainNumber(*cell.value);
-            } else {
+                break;
+            case ClassGrades::CellState::Unreadable:
                 exported.leftOut.append(
                     QStringLiteral("The grade \"%1\" of %2 for \"%3\": it is "
                                    "no number.")
-                        .arg(StudentSheet::shownText(grades, cell), name, description));
+                        .arg(StudentSheet::shownText(student.grades, cell), name, description));
                 continue;
             }
             tables.add(QStringLiteral("results.csv"),
@@ -329,7 +317,7 @@ Exported build(const QString& classPath, const QString& className,
                         {"scoreStatus", status},
                         {"score", score},
                         {"scoreDate", scoreDate},
-                        {"comment", commentsOf.value(description)}});
+                        {"comment", gathered.comment(name, i)}});
         }
     }
     exported.files = tables.files();

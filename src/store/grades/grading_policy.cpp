@@ -498,6 +498,14 @@ QList<int> bestDrops(const QList<std::pair<double, double>>& candidates, int cou
     return dropped;
 }
 
+CellState stateOf(bool graded, bool adds, Mark mark) {
+    if (mark == Mark::Excused)
+        return CellState::Excused;
+    if (!graded)
+        return mark == Mark::Missing ? CellState::Missing : CellState::Empty;
+    return adds ? CellState::Graded : CellState::Unreadable;
+}
+
 Computation::Computation(const Policy& policy, const QStringList& descriptions)
     : m_policy(policy), m_descriptions(descriptions) {
     m_policy.marks.clear();
@@ -527,20 +535,25 @@ Result Computation::of(const QList<Cell>& cells) const {
     result.dropped = QList<bool>(m_descriptions.size(), false);
     for (qsizetype i = 0; i < m_descriptions.size() && i < cells.size(); ++i) {
         const Cell& cell = cells[i];
-        if (cell.mark == Mark::Excused)
-            continue;
         double earned = 0;
         bool ungraded = false;
-        if (cell.graded) {
-            if (!cell.earned) {
-                result.notKnown = true;
-                continue;
-            }
+        switch (stateOf(cell)) {
+        case CellState::Excused:
+            continue;
+        case CellState::Unreadable:
+            result.notKnown = true;
+            continue;
+        case CellState::Graded:
             earned = *cell.earned;
-        } else if (cell.mark != Mark::Missing) {
+            break;
+        case CellState::Missing:
+            // Counts as 0.
+            break;
+        case CellState::Empty:
             if (!m_policy.ungradedCountsZero)
                 continue;
             ungraded = true;
+            break;
         }
         Gathered& category = gathered[m_categoryOf[i]];
         if (m_extraCredit[i]) {

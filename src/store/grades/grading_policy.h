@@ -132,6 +132,25 @@ struct Cell {
     Mark mark = Mark::None;
 };
 
+// What a student's cell of a master description holds once the teacher's mark is laid over the
+// grades: the one home of that rule. Excused wins over a grade stored since; a grade stored since
+// ends Missing.
+enum class CellState {
+    // No grade and no mark.
+    Empty,
+    // A grade, or grades that add up.
+    Graded,
+    // A grade that is no number, or grades that cannot be added up.
+    Unreadable,
+    Excused,
+    Missing,
+};
+// `graded`: the student has a record of the description; `adds`: its grades add up to a number.
+CellState stateOf(bool graded, bool adds, Mark mark);
+inline CellState stateOf(const Cell& cell) {
+    return stateOf(cell.graded, cell.earned.has_value(), cell.mark);
+}
+
 struct CategoryResult {
     QString name;
     double weight = 0;

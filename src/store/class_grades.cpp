@@ -1,0 +1,98 @@
+#include "class_grades.h"
+
+#include "drives.h"
+#include "roster.h"
+
+namespace ClassGrades {
+
+Class::Class(const QString& classPath)
+    : m_classPath(classPath), m_roster(Roster::names(classPath)), m_sharing(m_roster),
+      m_master(GradeBook::readMasterGrades(classPath)), m_columns(m_master) {
+    GradingPolicy::Loaded policy = GradingPolicy::read(classPath);
+    m_policy = std::move(policy.policy);
+    m_policyFailure = std::move(policy.failure);
+    if (m_policy)
+        m_computation.emplace(*m_policy, m_columns.descriptions());
+    CellComments::Loaded comments = CellComments::read(classPath);
+    m_comments = std::move(comments.comments);
+    m_commentsFailure = std::move(comments.failure);
+}
+
+QString Class::comment(const QString& student, int column) const {
+    if (m_comments.isEmpty())
+        return {};
+    return m_comments.value(student).value(m_columns.descriptions()[column]);
+}
+
+QString Class::policySummary() const {
+    return m_policy ? QStringLiteral("Grading policy: ") +
+                          GradingPolicy::summary(*m_policy, m_columns.descriptions())
+                    : QString();
+}
+
+Student Class::student(const QString& name, Texts texts, qsizetype expectedRecords) const {
+    Student student;
+    student.name = name;
+    // A student whose files cannot be opened (among them two students whose files would be one
+    // file) is neither read nor written.
+    student.problem = GradeBook::studentFiles(name, m_sharing).problem;
+    if (student.open()) {
+        const QString file = Paths::gradeFile(m_classPath, name);
+        student.grades = texts == Texts::PartsOfFile
+                             ? GradeBook::readSharedStudentGrades(file, expectedRecords)
+                             : GradeBook::readStudentGrades(file);
+    }
+    student.cells = m_columns.cellsOf(student.grades);
+    workOut(student);
+    return student;
+}
+
+QList<Student> Class::students(Texts texts) const {
+    QList<Student> students;
+    students.reserve(m_roster.size());
+    // Every grade file lies in the class folder, which is checked once for them all.
+    const Drives::ListingScope oneFolder;
+    qsizetype lastRecords = 0;
+    for (const QString& name : m_roster) {
+        students.append(student(name, texts, lastRecords));
+        lastRecords = students.constLast().grades.records.size();
+    }
+    return students;
+}
+
+void Class::reread(Student& student, Texts texts) const {
+    student = this->student(student.name, texts);
+}
+
+void Class::workOut(Student& student) const {
+    student.result = {};
+    student.marks.clear();
+    if (!m_computation || !student.open())
+        return;
+    const QHash<QString, GradingPolicy::Mark> marks = m_policy->marks.value(student.name);
+    const QList<GradingPolicy::Cell> counted = m_columns.countedCells(student.cells, marks);
+    if (!marks.isEmpty()) {
+        student.marks.reserve(m_columns.count());
+        for (const GradingPolicy::Cell& cell : counted)
+            student.marks.append(cell.mark);
+    }
+    student.result = m_computation->of(counted);
+}
+
+void Class::setMark(const QString& student, int column, GradingPolicy::Mark mark) {
+    if (m_policy)
+        m_policy->setMark(student, m_columns.descriptions()[column], mark);
+}
+
+void Class::setComment(const QString& student, int column, const QString& comment) {
+    const QString& description = m_columns.descriptions()[column];
+    if (comment.isEmpty()) {
+        auto of = m_comments.find(student);
+        if (of != m_comments.end())
+            of->remove(description);
+    } else {
+        m_comments[student].insert(description, comment);
+    }
+}
+
+} // namespace ClassGrades

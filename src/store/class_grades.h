@@ -1,0 +1,115 @@
+#pragma once
+
+#include "cell_comments.h"
+#include "grade_book.h"
+#include "grading_policy.h"
+#include "names.h"
+#include "store_error.h"
+#include "student_sheet.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// A class gathered once for every window and export that shows a whole class: the roster, the
+// master descriptions and their points, the grading policy and the comments, and for each student
+// the cells, the total and what the policy makes of them. The grade sheet, the progress reports
+// and the exports format what this gives; none of them reads the class's files by itself, so that
+// no two of them can disagree about a student's figures or about what a marked cell means.
+namespace ClassGrades {
+
+using CellState = GradingPolicy::CellState;
+inline CellState stateOf(const StudentSheet::Cell& cell, GradingPolicy::Mark mark) {
+    return GradingPolicy::stateOf(cell.records > 0, cell.value.has_value(), mark);
+}
+
+struct Student {
+    QString name;
+    // Why the student's files are not read: the name cannot be a file name, or the files would be
+    // another student's ("" when they are read).
+    QString problem;
+    GradeBook::StudentGrades grades;
+    // One cell per master description, then the cell of the grades of no master description.
+    QList<StudentSheet::Cell> cells;
+    // The marks of the master descriptions' cells; empty when the student has none.
+    QList<GradingPolicy::Mark> marks;
+    // What the grading policy makes of the grades; empty without a policy.
+    GradingPolicy::Result result;
+
+    bool open() const { return problem.isEmpty(); }
+    // The mark of a master description's cell, counted from 0.
+    GradingPolicy::Mark markIn(int column) const {
+        return marks.isEmpty() ? GradingPolicy::Mark::None : marks[column];
+    }
+    CellState stateIn(int column) const { return stateOf(cells[column], markIn(column)); }
+    // The total of the grades; empty when the files are not read or the grades cannot be added up.
+    std::optional<qint32> total() const {
+        return open() && grades.total ? std::optional<qint32>(*grades.total) : std::nullopt;
+    }
+};
+
+// How the students' grade files are read: each text a string of its own, or (for a reader that
+// keeps the whole class and reads thousands of students) parts of each file's text.
+enum class Texts { OwnStrings, PartsOfFile };
+
+class Class {
+public:
+    Class() = default;
+    // Reads what the students share: the roster, the master grades, the policy and the comments.
+    // A policy or comments file that cannot be read is kept as a failure, and the class reads as
+    // one without it. Throws StoreError when the student list cannot be read.
+    explicit Class(const QString& classPath);
+
+    const QString& classPath() const { return m_classPath; }
+    // The students as the roster file lists them.
+    const QStringList& roster() const { return m_roster; }
+    const GradeBook::MasterGrades& master() const { return m_master; }
+    const StudentSheet::Columns& columns() const { return m_columns; }
+    const std::optional<GradingPolicy::Policy>& policy() const { return m_policy; }
+    const std::optional<StoreError>& policyFailure() const { return m_policyFailure; }
+    const CellComments::Comments& comments() const { return m_comments; }
+    const std::optional<StoreError>& commentsFailure() const { return m_commentsFailure; }
+    // The points possible in the width the sheet and the student grades window count them.
+    std::optional<qint32> totalPossible() const {
+        return m_master.totalIn(GradeBook::TotalWidth::Sheet);
+    }
+    // The student's total against the points possible; empty when either is not known.
+    std::optional<double> ratio(const Student& student) const {
+        return GradeBook::ratio(student.total(), totalPossible());
+    }
+    // The comment on a student's cell of a master description ("" without one).
+    QString comment(const QString& student, int column) const;
+    // "Grading policy: " and the policy in one line; "" without one.
+    QString policySummary() const;
+
+    // One student's files read and worked out. `expectedRecords` (a student read before) makes
+    // room at once. Never throws: what cannot be read is in the student's problems.
+    Student student(const QString& name, Texts texts = Texts::OwnStrings,
+                    qsizetype expectedRecords = 0) const;
+    // Every student of the roster, in its order, the class folder checked once for them all.
+    QList<Student> students(Texts texts = Texts::OwnStrings) const;
+    // The student's grade file read afresh and worked out again.
+    void reread(Student& student, Texts texts = Texts::OwnStrings) const;
+    // What the policy makes of the student's cells, worked out again after a mark changed.
+    void workOut(Student& student) const;
+
+    // Take a mark or comment the store has just written, so that what is shown follows the file
+    // without the class being read again.
+    void setMark(const QString& student, int column, GradingPolicy::Mark mark);
+    void setComment(const QString& student, int column, const QString& comment);
+
+private:
+    QString m_classPath;
+    QStringList m_roster;
+    Names::FileSharing m_sharing{QStringList()};
+    GradeBook::MasterGrades m_master;
+    StudentSheet::Columns m_columns;
+    std::optional<GradingPolicy::Policy> m_policy;
+    std::optional<GradingPolicy::Computation> m_computation;
+    std::optional<StoreError> m_policyFailure;
+    CellComments::Comments m_comments;
+    std::optional<StoreError> m_commentsFailure;
+};
+
+} // namespace ClassGrades
