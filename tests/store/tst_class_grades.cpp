@@ -1,6 +1,6 @@
 #include "class_grades.h"
 #include "drives.h"
-#include "test_env.h"
+#include "store_env.h"
 
 #include <QtTest>
 
@@ -21,7 +21,7 @@ private slots:
 namespace {
 const QString classPath = QStringLiteral("c:\\program files\\tvdata\\Math 7\\");
 
-void makeClass(const TestEnv& env) {
+void makeClass(const StoreEnv& env) {
     env.makeClasses({QStringLiteral("Math 7")});
     env.writeFile(Paths::masterGradesFile(classPath),
                   "\"Quiz\",10\r\n\"Test\",50\r\n\"Essay\",40\r\n");
@@ -84,7 +84,7 @@ void ClassGradesTest::cellStates() {
 }
 
 void ClassGradesTest::gathersAClass() {
-    TestEnv env;
+    StoreEnv env;
     makeClass(env);
     const ClassGrades::Class gathered(classPath);
     QCOMPARE(gathered.roster(), (QStringList{QStringLiteral("Cy Adams"), QStringLiteral("Ann Lee"),
@@ -140,7 +140,7 @@ void ClassGradesTest::gathersAClass() {
 }
 
 void ClassGradesTest::unreadableSideFilesAreKeptAsFailures() {
-    TestEnv env;
+    StoreEnv env;
     makeClass(env);
     env.writeFile(GradingPolicy::path(classPath), "\"not a policy\"\r\n");
     env.writeFile(CellComments::path(classPath), "garbage");
@@ -156,7 +156,7 @@ void ClassGradesTest::unreadableSideFilesAreKeptAsFailures() {
 }
 
 void ClassGradesTest::marksAndCommentsTakenWithoutARead() {
-    TestEnv env;
+    StoreEnv env;
     makeClass(env);
     ClassGrades::Class gathered(classPath);
     ClassGrades::Student ann = gathered.student(QStringLiteral("Ann Lee"));
