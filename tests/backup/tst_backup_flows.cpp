@@ -1,6 +1,5 @@
 #include "backup_window.h"
 #include "main_window.h"
-#include "probes.h"
 #include "test_env.h"
 #include "window_registry.h"
 

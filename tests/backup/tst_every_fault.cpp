@@ -3,7 +3,6 @@
 #include "flows.h"
 #include "host_files.h"
 #include "main_window.h"
-#include "probes.h"
 #include "record_files.h"
 #include "store_error.h"
 #include "test_env.h"

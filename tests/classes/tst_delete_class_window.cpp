@@ -1,7 +1,6 @@
 #include "delete_class_window.h"
 #include "drives.h"
 #include "main_window.h"
-#include "probes.h"
 #include "roster_window.h"
 #include "test_env.h"
 #include "window_registry.h"

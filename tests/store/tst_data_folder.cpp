@@ -1,7 +1,6 @@
 #include "application.h"
 #include "data_folder.h"
 #include "drives.h"
-#include "probes.h"
 #include "record_files.h"
 #include "record_reader.h"
 #include "test_env.h"

@@ -1,6 +1,5 @@
 #include "drives.h"
 #include "folder_copy.h"
-#include "probes.h"
 #include "store_error.h"
 #include "store_env.h"
 

@@ -2,7 +2,6 @@
 #include "drives.h"
 #include "folder_copy.h"
 #include "host_files.h"
-#include "probes.h"
 #include "record_files.h"
 #include "test_env.h"
 

@@ -1,6 +1,5 @@
 #include "drives.h"
 #include "folder_copy.h"
-#include "probes.h"
 #include "record_files.h"
 #include "record_reader.h"
 #include "store_checks.h"

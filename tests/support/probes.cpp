@@ -1,9 +1,6 @@
 #include "probes.h"
 
 #include <QAbstractItemView>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QListWidget>
 
 QStringList rows(const QAbstractItemView* list) {
@@ -25,24 +22,4 @@ QWidget* nextTabStop(QWidget* control) {
     while (!(next->focusPolicy() & Qt::TabFocus) || next->focusProxy())
         next = next->nextInFocusChain();
     return next;
-}
-
-QMap<QString, QByteArray> tree(const QString& hostFolder) {
-    QMap<QString, QByteArray> entries;
-    const QDir base(hostFolder);
-    QDirIterator it(hostFolder,
-                    QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info = it.nextFileInfo();
-        const QString relative = base.relativeFilePath(info.filePath());
-        if (info.isDir()) {
-            entries.insert(relative + QLatin1Char('/'), {});
-            continue;
-        }
-        QFile file(info.filePath());
-        if (file.open(QIODevice::ReadOnly))
-            entries.insert(relative, file.readAll());
-    }
-    return entries;
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QByteArray>
-#include <QMap>
 #include <QStringList>
 
 class QAbstractItemView;
@@ -14,5 +12,3 @@ QStringList rows(const QAbstractItemView* list);
 bool rowInView(QListWidget* list, int row);
 // The control that Tab moves to from this one.
 QWidget* nextTabStop(QWidget* control);
-// Every entry below a host folder: files with their bytes, folders with a trailing slash.
-QMap<QString, QByteArray> tree(const QString& hostFolder);

@@ -5,6 +5,7 @@
 #include "host_files.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -71,4 +72,24 @@ QByteArray crlf(const QStringList& lines) {
     for (const QString& line : lines)
         bytes += line.toUtf8() + "\r\n";
     return bytes;
+}
+
+QMap<QString, QByteArray> tree(const QString& hostFolder) {
+    QMap<QString, QByteArray> entries;
+    const QDir base(hostFolder);
+    QDirIterator it(hostFolder,
+                    QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info = it.nextFileInfo();
+        const QString relative = base.relativeFilePath(info.filePath());
+        if (info.isDir()) {
+            entries.insert(relative + QLatin1Char('/'), {});
+            continue;
+        }
+        QFile file(info.filePath());
+        if (file.open(QIODevice::ReadOnly))
+            entries.insert(relative, file.readAll());
+    }
+    return entries;
 }

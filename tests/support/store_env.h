@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -35,3 +36,5 @@ private:
 
 // "1\r\n" style shorthand: records joined with CR LF, each ending in one.
 QByteArray crlf(const QStringList& lines);
+// Every entry below a host folder: files with their bytes, folders with a trailing slash.
+QMap<QString, QByteArray> tree(const QString& hostFolder);
