@@ -1,4 +1,5 @@
 #include "host_files.h"
+#include "spreadsheet_file.h"
 #include "store_checks.h"
 #include "store_error.h"
 #include "workbook_contents.h"
@@ -8,7 +9,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
 
 #include <clocale>
 #include <cstdio>
@@ -29,6 +33,10 @@ private slots:
     void failureLeavesThePlaceAsItWas_data();
     void failureLeavesThePlaceAsItWas();
     void numbersInALocaleWithADecimalComma();
+    void numbersWhateverTheProgramsLocale();
+    void textsReadBackAsTheyAre_data();
+    void textsReadBackAsTheyAre();
+    void everyPartIsWellFormedAndFound();
 };
 
 namespace {
@@ -241,6 +249,116 @@ void XlsxWriterTest::numbersInALocaleWithADecimalComma() {
     QCOMPARE(read.cell(1, 1).type, QStringLiteral("n"));
     QCOMPARE(read.cell(1, 1).value, QStringLiteral("4.5"));
     QVERIFY(read.widths.value(0) >= 5 && read.widths.value(0) < 8);
+}
+
+void XlsxWriterTest::numbersWhateverTheProgramsLocale() {
+    // The program's own locale (QLocale's default), not only the C library's, may write a
+    // decimal comma; a number cell is the same in every locale.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("comma.xlsx"));
+    QString failed;
+    try {
+        XlsxWriter::save(
+            path, path,
+            tableOf({{Cell::ofText(QStringLiteral("Name")), Cell::ofText(QStringLiteral("Quiz"))},
+                     {Cell::ofText(QStringLiteral("Ann")),
+                      Cell::ofNumber(1234.5, QStringLiteral("1.234,5"))},
+                     {Cell::ofText(QStringLiteral("Bo")),
+                      Cell::ofNumber(0.1 + 0.2, QStringLiteral("0,3"))}}));
+    } catch (const StoreError& error) {
+        failed = error.detail();
+    }
+    QLocale::setDefault(before);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    const WorkbookContents read = readWorkbook(path);
+    QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+    QCOMPARE(read.cell(1, 1).type + read.cell(1, 1).value, QStringLiteral("n1234.5"));
+    // Read back as the same number, to the last bit.
+    QCOMPARE(read.cell(2, 1).value.toDouble(), 0.1 + 0.2);
+}
+
+void XlsxWriterTest::textsReadBackAsTheyAre_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("read");
+    const QString plain = QStringLiteral("plain");
+    QTest::newRow("formula") << QStringLiteral("=HYPERLINK(\"x\")")
+                             << QStringLiteral("=HYPERLINK(\"x\")");
+    QTest::newRow("markup") << QStringLiteral("<b>&amp;</b>") << QStringLiteral("<b>&amp;</b>");
+    QTest::newRow("spaces at the ends") << QStringLiteral("  Ann  ") << QStringLiteral("  Ann  ");
+    QTest::newRow("a spreadsheet's escape, as it is")
+        << QStringLiteral("_x0041_ and _x00e9_") << QStringLiteral("_x0041_ and _x00e9_");
+    QTest::newRow("beyond the first plane")
+        << QStringLiteral("Zo\u00eb \U0001F600") << QStringLiteral("Zo\u00eb \U0001F600");
+    QTest::newRow("control characters left out")
+        << QStringLiteral("a\u0001b\u001Fc\u0000") << QStringLiteral("abc");
+    QTest::newRow("characters that are none left out")
+        << QStringLiteral("a\uFFFEb\uFFFF") << QStringLiteral("ab");
+    QTest::newRow("half a surrogate pair left out")
+        << (QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b") + QChar(0xDE00))
+        << QStringLiteral("ab");
+}
+
+void XlsxWriterTest::textsReadBackAsTheyAre() {
+    QFETCH(QString, text);
+    QFETCH(QString, read);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("texts.xlsx"));
+    // In a heading and a cell, and in the sheet's name.
+    XlsxWriter::save(path, path,
+                     {text,
+                      {{Cell::ofText(text), Cell::ofText(QStringLiteral("Quiz"))},
+                       {Cell::ofText(text), Cell::ofNumber(1, QStringLiteral("1"))}},
+                      0});
+    // As the program's own import reads it, which knows a spreadsheet's escapes.
+    const SpreadsheetFile::Table table = SpreadsheetFile::read(path, path);
+    QCOMPARE(table.rows,
+             (QList<QStringList>{{read, QStringLiteral("Quiz")}, {read, QStringLiteral("1")}}));
+    QVERIFY2(readWorkbook(path).error.isEmpty(), qPrintable(readWorkbook(path).error));
+}
+
+void XlsxWriterTest::everyPartIsWellFormedAndFound() {
+    // What a spreadsheet program checks before it shows a cell: every part is XML, and every
+    // part the package names is in it. The readers of these tests look up the parts by name.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("whole.xlsx"));
+    XlsxWriter::save(
+        path, path,
+        tableOf({{Cell::ofText(QStringLiteral("Policy \u0007<&>"))},
+                 {Cell::ofText(QStringLiteral("Name")),
+                  Cell::ofNumber(0.5, QStringLiteral("50%"), QStringLiteral("0%"))},
+                 {Cell::ofText(QStringLiteral("Ann")),
+                  Cell::ofNumber(4.25, QStringLiteral("4.25"), QStringLiteral("0.00"))}},
+                1));
+    QuaZip zip(path);
+    QVERIFY(zip.open(QuaZip::mdUnzip));
+    QHash<QString, QByteArray> parts;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        QuaZipFile part(&zip);
+        QVERIFY(part.open(QIODevice::ReadOnly));
+        parts.insert(zip.getCurrentFileName(), part.readAll());
+    }
+    QVERIFY(parts.contains(QStringLiteral("[Content_Types].xml")));
+    QStringList named;
+    for (auto part = parts.cbegin(); part != parts.cend(); ++part) {
+        QXmlStreamReader xml(part.value());
+        const QString folderOfPart =
+            part.key().section(QLatin1Char('/'), 0, -3, QString::SectionIncludeTrailingSep);
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            const QXmlStreamAttributes attributes = xml.attributes();
+            if (xml.name() == QLatin1String("Override"))
+                named.append(attributes.value(QLatin1String("PartName")).sliced(1).toString());
+            else if (xml.name() == QLatin1String("Relationship"))
+                named.append(folderOfPart + attributes.value(QLatin1String("Target")).toString());
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(part.key() + QLatin1String(": ") + xml.errorString()));
+    }
+    QCOMPARE(named.size(), 8);
+    for (const QString& name : named)
+        QVERIFY2(parts.contains(name), qPrintable(name));
 }
 
 QTEST_GUILESS_MAIN(XlsxWriterTest)

@@ -4,14 +4,12 @@
 #include "formats.h"
 #include "names.h"
 #include "store_error.h"
+#include "zip_archive.h"
 
-#include <QBuffer>
 #include <QHash>
 #include <QSet>
 #include <QUuid>
 #include <initializer_list>
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
 
 namespace OneRoster {
 
@@ -77,34 +75,13 @@ QString derivedId(const QString& from, const QString& of) {
 }
 
 QByteArray zipOf(const QList<std::pair<QString, QByteArray>>& files, const QDateTime& now) {
-    const auto failed = [](const QString& step, int code) {
+    return ZipArchive::pack(files, now, [](const QString& step, int code) {
         return StoreError(PathFileAccess,
                           QStringLiteral("The OneRoster files could not be put into a zip (%1, "
                                          "error %2).")
                               .arg(step)
                               .arg(code));
-    };
-    QBuffer buffer;
-    QuaZip zip(&buffer);
-    if (!zip.open(QuaZip::mdCreate))
-        throw failed(QStringLiteral("opening"), zip.getZipError());
-    for (const auto& [name, bytes] : files) {
-        QuaZipNewInfo info(name);
-        info.dateTime = now;
-        info.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                            QFileDevice::ReadGroup | QFileDevice::ReadOther);
-        QuaZipFile file(&zip);
-        if (!file.open(QIODevice::WriteOnly, info))
-            throw failed(name, file.getZipError());
-        const bool written = file.write(bytes) == bytes.size();
-        file.close();
-        if (!written || file.getZipError() != UNZ_OK)
-            throw failed(name, file.getZipError());
-    }
-    zip.close();
-    if (zip.getZipError() != UNZ_OK)
-        throw failed(QStringLiteral("closing"), zip.getZipError());
-    return buffer.data();
+    });
 }
 } // namespace
 
