@@ -230,6 +230,10 @@ void SpreadsheetFileTest::workbook_data() {
                       "/xl/worksheets/sheet1.xml")
         << R({{"1"}});
     QTest::newRow("a sheet with no rows") << ::workbook({}) << Rows();
+    QTest::newRow("a million rows without a value, and the last column's value at the limit")
+        << ::workbook(QByteArray("<row/>").repeated(1'000'000) +
+                      "<row r=\"7\"><c r=\"ALL7\"><v>1</v></c></row>")
+        << Rows{QStringList(999) << QStringLiteral("1")};
 }
 
 void SpreadsheetFileTest::workbook() {
@@ -275,6 +279,26 @@ void SpreadsheetFileTest::unreadableWorkbooks_data() {
     QTest::newRow("a cell past the last column")
         << ::workbook("<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>")
         << QStringLiteral("past the last column");
+    // A few kilobytes each that would have taken gigabytes.
+    QTest::newRow("ten thousand rows of a value in the last column")
+        << ::workbook(QByteArray("<row><c r=\"XFD1\"><v>1</v></c></row>").repeated(10'000))
+        << QStringLiteral("a value in column 16384 of row 1, past the 1,000 columns");
+    QTest::newRow("a part that unpacks to more than 64 MB")
+        << ::workbook(QByteArray("<row/>").repeated(12'000'000))
+        << QStringLiteral("its part xl/worksheets/sheet1.xml unpacks to more than 64 MB");
+    QTest::newRow("more rows than a grade book reads")
+        << ::workbook(QByteArray("<row><c><v>1</v></c></row>").repeated(100'001))
+        << QStringLiteral("more than 100,000 rows");
+    QTest::newRow("more cells than a grade book reads")
+        << ::workbook(QByteArray("<row><c r=\"ALL1\"><v>1</v></c></row>").repeated(5'001))
+        << QStringLiteral("more than 5,000,000 cells");
+    QTest::newRow("a cell longer than a spreadsheet's")
+        << ::workbook("<row r=\"3\"><c t=\"inlineStr\"><is><t>" + QByteArray(32'768, 'a') +
+                      "</t></is></c></row>")
+        << QStringLiteral("a cell of more than 32,767 characters in row 3");
+    QTest::newRow("elements nested past any workbook's")
+        << ::workbook(QByteArray("<x>").repeated(100'000) + QByteArray("</x>").repeated(100'000))
+        << QStringLiteral("nests its elements more than 64 deep");
 }
 
 void SpreadsheetFileTest::unreadableWorkbooks() {

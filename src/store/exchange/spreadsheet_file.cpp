@@ -73,7 +73,20 @@ public:
         QuaZipFile file(&m_zip);
         if (!file.open(QIODevice::ReadOnly))
             damagedPart(name);
-        QByteArray bytes = file.readAll();
+        // Unpacked a piece at a time, so that a small file that unpacks to gigabytes is refused
+        // before it takes them.
+        QByteArray bytes;
+        char piece[64 * 1024];
+        for (qint64 got; (got = file.read(piece, sizeof piece)) != 0;) {
+            if (got < 0)
+                damagedPart(name);
+            if (bytes.size() + got > SpreadsheetFile::Limits::partBytes)
+                unreadable(QStringLiteral("The workbook is too large for a grade book: its part "
+                                          "%1 unpacks to more than %2 MB.")
+                               .arg(name)
+                               .arg(SpreadsheetFile::Limits::partBytes / (1024 * 1024)));
+            bytes.append(piece, got);
+        }
         const bool readWhole = file.getZipError() == UNZ_OK;
         // Closing checks the part's checksum.
         file.close();
@@ -90,6 +103,33 @@ private:
 
     QBuffer m_buffer;
     QuaZip m_zip;
+};
+
+// A part's XML, refused when its elements nest deeper than any workbook's do: the reader keeps
+// every element that is open, and a small file can open millions. Its readNext() and
+// readElementText() stand in for the reader's own and count the depth.
+class PartXml : public QXmlStreamReader {
+public:
+    PartXml(const QByteArray& xml, const QString& part) : QXmlStreamReader(xml), m_part(part) {}
+    TokenType readNext() {
+        const TokenType token = QXmlStreamReader::readNext();
+        if (token == StartElement && ++m_depth > SpreadsheetFile::Limits::xmlDepth)
+            unreadable(QStringLiteral("The workbook is damaged: its part %1 nests its elements "
+                                      "more than %2 deep.")
+                           .arg(m_part)
+                           .arg(SpreadsheetFile::Limits::xmlDepth));
+        if (token == EndElement)
+            --m_depth;
+        return token;
+    }
+    QString readElementText() {
+        --m_depth;
+        return QXmlStreamReader::readElementText();
+    }
+
+private:
+    QString m_part;
+    int m_depth = 0;
 };
 
 void checkXml(const QXmlStreamReader& xml, const QString& part) {
@@ -126,7 +166,7 @@ QString withEscapesDecoded(const QString& text) {
 
 // The text of a rich text element (<si> or <is>), the reader at its start: its <t> texts, plain
 // or in runs, joined; the phonetic guides (<rPh>) above East Asian text are no part of it.
-QString richText(QXmlStreamReader& xml) {
+QString richText(PartXml& xml) {
     QString text;
     int depth = 1;
     int phonetic = 0;
@@ -151,7 +191,7 @@ QString richText(QXmlStreamReader& xml) {
 
 // The r:id of the first sheet in the workbook's tab order.
 QString firstSheetId(const QByteArray& workbookXml, const QString& part) {
-    QXmlStreamReader xml(workbookXml);
+    PartXml xml(workbookXml, part);
     bool inSheets = false;
     while (!xml.atEnd()) {
         xml.readNext();
@@ -182,7 +222,7 @@ struct Relationship {
 
 QList<Relationship> relationships(const QByteArray& relsXml, const QString& part) {
     QList<Relationship> found;
-    QXmlStreamReader xml(relsXml);
+    PartXml xml(relsXml, part);
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement() && xml.name() == u"Relationship") {
@@ -209,14 +249,42 @@ QString partName(const QString& target) {
 
 QStringList sharedStrings(const QByteArray& sharedXml, const QString& part) {
     QStringList strings;
-    QXmlStreamReader xml(sharedXml);
+    PartXml xml(sharedXml, part);
     while (!xml.atEnd()) {
         xml.readNext();
-        if (xml.isStartElement() && xml.name() == u"si")
+        if (xml.isStartElement() && xml.name() == u"si") {
+            if (strings.size() == SpreadsheetFile::Limits::cells)
+                unreadable(
+                    QStringLiteral("The workbook holds more than %1 texts, more than a "
+                                   "grade book reads.")
+                        .arg(QLocale(QLocale::English).toString(SpreadsheetFile::Limits::cells)));
             strings.append(richText(xml));
+        }
     }
     checkXml(xml, part);
     return strings;
+}
+
+[[noreturn]] void tooManyRows() {
+    unreadable(QStringLiteral("The spreadsheet has more than %1 rows, more than a grade book "
+                              "reads.")
+                   .arg(QLocale(QLocale::English).toString(SpreadsheetFile::Limits::rows)));
+}
+
+// A cell a grade book can hold: within its columns, and no longer than a spreadsheet's own cells.
+void checkCell(const QString& text, qint64 row, int column) {
+    if (column >= SpreadsheetFile::Limits::columns)
+        unreadable(QStringLiteral("The spreadsheet has a value in column %1 of row %2, past the "
+                                  "%3 columns a grade book reads.")
+                       .arg(column + 1)
+                       .arg(row)
+                       .arg(QLocale(QLocale::English).toString(SpreadsheetFile::Limits::columns)));
+    if (text.size() > SpreadsheetFile::Limits::cellCharacters)
+        unreadable(
+            QStringLiteral("The spreadsheet has a cell of more than %1 characters in row "
+                           "%2, more than a spreadsheet's cell holds.")
+                .arg(QLocale(QLocale::English).toString(SpreadsheetFile::Limits::cellCharacters))
+                .arg(row));
 }
 
 // The column of a cell reference ("B3": 1), or -1 when it names none.
@@ -235,7 +303,7 @@ int columnOf(QStringView reference) {
 
 // A cell's text, the reader at its <c>: nothing for a cell that holds no value (one that is only
 // formatted).
-std::optional<QString> cellText(QXmlStreamReader& xml, const QStringList& shared) {
+std::optional<QString> cellText(PartXml& xml, const QStringList& shared) {
     const QString type = xml.attributes().value(QStringLiteral("t")).toString();
     std::optional<QString> value;
     std::optional<QString> inlineText;
@@ -286,11 +354,13 @@ std::optional<QString> cellText(QXmlStreamReader& xml, const QStringList& shared
 QList<QStringList> sheetRows(const QByteArray& sheetXml, const QString& part,
                              const QStringList& shared) {
     // Rows by their number: a sheet lists them in order, but one listed twice or out of order
-    // still has its cells where the sheet puts them.
+    // still has its cells where the sheet puts them. A row is made for its first cell with a
+    // value, so that rows without any cost nothing.
     QMap<qint64, QStringList> rows;
-    QXmlStreamReader xml(sheetXml);
+    qint64 cells = 0;
+    PartXml xml(sheetXml, part);
     qint64 rowNumber = 0;
-    QStringList* row = nullptr;
+    bool inRow = false;
     int nextColumn = 0;
     while (!xml.atEnd()) {
         xml.readNext();
@@ -298,20 +368,31 @@ QList<QStringList> sheetRows(const QByteArray& sheetXml, const QString& part,
             bool numbered = false;
             const qint64 given = xml.attributes().value(QStringLiteral("r")).toLongLong(&numbered);
             rowNumber = numbered ? given : rowNumber + 1;
-            row = &rows[rowNumber];
+            inRow = true;
             nextColumn = 0;
         } else if (xml.isEndElement() && xml.name() == u"row") {
-            row = nullptr;
-        } else if (row && xml.isStartElement() && xml.name() == u"c") {
+            inRow = false;
+        } else if (inRow && xml.isStartElement() && xml.name() == u"c") {
             const int referenced = columnOf(xml.attributes().value(QStringLiteral("r")));
             const int column = referenced >= 0 ? referenced : nextColumn;
             if (column >= columnLimit)
                 pastLastColumn();
             nextColumn = column + 1;
             if (std::optional<QString> text = cellText(xml, shared)) {
-                if (row->size() <= column)
-                    row->resize(column + 1);
-                (*row)[column] = std::move(*text);
+                checkCell(*text, rowNumber, column);
+                QStringList& row = rows[rowNumber];
+                if (rows.size() > SpreadsheetFile::Limits::rows)
+                    tooManyRows();
+                if (row.size() <= column) {
+                    cells += column + 1 - row.size();
+                    if (cells > SpreadsheetFile::Limits::cells)
+                        unreadable(QStringLiteral("The spreadsheet has more than %1 cells, more "
+                                                  "than a grade book reads.")
+                                       .arg(QLocale(QLocale::English)
+                                                .toString(SpreadsheetFile::Limits::cells)));
+                    row.resize(column + 1);
+                }
+                row[column] = std::move(*text);
             }
         }
     }

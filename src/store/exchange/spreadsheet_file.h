@@ -10,6 +10,23 @@
 // A spreadsheet the teacher chose, as a table of texts: a text or CSV file, or the first sheet
 // of an .xlsx workbook. Files outside the program's folders, read whole and never written.
 namespace SpreadsheetFile {
+// What a grade book can justify reading from a file it is handed. Past them the file is refused
+// with a message that names the limit, found while the file is unpacked and read, so that a small
+// file cannot take the machine's memory or time first.
+namespace Limits {
+// A part of a workbook, unpacked.
+inline constexpr qint64 partBytes = 64 * 1024 * 1024;
+inline constexpr int rows = 100'000;
+inline constexpr int columns = 1'000;
+// Of the rows and columns, counted up to each row's last value: a class of 4,000 students with
+// 600 assignments is 2.4 million.
+inline constexpr qint64 cells = 5'000'000;
+// As many as a spreadsheet's cell holds.
+inline constexpr int cellCharacters = 32'767;
+// How deep a workbook's XML elements nest; a sheet needs five.
+inline constexpr int xmlDepth = 64;
+} // namespace Limits
+
 struct Table {
     // Every row's fields as texts, in file order; rows that are wholly empty are left out.
     QList<QStringList> rows;
