@@ -20,6 +20,7 @@ class OneRosterTest : public QObject {
 private slots:
     void checkerAcceptsTheSet();
     void identifiersStayAcrossExports();
+    void typedTextsGuardedAsFormulas();
     void settingsRefused_data();
     void settingsRefused();
     void settingsKept();
@@ -176,6 +177,21 @@ void OneRosterTest::checkerAcceptsTheSet() {
     QVERIFY2(refused.output.contains(QStringLiteral("results.csv:5: studentSourcedId ")) &&
                  refused.output.contains(QStringLiteral("is no row of users.csv")),
              qPrintable(refused.output));
+}
+
+void OneRosterTest::typedTextsGuardedAsFormulas() {
+    StoreEnv env;
+    env.makeClasses({className});
+    env.writeFile(Paths::masterGradesFile(classPath), "\"@SUM\",10\r\n");
+    env.writeFile(Paths::studentsFile(classPath), "\"=cmd Lee\"\r\n");
+    const OneRosterSettings::Settings settings = OneRosterSettings::save(lincolnFall());
+    const OneRoster::Exported exported = OneRoster::build(classPath, className, settings, now);
+    // What a spreadsheet would run is shown as text; the numbers and dates beside it stay plain.
+    QVERIFY(
+        rowsOf(exported, QStringLiteral("users.csv")).value(0).endsWith(",,'=cmd,Lee,,,,,,,,\r"));
+    const QByteArray lineItem = rowsOf(exported, QStringLiteral("lineItems.csv")).value(0);
+    QVERIFY2(lineItem.contains(",,,'@SUM,,2005-09-01,2006-01-31,"), lineItem.constData());
+    QVERIFY(lineItem.endsWith(",0,10\r"));
 }
 
 void OneRosterTest::identifiersStayAcrossExports() {

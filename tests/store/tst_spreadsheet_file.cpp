@@ -176,6 +176,9 @@ void SpreadsheetFileTest::text_data() {
         << QByteArray("\xFE\xFF\0A\0\t\0B", 8) << R({{"A", "B"}}) << false;
     QTest::newRow("text that begins as a zip's name does")
         << QByteArray("PK,Name\n1,Ann\n") << R({{"PK", "Name"}, {"1", "Ann"}}) << false;
+    QTest::newRow("the guard of the program's own exports taken off texts that begin as formulas")
+        << QByteArray("'=10+1,'-3,'@x,'\tTab,'plain,'\n")
+        << R({{"=10+1", "-3", "@x", "\tTab", "'plain", "'"}}) << false;
     QTest::newRow("empty") << QByteArray() << Rows() << false;
 }
 

@@ -212,6 +212,8 @@ Plan plan(const QString& classPath, const QList<QStringList>& rows, const Layout
     }
 
     QSet<QString> seen;
+    // Names already listed as unknown: a file of many thousands of them is looked through once.
+    QSet<QString> unknown;
     for (int row = layout.headingRow + 1; row < rows.size(); ++row) {
         if (row == layout.pointsRow)
             continue;
@@ -220,8 +222,10 @@ Plan plan(const QString& classPath, const QList<QStringList>& rows, const Layout
             continue;
         const QString student = rosterNames.value(key(name));
         if (student.isEmpty()) {
-            if (!plan.unknownNames.contains(name))
+            if (!unknown.contains(name)) {
+                unknown.insert(name);
                 plan.unknownNames.append(name);
+            }
             continue;
         }
         if (seen.contains(student)) {

@@ -35,9 +35,9 @@ public:
     QList<std::pair<QString, QByteArray>> files() const {
         QList<std::pair<QString, QByteArray>> files;
         for (const auto& [file, heads] : tables()) {
-            QByteArray bytes = line(heads);
+            QByteArray bytes = line(heads, heads);
             for (const QStringList& row : m_rows.value(file))
-                bytes += line(row);
+                bytes += line(row, heads);
             files.append({file, bytes});
         }
         return files;
@@ -51,13 +51,18 @@ private:
         }
         Q_UNREACHABLE();
     }
-    // A record in UTF-8 with its CR LF; every field as it is, quoted where it must be, since a
-    // program reads it: an apostrophe before a formula would become part of a name.
-    static QByteArray line(const QStringList& fields) {
+    // A record in UTF-8 with its CR LF, each field quoted where it must be. The texts the
+    // teacher typed (names, titles, comments) are guarded as every CSV of the program guards them,
+    // since these files are opened in spreadsheets too; identifiers, dates and numbers, which a
+    // program reads, are left as they are.
+    static QByteArray line(const QStringList& fields, const QStringList& heads) {
+        static const QStringList typed = {QStringLiteral("name"), QStringLiteral("title"),
+                                          QStringLiteral("givenName"), QStringLiteral("familyName"),
+                                          QStringLiteral("comment")};
         QStringList quoted;
         quoted.reserve(fields.size());
-        for (const QString& field : fields)
-            quoted.append(Formats::csvField(field, false));
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            quoted.append(Formats::csvField(fields[i], typed.contains(heads[i])));
         return quoted.join(QLatin1Char(',')).toUtf8() + QByteArrayLiteral("\r\n");
     }
 

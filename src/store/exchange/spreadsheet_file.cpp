@@ -1,5 +1,6 @@
 #include "spreadsheet_file.h"
 
+#include "formats.h"
 #include "store_error.h"
 #include "text_codec.h"
 
@@ -36,8 +37,12 @@ SpreadsheetFile::Table textTable(const QByteArray& bytes) {
     SpreadsheetFile::Table table;
     table.decimalComma = separator == u';';
     for (QStringList& row : SpreadsheetFile::parseCsv(text, separator)) {
-        if (hasText(row))
-            table.rows.append(std::move(row));
+        if (!hasText(row))
+            continue;
+        // The program's own exports guard the texts that begin as formulas do.
+        for (QString& field : row)
+            field = Formats::csvFieldRead(field);
+        table.rows.append(std::move(row));
     }
     return table;
 }

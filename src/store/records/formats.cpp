@@ -103,10 +103,22 @@ QString plainNumber(double value) {
     return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
 }
 
-QString csvField(const QString& text, bool isText) {
+namespace {
+bool beginsAsFormula(QStringView text) {
     static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    return !text.isEmpty() && formulaStarts.contains(text.front());
+}
+} // namespace
+
+QString csvFieldRead(const QString& field) {
+    if (field.startsWith(QLatin1Char('\'')) && beginsAsFormula(QStringView(field).sliced(1)))
+        return field.mid(1);
+    return field;
+}
+
+QString csvField(const QString& text, bool isText) {
     QString value = text;
-    if (isText && !value.isEmpty() && formulaStarts.contains(value.front()))
+    if (isText && beginsAsFormula(value))
         value.prepend(QLatin1Char('\''));
     if (value.contains(QLatin1Char(',')) || value.contains(QLatin1Char('"')) ||
         value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'))) {

@@ -32,6 +32,9 @@ QString plainNumber(double value);
 // fields a program rather than a spreadsheet reads, are given with isText false and left as
 // they are.
 QString csvField(const QString& text, bool isText);
+// A field read from such a file: the apostrophe csvField() puts before a text that begins as a
+// formula does is taken off, so that the program's own files read back as they were written.
+QString csvFieldRead(const QString& field);
 // Lines of fields as a CSV file spreadsheets and importers read: UTF-8 after a byte order mark,
 // each line ended by CR LF.
 QByteArray csvDocument(const QStringList& lines);
