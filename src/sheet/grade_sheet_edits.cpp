@@ -4,7 +4,6 @@
 #include "drives.h"
 #include "formats.h"
 #include "grade_book.h"
-#include "grade_sheet_entry.h"
 #include "grade_sheet_model.h"
 #include "store_error.h"
 
@@ -21,8 +20,9 @@ void GradeSheetEdits::openClass(const QString& className, const QString& classPa
 
 bool GradeSheetEdits::enterGrade(int row, int column, const QString& typed) {
     CellChange change;
-    recordEdit(QStringLiteral("Typing"), filesOfRows({row}),
-               [&] { change = putValue(row, column, typed, Asking::Teacher); });
+    record(QStringLiteral("Typing"), [&](EditJournal::Recording& recording) {
+        change = putValue(row, column, typed, Asking::Teacher, recording);
+    });
     if (!change.problem.isEmpty())
         m_ask(change.problem, MsgButtons::Ok, change.icon);
     if (change.policyMade)
@@ -31,16 +31,17 @@ bool GradeSheetEdits::enterGrade(int row, int column, const QString& typed) {
 }
 
 GradeSheetEdits::CellChange GradeSheetEdits::putValue(int row, int column, const QString& value,
-                                                      Asking asking) {
+                                                      Asking asking,
+                                                      EditJournal::Recording& recording) {
     if (m_model->kind(column) != GradeSheetModel::ColumnKind::Grade)
         return {};
     if (!m_model->nameProblem(row).isEmpty())
         return {false, m_model->nameProblem(row)};
     const QString code = value.trimmed().toUpper();
     if (code == QStringLiteral("EX"))
-        return putMark(row, column, GradingPolicy::Mark::Excused, asking);
+        return putMark(row, column, GradingPolicy::Mark::Excused, asking, recording);
     if (code == QStringLiteral("MI"))
-        return putMark(row, column, GradingPolicy::Mark::Missing, asking);
+        return putMark(row, column, GradingPolicy::Mark::Missing, asking, recording);
     if (isAbovePossible(column, value)) {
         if (asking == Asking::AboveRefused)
             return {false, QStringLiteral("more than the %1 points possible")
@@ -48,10 +49,21 @@ GradeSheetEdits::CellChange GradeSheetEdits::putValue(int row, int column, const
         if (asking == Asking::Teacher && !confirmAbovePossible(column, value))
             return {};
     }
+    // The store reads the student's file once, checks the grade against it and writes it; the
+    // journal and the sheet take the bytes it read and wrote rather than reading them again.
     const QString gradeFile = m_model->gradeFile(row);
-    const GradeSheetEntry::Entered entered = GradeSheetEntry::store(
-        gradeFile, m_model->description(column), value, m_model->grades(row).records);
-    if (entered.outcome == GradeSheetEntry::Outcome::ChangedElsewhere) {
+    GradeBook::StoredGrade stored;
+    try {
+        stored =
+            GradeBook::storeGrade(gradeFile, m_model->description(column), value,
+                                  GradeBook::GradeChange::Replace, &m_model->grades(row).records);
+    } catch (const StoreError& error) {
+        stored.problem =
+            QStringLiteral("The grade could not be stored: the student's grade file could not "
+                           "be read or written. The file was not changed.\n\n%1")
+                .arg(error.detail());
+    }
+    if (stored.changedSinceShown) {
         m_model->reloadStudent(row);
         const QString now = m_model->text(row, column);
         return {false,
@@ -63,24 +75,26 @@ GradeSheetEdits::CellChange GradeSheetEdits::putValue(int row, int column, const
                                        : QStringLiteral("\"%1\"").arg(now)),
                 MsgIcon::Exclamation};
     }
-    const bool stored = entered.outcome == GradeSheetEntry::Outcome::Stored;
+    if (stored.written)
+        recording.wrote(gradeFile, stored.before, stored.after);
     // A grade stored, or the cell cleared, ends the cell's mark; a refused grade does not.
-    CellChange change{stored, entered.problem};
-    if (stored || value.trimmed().isEmpty()) {
-        const CellChange cleared = clearMark(row, column);
+    CellChange change{stored.written, stored.problem};
+    if (stored.written || value.trimmed().isEmpty()) {
+        const CellChange cleared = clearMark(row, column, recording);
         change.changed = change.changed || cleared.changed;
         if (change.problem.isEmpty())
             change.problem = cleared.problem;
     }
-    if (!stored)
+    if (!stored.written)
         return change;
-    m_model->reloadStudent(row);
+    m_model->reloadStudent(row, GradeBook::sharedStudentGradesOf(*stored.after));
     emit gradeStored(gradeFile);
     return change;
 }
 
 GradeSheetEdits::CellChange GradeSheetEdits::putMark(int row, int column, GradingPolicy::Mark mark,
-                                                     Asking asking) {
+                                                     Asking asking,
+                                                     EditJournal::Recording& recording) {
     if (m_model->mark(row, column) == mark)
         return {};
     const QString student = m_model->studentName(row);
@@ -95,6 +109,10 @@ GradeSheetEdits::CellChange GradeSheetEdits::putMark(int row, int column, Gradin
                   .arg(student, description, grade),
               MsgButtons::YesNo, MsgIcon::Exclamation) != MsgAnswer::Yes)
         return {};
+    // Excusing removes the description's grades from the student's file as well.
+    recording.addFiles({GradingPolicy::path(m_classPath)});
+    if (mark == GradingPolicy::Mark::Excused)
+        recording.addFiles({m_model->gradeFile(row)});
     GradingPolicy::StoredMark stored;
     try {
         stored = GradingPolicy::storeMark(m_classPath, student, description, mark);
@@ -123,9 +141,11 @@ void GradeSheetEdits::tellPolicyMade() {
           MsgButtons::Ok, MsgIcon::None);
 }
 
-GradeSheetEdits::CellChange GradeSheetEdits::clearMark(int row, int column) {
+GradeSheetEdits::CellChange GradeSheetEdits::clearMark(int row, int column,
+                                                       EditJournal::Recording& recording) {
     if (m_model->mark(row, column) == GradingPolicy::Mark::None)
         return {};
+    recording.addFiles({GradingPolicy::path(m_classPath)});
     try {
         GradingPolicy::storeMark(m_classPath, m_model->studentName(row),
                                  m_model->description(column), GradingPolicy::Mark::None);
@@ -162,20 +182,19 @@ bool GradeSheetEdits::setComment(int row, int column, const QString& comment) {
 
 void GradeSheetEdits::recordEdit(const QString& what, const QStringList& logicalPaths,
                                  const std::function<void()>& edit) {
-    {
-        const EditJournal::Recording recording(m_journal, what, logicalPaths);
+    record(what, [&](EditJournal::Recording& recording) {
+        recording.addFiles(logicalPaths);
         edit();
-    }
-    emit undoStepsChanged();
+    });
 }
 
-QStringList GradeSheetEdits::filesOfRows(const QList<int>& rows) const {
-    QStringList files{GradingPolicy::path(m_classPath)};
-    for (int row : rows) {
-        if (m_model->nameProblem(row).isEmpty())
-            files.append(m_model->gradeFile(row));
+void GradeSheetEdits::record(const QString& what,
+                             const std::function<void(EditJournal::Recording&)>& edit) {
+    {
+        EditJournal::Recording recording(m_journal, what, {});
+        edit(recording);
     }
-    return files;
+    emit undoStepsChanged();
 }
 
 QString GradeSheetEdits::whoseFile(const QString& logicalPath) const {
@@ -247,7 +266,6 @@ void GradeSheetEdits::pasteAt(int shownRow, int column, const QList<QStringList>
         QString text;
     };
     QList<Value> values;
-    QList<int> rows;
     QStringList refused;
     int outside = 0;
     for (qsizetype line = first; line < block.size(); ++line) {
@@ -269,8 +287,6 @@ void GradeSheetEdits::pasteAt(int shownRow, int column, const QList<QStringList>
                 continue;
             }
             values.append({row, target, text});
-            if (rows.isEmpty() || rows.last() != row)
-                rows.append(row);
         }
     }
     int abovePossible = 0;
@@ -286,9 +302,10 @@ void GradeSheetEdits::pasteAt(int shownRow, int column, const QList<QStringList>
               MsgButtons::YesNo, MsgIcon::Exclamation) != MsgAnswer::Yes)
         asking = Asking::AboveRefused;
     bool policyMade = false;
-    recordEdit(QStringLiteral("Paste"), filesOfRows(rows), [&] {
+    record(QStringLiteral("Paste"), [&](EditJournal::Recording& recording) {
         for (const Value& value : values) {
-            const CellChange change = putValue(value.row, value.column, value.text, asking);
+            const CellChange change =
+                putValue(value.row, value.column, value.text, asking, recording);
             policyMade = policyMade || change.policyMade;
             if (!change.problem.isEmpty())
                 refused.append(QStringLiteral("%1, %2: \"%3\": %4")

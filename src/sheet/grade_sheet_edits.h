@@ -71,18 +71,20 @@ private:
         // The mark gave the class the default grading policy.
         bool policyMade = false;
     };
+    // Runs an edit as one step; the edit names each file to the recording as it comes to it.
+    void record(const QString& what, const std::function<void(EditJournal::Recording&)>& edit);
     // Stores a grade or a mark (EX, MI) put into a cell, as typing does.
-    CellChange putValue(int row, int column, const QString& value, Asking asking);
+    CellChange putValue(int row, int column, const QString& value, Asking asking,
+                        EditJournal::Recording& recording);
     // Stores or clears a mark put into a cell.
-    CellChange putMark(int row, int column, GradingPolicy::Mark mark, Asking asking);
+    CellChange putMark(int row, int column, GradingPolicy::Mark mark, Asking asking,
+                       EditJournal::Recording& recording);
     // After a grade is stored or a cell cleared, a mark of the cell no longer stands.
-    CellChange clearMark(int row, int column);
+    CellChange clearMark(int row, int column, EditJournal::Recording& recording);
     bool isAbovePossible(int column, const QString& value) const;
     // Whether the teacher wants a grade above the points possible stored.
     bool confirmAbovePossible(int column, const QString& typed);
     void tellPolicyMade();
-    // The files an edit of these rows of the model may change.
-    QStringList filesOfRows(const QList<int>& rows) const;
     // The teacher's word for the record file at a path.
     QString whoseFile(const QString& logicalPath) const;
     void takeJournalStep(bool undoing);

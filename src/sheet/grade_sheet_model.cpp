@@ -173,7 +173,7 @@ std::optional<double> GradeSheetModel::policyGrade(int row) const {
     return m_students[row].result.grade;
 }
 
-void GradeSheetModel::reloadStudent(int row) {
+void GradeSheetModel::reloadStudent(int row, std::optional<GradeBook::StudentGrades> written) {
     if (row < 0 || row >= m_students.size())
         return;
     const int columns = columnCount();
@@ -182,7 +182,13 @@ void GradeSheetModel::reloadStudent(int row) {
     for (int column = 0; column < columns; ++column)
         before.append(text(row, column));
     Student& student = m_students[row];
-    readStudent(student);
+    if (written) {
+        student.grades = std::move(*written);
+        student.cells = m_columns.cellsOf(student.grades);
+        workOutGrade(student);
+    } else {
+        readStudent(student);
+    }
     bool hasOther = false;
     for (const Student& each : m_students)
         hasOther = hasOther || each.cells.last().records > 0;

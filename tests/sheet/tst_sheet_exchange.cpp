@@ -109,6 +109,7 @@ private slots:
     void copiedColumnPastesTheSameGrades();
     void pasteStoresTheRestAndListsWhatItRefused();
     void undoAndRedoRestoreEveryFileByteForByte();
+    void undoesARowPastedWithGradesAndAMark();
     void neverUndoesOverAChangeMadeElsewhere();
     void exportsImportBackAsTheSameSheet();
     void handMadeFileThroughMappingAndPreview();
@@ -223,6 +224,30 @@ void SheetExchangeTest::undoAndRedoRestoreEveryFileByteForByte() {
     QVERIFY(sheet->redoItem->isEnabled());
     QVERIFY(sheet->edits->enterGrade(rowOf(model, S("Ed Fox")), quiz, QStringLiteral("9")));
     QVERIFY(!sheet->redoItem->isEnabled());
+}
+
+// One student's file written twice, then changed by an excuse within one paste: the step holds
+// the file as it was before the first change and as it is after the last.
+void SheetExchangeTest::undoesARowPastedWithGradesAndAMark() {
+    TestEnv env;
+    makeClassOfEveryKind(env);
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    GradeSheetModel* model = sheet->model;
+    const QMap<QString, QByteArray> before = classFiles(env);
+    const int ann =
+        sheet->sortedModel->mapFromSource(model->index(rowOf(model, S("Ann Lee")), 0)).row();
+    sheet->edits->pasteAt(ann, columnOf(model, S("Quiz 1")), {L({"7", "30", "EX"})});
+    QCOMPARE(env.readFile(gradeFileOf(S("Ann Lee"))),
+             crlf(L({"\"Quiz 1\",\"7\"", "\"Test 1\",\"30\""})));
+    const QMap<QString, QByteArray> after = classFiles(env);
+    QVERIFY(after.contains(GradingPolicy::fileName()));
+
+    sheet->edits->undo();
+    QCOMPARE(classFiles(env), before);
+    sheet->edits->redo();
+    QCOMPARE(classFiles(env), after);
+    QCOMPARE(model->text(rowOf(model, S("Ann Lee")), columnOf(model, S("Essay"))), S("EX"));
 }
 
 void SheetExchangeTest::neverUndoesOverAChangeMadeElsewhere() {
