@@ -16,10 +16,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QInputDialog>
 #include <QMenu>
-#include <QMenuBar>
 #include <QScreen>
 #include <QStyle>
 #include <QTableView>
