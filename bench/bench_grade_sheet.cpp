@@ -4,6 +4,8 @@
 #include "drives.h"
 #include "file_ops.h"
 #include "grade_book.h"
+#include "grade_sheet_edits.h"
+#include "grade_sheet_view.h"
 #include "grade_sheet_window.h"
 #include "grading_policy.h"
 #include "record_files.h"
@@ -29,7 +31,7 @@ GradeSheetWindow* showSheet(const GeneratedClass& made) {
     shared().CurrentClass = made.className;
     shared().ClassPath = made.classPath;
     auto* sheet = static_cast<GradeSheetWindow*>(WindowRegistry::instance().show(sheetName));
-    benchmark::DoNotOptimize(sheet->gradeTable->grab());
+    benchmark::DoNotOptimize(sheet->view->gradeTable->grab());
     return sheet;
 }
 
@@ -78,13 +80,13 @@ void gradeSheetWithPolicy(benchmark::State& state, int students, int grades) {
 // One page down and across the open sheet, drawn into a picture as the screen would show it.
 void sheetScroll(benchmark::State& state, int students, int grades) {
     GradeSheetWindow* sheet = showSheet(Bench::classOf(students, grades, false));
-    QScrollBar* down = sheet->gradeTable->verticalScrollBar();
-    QScrollBar* across = sheet->gradeTable->horizontalScrollBar();
+    QScrollBar* down = sheet->view->gradeTable->verticalScrollBar();
+    QScrollBar* across = sheet->view->gradeTable->horizontalScrollBar();
     int step = 0;
     for (auto _ : state) {
         down->setValue((step * down->pageStep()) % (down->maximum() + 1));
         across->setValue((step * across->pageStep()) % (across->maximum() + 1));
-        benchmark::DoNotOptimize(sheet->gradeTable->grab());
+        benchmark::DoNotOptimize(sheet->view->gradeTable->grab());
         ++step;
     }
     WindowRegistry::instance().unload(sheetName);
@@ -97,7 +99,7 @@ void sheetEdit(benchmark::State& state, int students, int grades) {
     GradeSheetWindow* sheet = showSheet(Bench::classOf(students, grades, false));
     int i = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(sheet->enterGrade(7, 5, QString::number(10 + (i++ % 50))));
+        benchmark::DoNotOptimize(sheet->edits->enterGrade(7, 5, QString::number(10 + (i++ % 50))));
     WindowRegistry::instance().unload(sheetName);
     Bench::runEvents();
 }

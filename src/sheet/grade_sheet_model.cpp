@@ -119,7 +119,7 @@ std::optional<double> GradeSheetModel::policyGrade(int row) const {
     return m_students[row].result.grade;
 }
 
-void GradeSheetModel::reloadStudent(int row) {
+void GradeSheetModel::reloadStudent(int row, std::optional<GradeBook::StudentGrades> written) {
     if (row < 0 || row >= m_students.size())
         return;
     const int columns = columnCount();
@@ -127,7 +127,10 @@ void GradeSheetModel::reloadStudent(int row) {
     before.reserve(columns);
     for (int column = 0; column < columns; ++column)
         before.append(text(row, column));
-    m_class.reread(m_students[row], ClassGrades::Texts::PartsOfFile);
+    if (written)
+        m_class.takeGrades(m_students[row], std::move(*written));
+    else
+        m_class.reread(m_students[row], ClassGrades::Texts::PartsOfFile);
     bool hasOther = false;
     for (const Student& each : m_students)
         hasOther = hasOther || each.cells.last().records > 0;

@@ -44,8 +44,8 @@ public:
     // "Grading policy: " and the policy in one line, for the printout and the export; ""
     // without one.
     QString policySummary() const;
-    // Reads one student's grade file afresh.
-    void reloadStudent(int row);
+    // Reads one student's grade file afresh, or takes `written`, its grades as just written.
+    void reloadStudent(int row, std::optional<GradeBook::StudentGrades> written = std::nullopt);
     // Takes a mark just stored for a cell, and reads the student's grade file afresh.
     void setMark(int row, int column, GradingPolicy::Mark mark);
     QString classPath() const { return m_class.classPath(); }

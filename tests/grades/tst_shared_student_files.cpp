@@ -1,6 +1,7 @@
 #include "absences_window.h"
 #include "drives.h"
 #include "flows.h"
+#include "grade_sheet_edits.h"
 #include "grade_sheet_model.h"
 #include "grade_sheet_window.h"
 #include "probes.h"
@@ -199,7 +200,7 @@ void SharedStudentFilesTest::namesInOtherCapitalsKeepTheirFilesApart() {
         QVERIFY(sheet);
         for (int row = 0; row < 2; ++row) {
             QVERIFY(sheet->model->nameProblem(row).contains(told));
-            QVERIFY(!sheet->enterGrade(row, 1, QStringLiteral("10")));
+            QVERIFY(!sheet->edits->enterGrade(row, 1, QStringLiteral("10")));
         }
     }
     QCOMPARE(tree(env.root()), before);

@@ -3,7 +3,10 @@
 // The class, the sheet and the look-ups that the grade sheet's tests share.
 
 #include "drives.h"
+#include "grade_sheet_edits.h"
+#include "grade_sheet_exchange.h"
 #include "grade_sheet_model.h"
+#include "grade_sheet_view.h"
 #include "grade_sheet_window.h"
 #include "test_env.h"
 

@@ -193,9 +193,9 @@ void GradeSheetTest::showsEveryStudentAgainstEveryMasterGrade() {
               Qt::ItemIsEditable));
     // The name column and the headers stay in view: the names are a table of their own, and
     // each table has only its own columns, none hidden.
-    QCOMPARE(sheet->nameTable->model()->columnCount(), 1);
-    QCOMPARE(sheet->gradeTable->model()->columnCount(), model->columnCount() - 1);
-    QCOMPARE(sheet->gradeTable->horizontalHeader()->hiddenSectionCount(), 0);
+    QCOMPARE(sheet->view->nameTable->model()->columnCount(), 1);
+    QCOMPARE(sheet->view->gradeTable->model()->columnCount(), model->columnCount() - 1);
+    QCOMPARE(sheet->view->gradeTable->horizontalHeader()->hiddenSectionCount(), 0);
     QCOMPARE(env.dialogs.transcript(), QList<DialogRecord>{});
 }
 
@@ -257,7 +257,7 @@ void GradeSheetTest::studentsSharingFilesAreLeftAlone() {
         QCOMPARE(model->text(row, quiz), QString());
         QCOMPARE(model->text(row, columnOf(model, QStringLiteral("Total"))), QStringLiteral("n/a"));
         QVERIFY(!(model->flags(model->index(row, quiz)) & Qt::ItemIsEditable));
-        QVERIFY(!sheet->enterGrade(row, quiz, QStringLiteral("5")));
+        QVERIFY(!sheet->edits->enterGrade(row, quiz, QStringLiteral("5")));
     }
     QCOMPARE(env.readFile(gradeFileOf(QStringLiteral("Tom"))), QByteArray("\"Quiz 1\",\"9\"\r\n"));
     QVERIFY(!env.fileExists(gradeFileOf(QStringLiteral("Tomab"))));
@@ -309,7 +309,7 @@ void GradeSheetTest::entry() {
     QVERIFY(sheet);
     const int row = rowOf(sheet->model, QStringLiteral("Bob Stone"));
     env.dialogs.answerYes();
-    sheet->enterGrade(row, columnOf(sheet->model, caption), typed);
+    sheet->edits->enterGrade(row, columnOf(sheet->model, caption), typed);
     QCOMPARE(env.readFile(gradeFileOf(QStringLiteral("Bob Stone"))), fileAfter);
     QCOMPARE(env.dialogs.texts(), told);
     for (const DialogRecord& record : env.dialogs.transcript()) {
@@ -327,8 +327,8 @@ void GradeSheetTest::failedWriteChangesNothing() {
     const QString annFile = gradeFileOf(QStringLiteral("Ann Lee"));
     const QByteArray before = env.readFile(annFile);
     HostFiles::Faults::failAt(1, HostFiles::Operation::Write);
-    QVERIFY(!sheet->enterGrade(0, columnOf(sheet->model, QStringLiteral("Quiz 1")),
-                               QStringLiteral("9")));
+    QVERIFY(!sheet->edits->enterGrade(0, columnOf(sheet->model, QStringLiteral("Quiz 1")),
+                                      QStringLiteral("9")));
     QCOMPARE(env.readFile(annFile), before);
     QCOMPARE(env.dialogs.transcript().size(), 1);
     QVERIFY(
@@ -343,11 +343,11 @@ void GradeSheetTest::enterMovesDownTheColumn() {
     GradeSheetWindow* sheet = openSheet();
     QVERIFY(sheet);
     const int essay = columnOf(sheet->model, QStringLiteral("Essay"));
-    QTableView* grades = sheet->gradeTable;
+    QTableView* grades = sheet->view->gradeTable;
     QApplication::setActiveWindow(sheet);
     QVERIFY(QTest::qWaitForWindowActive(sheet));
     grades->setFocus();
-    grades->setCurrentIndex(sheet->gradeCell(0, essay));
+    grades->setCurrentIndex(sheet->view->gradeCell(0, essay));
     // Ann, Bob and Cy get an essay grade, each typed and ended with Enter; Cy's is refused and
     // the cursor stays on him.
     for (const char* typed : {"31", "32", "x"}) {
@@ -360,7 +360,7 @@ void GradeSheetTest::enterMovesDownTheColumn() {
     }
     QCOMPARE(column(sheet, QStringLiteral("Essay")), L({"31", "32", "", "800", "", "40", ""}));
     QCOMPARE(grades->currentIndex().row(), 2);
-    QCOMPARE(sheet->modelColumn(grades->currentIndex()), essay);
+    QCOMPARE(sheet->view->modelColumn(grades->currentIndex()), essay);
     QCOMPARE(env.dialogs.texts(), QStringList{QStringLiteral("Scores must only be a number")});
     QCOMPARE(env.readFile(gradeFileOf(QStringLiteral("Ann Lee"))),
              crlf(L({"\"Quiz 1\",\" 8\"", "\"Test 1\",\"45\"", "\"Essay\",\"31\""})));
@@ -381,9 +381,9 @@ void GradeSheetTest::openStudentWindowShowsTheChange() {
     QCOMPARE(student->studentNameLabel->text(), QStringLiteral("Flo Moss"));
     QCOMPARE(student->studentTotalLabel->text(), QStringLiteral("100"));
 
-    QVERIFY(sheet->enterGrade(rowOf(sheet->model, QStringLiteral("Flo Moss")),
-                              columnOf(sheet->model, QStringLiteral("Essay")),
-                              QStringLiteral("30")));
+    QVERIFY(sheet->edits->enterGrade(rowOf(sheet->model, QStringLiteral("Flo Moss")),
+                                     columnOf(sheet->model, QStringLiteral("Essay")),
+                                     QStringLiteral("30")));
     auto* shownAgain = TestEnv::show<StudentGradesWindow>(QStringLiteral("Students"));
     QVERIFY(shownAgain);
     QCOMPARE(shownAgain->studentTotalLabel->text(), QStringLiteral("90"));
@@ -422,14 +422,14 @@ void GradeSheetTest::neverReplacesAGradeItDidNotShow() {
     const int ed = rowOf(sheet->model, QStringLiteral("Ed Fox"));
     const int essay = columnOf(sheet->model, QStringLiteral("Essay"));
     QCOMPARE(sheet->model->text(ed, essay), QString());
-    QVERIFY(!sheet->enterGrade(ed, essay, QStringLiteral("7")));
+    QVERIFY(!sheet->edits->enterGrade(ed, essay, QStringLiteral("7")));
     QCOMPARE(env.readFile(gradeFileOf(QStringLiteral("Ed Fox"))), changed);
     QCOMPARE(sheet->model->text(ed, essay), QStringLiteral("9"));
     QCOMPARE(env.dialogs.transcript().size(), 1);
     QVERIFY(env.dialogs.texts().first().contains(QStringLiteral("\"7\" was not stored")));
     QVERIFY(env.dialogs.texts().first().contains(QStringLiteral("\"9\"")));
     // Typed again, it replaces the grade now shown.
-    QVERIFY(sheet->enterGrade(ed, essay, QStringLiteral("7")));
+    QVERIFY(sheet->edits->enterGrade(ed, essay, QStringLiteral("7")));
     QCOMPARE(env.readFile(gradeFileOf(QStringLiteral("Ed Fox"))), crlf(L({"\"Essay\",\"7\""})));
 }
 
@@ -475,7 +475,7 @@ void GradeSheetTest::sorting() {
     // Numbers by value (40.5 before 45), texts after numbers, empty cells last.
     sheet->sortByColumn(test);
     QCOMPARE(column(sheet, QStringLiteral("Test 1")), L({"40.5", "45", "abc", "", "", ""}));
-    QCOMPARE(sheet->gradeTable->horizontalHeader()->sortIndicatorSection(), test - 1);
+    QCOMPARE(sheet->view->gradeTable->horizontalHeader()->sortIndicatorSection(), test - 1);
     // A surname's particles go with it.
     sheet->sortByLastName();
     QCOMPARE(column(sheet, QStringLiteral("Name")),
@@ -494,15 +494,15 @@ void GradeSheetTest::keyboardOnly() {
     QApplication::setActiveWindow(sheet);
     QVERIFY(QTest::qWaitForWindowActive(sheet));
     const int test = columnOf(sheet->model, QStringLiteral("Test 1"));
-    QTableView* grades = sheet->gradeTable;
-    QTableView* names = sheet->nameTable;
+    QTableView* grades = sheet->view->gradeTable;
+    QTableView* names = sheet->view->nameTable;
     const auto at = [&](QTableView* view, int row, int column) {
         const QModelIndex current = view->currentIndex();
         return view->hasFocus() && current.row() == row &&
-               (view == names ? current.column() : sheet->modelColumn(current)) == column;
+               (view == names ? current.column() : sheet->view->modelColumn(current)) == column;
     };
     grades->setFocus();
-    grades->setCurrentIndex(sheet->gradeCell(2, test));
+    grades->setCurrentIndex(sheet->view->gradeCell(2, test));
     struct Step {
         const char* name;
         int key;
@@ -560,8 +560,8 @@ void GradeSheetTest::statistics() {
              L({"5", "47.80%", "51.00%", "0.00%", "100.00%", "42.24%"}));
     QCOMPARE(measures(QStringLiteral("Name")).first(), QStringLiteral("Count"));
     // They follow an entry at once.
-    sheet->enterGrade(rowOf(sheet->model, QStringLiteral("Ed Fox")),
-                      columnOf(sheet->model, QStringLiteral("Quiz 1")), QStringLiteral("5"));
+    sheet->edits->enterGrade(rowOf(sheet->model, QStringLiteral("Ed Fox")),
+                             columnOf(sheet->model, QStringLiteral("Quiz 1")), QStringLiteral("5"));
     QCOMPARE(measures(QStringLiteral("Quiz 1")).mid(0, 4), L({"5", "8.00", "8", "5"}));
     // Only the changed columns are worked out again; every column agrees with a fresh count.
     const GradeSheetStatisticsModel fresh(sheet->model);
@@ -615,7 +615,7 @@ void GradeSheetTest::csvBytes() {
     GradeSheetWindow* sheet = openSheet();
     QVERIFY(sheet);
     const QString path = env.root() + QStringLiteral("/out.csv");
-    QVERIFY(sheet->exportCsvTo(path));
+    QVERIFY(sheet->exchange->exportCsvTo(path));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("\xEF\xBB\xBF"
@@ -632,7 +632,7 @@ void GradeSheetTest::csvBytes() {
 
     // A file that cannot be written is told, and nothing is left there.
     const QString inMissingFolder = env.root() + QStringLiteral("/no such folder/out.csv");
-    QVERIFY(!sheet->exportCsvTo(inMissingFolder));
+    QVERIFY(!sheet->exchange->exportCsvTo(inMissingFolder));
     QVERIFY(!QFileInfo::exists(inMissingFolder));
     QCOMPARE(env.dialogs.transcript().size(), 1);
 }
@@ -644,7 +644,7 @@ void GradeSheetTest::csvReadsBackAsTheSheet() {
     QVERIFY(sheet);
     sheet->sortByLastName();
     const QString path = env.root() + QStringLiteral("/sheet.csv");
-    QVERIFY(sheet->exportCsvTo(path));
+    QVERIFY(sheet->exchange->exportCsvTo(path));
     // A standard CSV reader gives back every cell of the sheet, in the order shown, one cell
     // per line.
     const QString script =
@@ -688,7 +688,7 @@ void GradeSheetTest::exportedNameEndsInCsv() {
             static_cast<QDialog*>(dialog)->accept();
         }
     });
-    sheet->chooseCsvFileAndExport();
+    sheet->exchange->chooseCsvFileAndExport();
     QVERIFY(QFileInfo::exists(typed + QStringLiteral(".csv")));
     QVERIFY(!QFileInfo::exists(typed));
 }
@@ -783,8 +783,8 @@ void GradeSheetTest::workbookHoldsWhatTheCsvHolds() {
     sheet->sortByLastName();
     const QString csvPath = env.root() + QStringLiteral("/sheet.csv");
     const QString workbookPath = env.root() + QStringLiteral("/sheet.xlsx");
-    QVERIFY(sheet->exportCsvTo(csvPath));
-    QVERIFY(sheet->exportWorkbookTo(workbookPath));
+    QVERIFY(sheet->exchange->exportCsvTo(csvPath));
+    QVERIFY(sheet->exchange->exportWorkbookTo(workbookPath));
     QFile csvFile(csvPath);
     QVERIFY(csvFile.open(QIODevice::ReadOnly));
     const QList<QStringList> csv = csvRows(csvFile.readAll());
@@ -895,7 +895,7 @@ void GradeSheetTest::exportDialogOffersBothKinds() {
         dialog->selectFile(folder + typed);
         static_cast<QDialog*>(dialog)->accept();
     });
-    sheet->chooseCsvFileAndExport();
+    sheet->exchange->chooseCsvFileAndExport();
     QCOMPARE(title, QStringLiteral("Export to CSV"));
     QCOMPARE(filters, (QStringList{QStringLiteral("CSV (*.csv)"),
                                    QStringLiteral("Excel workbook (*.xlsx)")}));
@@ -913,7 +913,7 @@ void GradeSheetTest::failedWorkbookLeavesNothing() {
     GradeSheetWindow* sheet = openSheet();
     QVERIFY(sheet);
     const QString inMissingFolder = env.root() + QStringLiteral("/no such folder/out.xlsx");
-    QVERIFY(!sheet->exportWorkbookTo(inMissingFolder));
+    QVERIFY(!sheet->exchange->exportWorkbookTo(inMissingFolder));
     QVERIFY(!QFileInfo::exists(inMissingFolder));
     QCOMPARE(env.dialogs.texts().size(), 1);
     QVERIFY2(env.dialogs.texts().first().startsWith(
@@ -925,14 +925,14 @@ void GradeSheetTest::failedWorkbookLeavesNothing() {
 
     // Refused at the last step, the file saved before stays as it was, and nothing is beside it.
     const QString path = env.root() + QStringLiteral("/out.xlsx");
-    QVERIFY(sheet->exportWorkbookTo(path));
+    QVERIFY(sheet->exchange->exportWorkbookTo(path));
     QFile before(path);
     QVERIFY(before.open(QIODevice::ReadOnly));
     const QByteArray saved = before.readAll();
-    sheet->enterGrade(rowOf(sheet->model, QStringLiteral("Ed Fox")),
-                      columnOf(sheet->model, QStringLiteral("Quiz 1")), QStringLiteral("7"));
+    sheet->edits->enterGrade(rowOf(sheet->model, QStringLiteral("Ed Fox")),
+                             columnOf(sheet->model, QStringLiteral("Quiz 1")), QStringLiteral("7"));
     HostFiles::Faults::failAt(1, HostFiles::Operation::Rename);
-    const bool exported = sheet->exportWorkbookTo(path);
+    const bool exported = sheet->exchange->exportWorkbookTo(path);
     HostFiles::Faults::failAt(0);
     QVERIFY(!exported);
     QFile after(path);
@@ -1027,13 +1027,13 @@ void GradeSheetTest::rosterOpensTheSheet() {
     QVERIFY(sheet->isVisible());
     QCOMPARE(sheet->model->rowCount(), 7);
     // Typing starts at the first student's first assignment.
-    QCOMPARE(sheet->focusWidget(), static_cast<QWidget*>(sheet->gradeTable));
-    QCOMPARE(sheet->gradeTable->currentIndex(), sheet->gradeCell(0, 1));
+    QCOMPARE(sheet->focusWidget(), static_cast<QWidget*>(sheet->view->gradeTable));
+    QCOMPARE(sheet->view->gradeTable->currentIndex(), sheet->view->gradeCell(0, 1));
     // Unlike the windows of fixed controls, the sheet grows with its window.
     QVERIFY(sheet->windowFlags() & Qt::WindowMaximizeButtonHint);
-    const int gradesWidth = sheet->gradeTable->width();
+    const int gradesWidth = sheet->view->gradeTable->width();
     sheet->resize(sheet->width() + 300, sheet->height() + 200);
-    QTRY_COMPARE(sheet->gradeTable->width(), gradesWidth + 300);
+    QTRY_COMPARE(sheet->view->gradeTable->width(), gradesWidth + 300);
 }
 
 void GradeSheetTest::gradingPolicyColumnsAndMarks() {
@@ -1069,7 +1069,7 @@ void GradeSheetTest::gradingPolicyColumnsAndMarks() {
 
     // EX in any case excuses, after asking, and takes the essay's grade away.
     env.dialogs.answerYes();
-    QVERIFY(sheet->enterGrade(ann, essay, QStringLiteral(" ex ")));
+    QVERIFY(sheet->edits->enterGrade(ann, essay, QStringLiteral(" ex ")));
     QCOMPARE(env.dialogs.texts(),
              QStringList{QStringLiteral("Excusing Ann Lee from Essay removes the grade 35 stored "
                                         "for it. Excuse Ann Lee?")});
@@ -1084,16 +1084,16 @@ void GradeSheetTest::gradingPolicyColumnsAndMarks() {
 
     // A refused grade leaves the mark; a grade stored over MI ends it, as clearing an EX cell
     // does.
-    QVERIFY(!sheet->enterGrade(ed, essay, QStringLiteral("x")));
+    QVERIFY(!sheet->edits->enterGrade(ed, essay, QStringLiteral("x")));
     QCOMPARE(model->text(ed, essay), QStringLiteral("MI"));
     QCOMPARE(GradingPolicy::read(Paths::classPath(className))
                  .policy->markOf(QStringLiteral("Ed Fox"), QStringLiteral("Essay")),
              GradingPolicy::Mark::Missing);
-    QVERIFY(sheet->enterGrade(ed, essay, QStringLiteral("7")));
+    QVERIFY(sheet->edits->enterGrade(ed, essay, QStringLiteral("7")));
     QCOMPARE(env.readFile(gradeFileOf(QStringLiteral("Ed Fox"))),
              QByteArray("\"Essay\",\"7\"\r\n"));
     QCOMPARE(model->text(ed, essay), QStringLiteral("7"));
-    QVERIFY(sheet->enterGrade(ann, essay, QString()));
+    QVERIFY(sheet->edits->enterGrade(ann, essay, QString()));
     QCOMPARE(model->text(ann, essay), QString());
     stored = *GradingPolicy::read(Paths::classPath(className)).policy;
     QVERIFY(stored.marks.isEmpty());
@@ -1108,13 +1108,15 @@ void GradeSheetTest::firstMarkGivesTheDefaultPolicy() {
     QVERIFY(sheet);
     GradeSheetModel* model = sheet->model;
     // Grades typed in a class without a policy make none.
-    QVERIFY(sheet->enterGrade(rowOf(model, QStringLiteral("Ed Fox")),
-                              columnOf(model, QStringLiteral("Quiz 1")), QStringLiteral("6")));
+    QVERIFY(sheet->edits->enterGrade(rowOf(model, QStringLiteral("Ed Fox")),
+                                     columnOf(model, QStringLiteral("Quiz 1")),
+                                     QStringLiteral("6")));
     QVERIFY(!env.fileExists(classFile(GradingPolicy::fileName())));
     QCOMPARE(model->caption(model->columnCount() - 1), QStringLiteral("Percent"));
 
-    QVERIFY(sheet->enterGrade(rowOf(model, QStringLiteral("Gil Hart")),
-                              columnOf(model, QStringLiteral("Essay")), QStringLiteral("Mi")));
+    QVERIFY(sheet->edits->enterGrade(rowOf(model, QStringLiteral("Gil Hart")),
+                                     columnOf(model, QStringLiteral("Essay")),
+                                     QStringLiteral("Mi")));
     QCOMPARE(env.dialogs.texts(),
              QStringList{QStringLiteral("The class Math 7 now has a grading policy, so that the "
                                         "marks EX and MI count: points, as before, with the "
@@ -1126,8 +1128,8 @@ void GradeSheetTest::firstMarkGivesTheDefaultPolicy() {
     QCOMPARE(model->text(gil, model->columnCount() - 2), QStringLiteral("0.00%"));
     // The next mark says nothing more.
     env.dialogs.clear();
-    QVERIFY(
-        sheet->enterGrade(gil, columnOf(model, QStringLiteral("Test 1")), QStringLiteral("MI")));
+    QVERIFY(sheet->edits->enterGrade(gil, columnOf(model, QStringLiteral("Test 1")),
+                                     QStringLiteral("MI")));
     QVERIFY(env.dialogs.texts().isEmpty());
     QCOMPARE(env.readFile(classFile(GradingPolicy::fileName())),
              QByteArray("\"Tallivox grading policy\",1\r\n\"mode\",\"points\"\r\n"
@@ -1151,9 +1153,9 @@ void GradeSheetTest::unreadablePolicyIsToldOnce() {
     sheet->reload();
     QCOMPARE(env.dialogs.transcript().size(), 1);
     // A mark cannot be stored over it, and the file stays as it was.
-    QVERIFY(!sheet->enterGrade(rowOf(sheet->model, QStringLiteral("Ed Fox")),
-                               columnOf(sheet->model, QStringLiteral("Quiz 1")),
-                               QStringLiteral("EX")));
+    QVERIFY(!sheet->edits->enterGrade(rowOf(sheet->model, QStringLiteral("Ed Fox")),
+                                      columnOf(sheet->model, QStringLiteral("Quiz 1")),
+                                      QStringLiteral("EX")));
     QVERIFY(env.dialogs.texts().last().startsWith(QStringLiteral("The mark could not be stored")));
     QCOMPARE(env.readFile(classFile(GradingPolicy::fileName())), damaged);
     QCOMPARE(env.readFile(gradeFileOf(QStringLiteral("Ann Lee"))),
@@ -1173,7 +1175,7 @@ void GradeSheetTest::gradeAbovePointsPossibleAsksFirst() {
     const int ed = rowOf(sheet->model, QStringLiteral("Ed Fox"));
     const int quiz = columnOf(sheet->model, QStringLiteral("Quiz 1"));
     env.dialogs.answerNo();
-    QVERIFY(!sheet->enterGrade(ed, quiz, QStringLiteral("177")));
+    QVERIFY(!sheet->edits->enterGrade(ed, quiz, QStringLiteral("177")));
     QCOMPARE(env.dialogs.texts(), QStringList{QStringLiteral("177 is more than the 10 points "
                                                              "possible for Quiz 1. Store it?")});
     QCOMPARE(env.dialogs.transcript().first().buttons, MsgButtons::YesNo);
@@ -1181,7 +1183,7 @@ void GradeSheetTest::gradeAbovePointsPossibleAsksFirst() {
     QCOMPARE(env.readFile(gradeFileOf(QStringLiteral("Ed Fox"))), QByteArray());
     env.dialogs.clear();
     env.dialogs.answerYes();
-    QVERIFY(sheet->enterGrade(ed, quiz, QStringLiteral("11")));
+    QVERIFY(sheet->edits->enterGrade(ed, quiz, QStringLiteral("11")));
     QCOMPARE(env.readFile(gradeFileOf(QStringLiteral("Ed Fox"))),
              QByteArray("\"Quiz 1\",\"11\"\r\n"));
 
@@ -1190,8 +1192,8 @@ void GradeSheetTest::gradeAbovePointsPossibleAsksFirst() {
                   "\"Tallivox grading policy\",1\r\n\"description\",\"Essay\",\"\",1,0\r\n");
     sheet->reload();
     env.dialogs.clear();
-    QVERIFY(sheet->enterGrade(ed, columnOf(sheet->model, QStringLiteral("Essay")),
-                              QStringLiteral("45")));
+    QVERIFY(sheet->edits->enterGrade(ed, columnOf(sheet->model, QStringLiteral("Essay")),
+                                     QStringLiteral("45")));
     QVERIFY(env.dialogs.texts().isEmpty());
 }
 
@@ -1202,7 +1204,7 @@ void GradeSheetTest::policyInExportAndPrint() {
     GradeSheetWindow* sheet = openSheet();
     QVERIFY(sheet);
     const QString path = env.root() + QStringLiteral("/out.csv");
-    QVERIFY(sheet->exportCsvTo(path));
+    QVERIFY(sheet->exchange->exportCsvTo(path));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
@@ -1241,7 +1243,7 @@ void GradeSheetTest::commentsOnGrades() {
     const int test = columnOf(model, QStringLiteral("Test 1"));
     const QModelIndex cell = model->index(cy, test);
 
-    QVERIFY(sheet->setComment(cy, test, QStringLiteral(" Ask about the last page ")));
+    QVERIFY(sheet->edits->setComment(cy, test, QStringLiteral(" Ask about the last page ")));
     QCOMPARE(env.readFile(classFile(CellComments::fileName())),
              QByteArray("\"Tallivox grade comments\",1\r\n"
                         "\"comment\",\"Cy Adams\",\"Test 1\",\"Ask about the last page\"\r\n"));
@@ -1252,18 +1254,18 @@ void GradeSheetTest::commentsOnGrades() {
     QVERIFY2(tip.contains(QStringLiteral("is not a number")) &&
                  tip.endsWith(QStringLiteral("\nComment: Ask about the last page")),
              qPrintable(tip));
-    QVERIFY(!sheet->gradeTable->grab().isNull());
+    QVERIFY(!sheet->view->gradeTable->grab().isNull());
 
     // Shift+F2 in the grades, and the cell's menu, ask for it.
-    QVERIFY(sheet->gradeTable->actions().contains(sheet->commentItem));
+    QVERIFY(sheet->view->gradeTable->actions().contains(sheet->commentItem));
     QCOMPARE(sheet->commentItem->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F2));
-    QCOMPARE(sheet->gradeTable->contextMenuPolicy(), Qt::CustomContextMenu);
+    QCOMPARE(sheet->view->gradeTable->contextMenuPolicy(), Qt::CustomContextMenu);
 
     // A double quote cannot be stored; an empty comment removes it.
-    QVERIFY(!sheet->setComment(cy, test, QStringLiteral("Said \"later\"")));
+    QVERIFY(!sheet->edits->setComment(cy, test, QStringLiteral("Said \"later\"")));
     QCOMPARE(env.dialogs.transcript().size(), 1);
     QCOMPARE(model->comment(cy, test), QStringLiteral("Ask about the last page"));
-    QVERIFY(sheet->setComment(cy, test, QString()));
+    QVERIFY(sheet->edits->setComment(cy, test, QString()));
     QVERIFY(model->data(cell, GradeSheetModel::CommentRole).toString().isEmpty());
     QCOMPARE(env.readFile(classFile(CellComments::fileName())),
              QByteArray("\"Tallivox grade comments\",1\r\n"));
@@ -1300,7 +1302,7 @@ void GradeSheetTest::opensWithinTheScreen() {
                             .arg(sheet->frameGeometry().height())
                             .arg(room.width())
                             .arg(room.height())));
-    QTableView* statistics = sheet->statisticValueTable;
+    QTableView* statistics = sheet->view->statisticValueTable;
     QCOMPARE(statistics->rowAt(statistics->viewport()->height() - 1),
              GradeSheetStatisticsModel::MeasureCount - 1);
     QCOMPARE(statistics->verticalScrollBar()->maximum(), 0);

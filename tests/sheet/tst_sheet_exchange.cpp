@@ -98,8 +98,8 @@ void emptyTheClass(const TestEnv& env) {
 
 void pressOnGrades(GradeSheetWindow* sheet, int key, Qt::KeyboardModifiers modifiers) {
     QApplication::setActiveWindow(sheet);
-    sheet->gradeTable->setFocus();
-    QTest::keyClick(sheet->gradeTable, Qt::Key(key), modifiers);
+    sheet->view->gradeTable->setFocus();
+    QTest::keyClick(sheet->view->gradeTable, Qt::Key(key), modifiers);
 }
 } // namespace
 
@@ -109,6 +109,7 @@ private slots:
     void copiedColumnPastesTheSameGrades();
     void pasteStoresTheRestAndListsWhatItRefused();
     void undoAndRedoRestoreEveryFileByteForByte();
+    void undoesARowPastedWithGradesAndAMark();
     void neverUndoesOverAChangeMadeElsewhere();
     void exportsImportBackAsTheSameSheet();
     void handMadeFileThroughMappingAndPreview();
@@ -121,15 +122,15 @@ void SheetExchangeTest::copiedColumnPastesTheSameGrades() {
     QVERIFY(sheet);
     const QStringList quiz = column(sheet, QStringLiteral("Quiz 1"));
     // Ctrl+Space chooses the current cell's whole column, which is copied with its heading.
-    sheet->gradeTable->setCurrentIndex(
-        sheet->gradeCell(0, columnOf(sheet->model, QStringLiteral("Quiz 1"))));
+    sheet->view->gradeTable->setCurrentIndex(
+        sheet->view->gradeCell(0, columnOf(sheet->model, QStringLiteral("Quiz 1"))));
     pressOnGrades(sheet, Qt::Key_Space, Qt::ControlModifier);
     pressOnGrades(sheet, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(),
              QStringLiteral("Quiz 1\n") + quiz.join(QLatin1Char('\n')) + QLatin1Char('\n'));
 
-    sheet->gradeTable->setCurrentIndex(
-        sheet->gradeCell(0, columnOf(sheet->model, QStringLiteral("Essay"))));
+    sheet->view->gradeTable->setCurrentIndex(
+        sheet->view->gradeCell(0, columnOf(sheet->model, QStringLiteral("Essay"))));
     pressOnGrades(sheet, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(column(sheet, QStringLiteral("Essay")), quiz);
     QVERIFY(env.dialogs.texts().isEmpty());
@@ -141,9 +142,9 @@ void SheetExchangeTest::copiedColumnPastesTheSameGrades() {
              QByteArray("\"Test 1\",\"32000\"\r\n"));
 
     // A block of cells is copied without headings, the cells outside the selection empty.
-    sheet->gradeTable->clearSelection();
+    sheet->view->gradeTable->clearSelection();
     const int test = columnOf(sheet->model, QStringLiteral("Test 1"));
-    sheet->gradeTable->setCurrentIndex(sheet->gradeCell(0, test - 1));
+    sheet->view->gradeTable->setCurrentIndex(sheet->view->gradeCell(0, test - 1));
     pressOnGrades(sheet, Qt::Key_Right, Qt::ShiftModifier);
     pressOnGrades(sheet, Qt::Key_Down, Qt::ShiftModifier);
     pressOnGrades(sheet, Qt::Key_C, Qt::ControlModifier);
@@ -161,8 +162,9 @@ void SheetExchangeTest::pasteStoresTheRestAndListsWhatItRefused() {
     // From Ed Fox's Test 1 on: Test 1, Essay, then the sheet's own columns (Other, Total); three
     // rows, the last beyond the sheet (Gil Hart is last). One grade is above the points possible.
     env.dialogs.answerNo();
-    sheet->pasteAt(ed, columnOf(model, QStringLiteral("Test 1")),
-                   {L({"44", "39", "", "60"}), L({"abc", "EX"}), L({"12", "41"}), L({"13", "14"})});
+    sheet->edits->pasteAt(
+        ed, columnOf(model, QStringLiteral("Test 1")),
+        {L({"44", "39", "", "60"}), L({"abc", "EX"}), L({"12", "41"}), L({"13", "14"})});
     // The question, the policy the mark made, and the summary.
     QCOMPARE(env.dialogs.texts().size(), 3);
     QCOMPARE(env.dialogs.texts().first(),
@@ -195,11 +197,12 @@ void SheetExchangeTest::undoAndRedoRestoreEveryFileByteForByte() {
     QVERIFY(!sheet->undoItem->isEnabled());
     const QMap<QString, QByteArray> before = classFiles(env);
     const int quiz = columnOf(model, QStringLiteral("Quiz 1"));
-    QVERIFY(sheet->enterGrade(rowOf(model, S("Ed Fox")), quiz, QStringLiteral("7")));
+    QVERIFY(sheet->edits->enterGrade(rowOf(model, S("Ed Fox")), quiz, QStringLiteral("7")));
     // The first mark makes the grading policy file, and removes Ann Lee's essay grade.
     env.dialogs.answerYes();
-    QVERIFY(sheet->enterGrade(rowOf(model, S("Ann Lee")), columnOf(model, S("Essay")), S("ex")));
-    sheet->pasteAt(0, quiz, {L({"1"}), L({"2"}), L({"3"})});
+    QVERIFY(
+        sheet->edits->enterGrade(rowOf(model, S("Ann Lee")), columnOf(model, S("Essay")), S("ex")));
+    sheet->edits->pasteAt(0, quiz, {L({"1"}), L({"2"}), L({"3"})});
     QCOMPARE(sheet->undoItem->text(), QStringLiteral("&Undo Paste"));
     const QMap<QString, QByteArray> after = classFiles(env);
     QVERIFY(after.contains(GradingPolicy::fileName()));
@@ -219,8 +222,32 @@ void SheetExchangeTest::undoAndRedoRestoreEveryFileByteForByte() {
     // A new edit ends what could be redone.
     pressOnGrades(sheet, Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(sheet->redoItem->isEnabled());
-    QVERIFY(sheet->enterGrade(rowOf(model, S("Ed Fox")), quiz, QStringLiteral("9")));
+    QVERIFY(sheet->edits->enterGrade(rowOf(model, S("Ed Fox")), quiz, QStringLiteral("9")));
     QVERIFY(!sheet->redoItem->isEnabled());
+}
+
+// One student's file written twice, then changed by an excuse within one paste: the step holds
+// the file as it was before the first change and as it is after the last.
+void SheetExchangeTest::undoesARowPastedWithGradesAndAMark() {
+    TestEnv env;
+    makeClassOfEveryKind(env);
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    GradeSheetModel* model = sheet->model;
+    const QMap<QString, QByteArray> before = classFiles(env);
+    const int ann =
+        sheet->sortedModel->mapFromSource(model->index(rowOf(model, S("Ann Lee")), 0)).row();
+    sheet->edits->pasteAt(ann, columnOf(model, S("Quiz 1")), {L({"7", "30", "EX"})});
+    QCOMPARE(env.readFile(gradeFileOf(S("Ann Lee"))),
+             crlf(L({"\"Quiz 1\",\"7\"", "\"Test 1\",\"30\""})));
+    const QMap<QString, QByteArray> after = classFiles(env);
+    QVERIFY(after.contains(GradingPolicy::fileName()));
+
+    sheet->edits->undo();
+    QCOMPARE(classFiles(env), before);
+    sheet->edits->redo();
+    QCOMPARE(classFiles(env), after);
+    QCOMPARE(model->text(rowOf(model, S("Ann Lee")), columnOf(model, S("Essay"))), S("EX"));
 }
 
 void SheetExchangeTest::neverUndoesOverAChangeMadeElsewhere() {
@@ -229,13 +256,15 @@ void SheetExchangeTest::neverUndoesOverAChangeMadeElsewhere() {
     GradeSheetWindow* sheet = openSheet();
     QVERIFY(sheet);
     GradeSheetModel* model = sheet->model;
-    QVERIFY(sheet->enterGrade(rowOf(model, S("Ed Fox")), columnOf(model, S("Quiz 1")), S("7")));
-    QVERIFY(sheet->enterGrade(rowOf(model, S("Ann Lee")), columnOf(model, S("Quiz 1")), S("6")));
+    QVERIFY(
+        sheet->edits->enterGrade(rowOf(model, S("Ed Fox")), columnOf(model, S("Quiz 1")), S("7")));
+    QVERIFY(
+        sheet->edits->enterGrade(rowOf(model, S("Ann Lee")), columnOf(model, S("Quiz 1")), S("6")));
     // Another window stores a grade of Ann Lee after the sheet did.
     const QByteArray elsewhere =
         crlf(L({"\"Quiz 1\",\"6\"", "\"Test 1\",\"45\"", "\"Essay\",\"35\"", "\"Essay\",\"2\""}));
     env.writeFile(gradeFileOf(S("Ann Lee")), elsewhere);
-    sheet->undo();
+    sheet->edits->undo();
     QCOMPARE(env.dialogs.texts(),
              QStringList{S("\"Typing\" cannot be undone: the grades of Ann Lee changed since, in "
                            "another window or program, and that change would be lost. The sheet "
@@ -243,7 +272,7 @@ void SheetExchangeTest::neverUndoesOverAChangeMadeElsewhere() {
     QCOMPARE(env.readFile(gradeFileOf(S("Ann Lee"))), elsewhere);
     QCOMPARE(model->text(rowOf(model, S("Ann Lee")), columnOf(model, S("Essay"))), S("37"));
     // The step is dropped; the one before it is still undone.
-    sheet->undo();
+    sheet->edits->undo();
     QCOMPARE(env.readFile(gradeFileOf(S("Ed Fox"))), QByteArray());
     QVERIFY(!sheet->undoItem->isEnabled());
 }
@@ -256,9 +285,9 @@ void SheetExchangeTest::exportsImportBackAsTheSameSheet() {
     const QList<QStringList> original = sheetTexts(sheet);
     QCOMPARE(original[0][3], S("EX"));
     const QString csv = env.root() + QStringLiteral("/sheet.csv");
-    QVERIFY(sheet->exportCsvTo(csv));
+    QVERIFY(sheet->exchange->exportCsvTo(csv));
     const QString workbook = env.root() + QStringLiteral("/sheet.xlsx");
-    QVERIFY(sheet->exportWorkbookTo(workbook));
+    QVERIFY(sheet->exchange->exportWorkbookTo(workbook));
     const QString platform = env.root() + QStringLiteral("/platform.csv");
     HostFiles::writeFile(platform, platform,
                          LearningPlatformExport::bytes(Paths::classPath(className), className));
@@ -287,7 +316,7 @@ void SheetExchangeTest::exportsImportBackAsTheSameSheet() {
             dialog->previewButton->click();
             dialog->importButton->click();
         });
-        QVERIFY(sheet->importGradesFrom(import.file));
+        QVERIFY(sheet->exchange->importGradesFrom(import.file));
         QCOMPARE(sheetTexts(sheet), import.sheet);
         QCOMPARE(env.dialogs.texts().size(), 1);
         QVERIFY2(env.dialogs.texts().first().contains(import.summary),
@@ -337,7 +366,7 @@ void SheetExchangeTest::handMadeFileThroughMappingAndPreview() {
         QCOMPARE(previewLines(dialog), expected);
         dialog->reject();
     });
-    QVERIFY(!sheet->importGradesFrom(file));
+    QVERIFY(!sheet->exchange->importGradesFrom(file));
     QCOMPARE(classFiles(env), before);
     QVERIFY(env.dialogs.texts().isEmpty());
 
@@ -346,7 +375,7 @@ void SheetExchangeTest::handMadeFileThroughMappingAndPreview() {
         dialog->previewButton->click();
         dialog->importButton->click();
     });
-    QVERIFY(sheet->importGradesFrom(file));
+    QVERIFY(sheet->exchange->importGradesFrom(file));
     QCOMPARE(env.readFile(classFile(QStringLiteral("mastergrades2.txt"))),
              QByteArray("\"Quiz 1\",10\r\n\"Test 1\",50\r\n\"Essay\",40\r\n\"Lab\",20\r\n"));
     QCOMPARE(env.readFile(gradeFileOf(S("Ann Lee"))),
@@ -355,7 +384,7 @@ void SheetExchangeTest::handMadeFileThroughMappingAndPreview() {
         sheet->model->text(rowOf(sheet->model, S("Bob Stone")), columnOf(sheet->model, S("Lab"))),
         S("17.5"));
     QCOMPARE(sheet->undoItem->text(), S("&Undo Import"));
-    sheet->undo();
+    sheet->edits->undo();
     QCOMPARE(classFiles(env), before);
 
     // A class that cannot be read at the preview is told, and the dialog stays on the mapping.
@@ -371,7 +400,7 @@ void SheetExchangeTest::handMadeFileThroughMappingAndPreview() {
         QVERIFY(QFile::rename(roster + QStringLiteral(".real"), roster));
         dialog->reject();
     });
-    QVERIFY(!sheet->importGradesFrom(file));
+    QVERIFY(!sheet->exchange->importGradesFrom(file));
     QCOMPARE(env.dialogs.texts().size(), 1);
     QVERIFY(env.dialogs.texts().first().startsWith(S("The class could not be read")));
     QCOMPARE(classFiles(env), before);

@@ -267,6 +267,12 @@ void GradeBookTest::storeGrade() {
     QCOMPARE(!stored.problem.isEmpty(), refused);
     QCOMPARE(stored.written, written);
     QCOMPARE(env.readFile(gradeFile), after);
+    // A grade added or put in place hands on the bytes it checked and wrote, which an undo
+    // journal keeps instead of reading the file again.
+    if (change != int(GradeBook::GradeChange::Remove)) {
+        QCOMPARE(stored.before, before == "-" ? std::nullopt : std::optional(before));
+        QCOMPARE(stored.after, written ? std::optional(after) : std::nullopt);
+    }
 }
 
 // A file read only in part is never written back without the rest.

@@ -23,18 +23,40 @@ EditJournal::Recording::Recording(EditJournal& journal, const QString& what,
     addFiles(logicalPaths);
 }
 
+EditJournal::Recording::Taken* EditJournal::Recording::taken(const QString& logicalPath) {
+    for (Taken& file : m_files) {
+        if (file.path == logicalPath)
+            return &file;
+    }
+    return nullptr;
+}
+
 void EditJournal::Recording::addFiles(const QStringList& logicalPaths) {
     for (const QString& path : logicalPaths) {
-        if (m_paths.contains(path))
+        if (Taken* file = taken(path)) {
+            file->afterKnown = false;
             continue;
-        m_paths.append(path);
+        }
+        Taken file{path, std::nullopt, false, std::nullopt};
         try {
-            m_before.append(FileOps::readFileIfPresent(path));
+            file.before = FileOps::readFileIfPresent(path);
         } catch (const StoreError&) {
             m_readable = false;
-            m_before.append(std::nullopt);
         }
+        m_files.append(std::move(file));
     }
+}
+
+void EditJournal::Recording::wrote(const QString& logicalPath,
+                                   const std::optional<QByteArray>& before,
+                                   const std::optional<QByteArray>& after) {
+    Taken* file = taken(logicalPath);
+    if (!file) {
+        m_files.append({logicalPath, before, false, std::nullopt});
+        file = &m_files.last();
+    }
+    file->afterKnown = true;
+    file->after = after;
 }
 
 EditJournal::Recording::~Recording() {
@@ -42,10 +64,11 @@ EditJournal::Recording::~Recording() {
         return;
     Step step{m_what, {}};
     try {
-        for (int i = 0; i < m_paths.size(); ++i) {
-            std::optional<QByteArray> after = FileOps::readFileIfPresent(m_paths[i]);
-            if (after != m_before[i])
-                step.files.append({m_paths[i], m_before[i], std::move(after)});
+        for (Taken& file : m_files) {
+            if (!file.afterKnown)
+                file.after = FileOps::readFileIfPresent(file.path);
+            if (file.after != file.before)
+                step.files.append({file.path, std::move(file.before), std::move(file.after)});
         }
     } catch (const StoreError&) {
         return;

@@ -14,21 +14,35 @@ class EditJournal {
 public:
     // Takes the files' contents when made and again when destroyed; the edit in between
     // becomes one step when it changed any of them. A file that cannot be read at either time
-    // leaves the step out: it could not be put back with certainty.
+    // leaves the step out: it could not be put back with certainty. A file the edit tells of
+    // as it writes it (wrote()) is not read at all.
     class Recording {
     public:
         Recording(EditJournal& journal, const QString& what, const QStringList& logicalPaths);
         ~Recording();
         Recording(const Recording&) = delete;
         Recording& operator=(const Recording&) = delete;
-        // More files the edit turned out to touch, taken as they are now.
+        // More files the edit turned out to touch, taken as they are now. A file taken
+        // already keeps what it held first, and is read again at the end.
         void addFiles(const QStringList& logicalPaths);
+        // A file the edit wrote, as the store found it with the data folder held (none where
+        // no file stood) and as it left it. A file taken already keeps what it held first.
+        void wrote(const QString& logicalPath, const std::optional<QByteArray>& before,
+                   const std::optional<QByteArray>& after);
 
     private:
+        struct Taken {
+            QString path;
+            std::optional<QByteArray> before;
+            // What the edit told it left there; read at the end when it did not.
+            bool afterKnown = false;
+            std::optional<QByteArray> after;
+        };
+        Taken* taken(const QString& logicalPath);
+
         EditJournal& m_journal;
         QString m_what;
-        QStringList m_paths;
-        QList<std::optional<QByteArray>> m_before;
+        QList<Taken> m_files;
         bool m_readable = true;
     };
 

@@ -64,6 +64,12 @@ void Class::reread(Student& student, Texts texts) const {
     student = this->student(student.name, texts);
 }
 
+void Class::takeGrades(Student& student, GradeBook::StudentGrades&& grades) const {
+    student.grades = std::move(grades);
+    student.cells = m_columns.cellsOf(student.grades);
+    workOut(student);
+}
+
 void Class::workOut(Student& student) const {
     student.result = {};
     student.marks.clear();

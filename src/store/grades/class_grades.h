@@ -91,6 +91,8 @@ public:
     QList<Student> students(Texts texts = Texts::OwnStrings) const;
     // The student's grade file read afresh and worked out again.
     void reread(Student& student, Texts texts = Texts::OwnStrings) const;
+    // The same for grades the caller has just written, without reading the file.
+    void takeGrades(Student& student, GradeBook::StudentGrades&& grades) const;
     // What the policy makes of the student's cells, worked out again after a mark changed.
     void workOut(Student& student) const;
 

@@ -206,13 +206,23 @@ bool createStudentFileIfMissing(const QString& gradeFile) {
 }
 
 namespace {
-StudentGrades readWithRecords(const QString& gradeFile, qsizetype expectedRecords,
+// Where a grade file's records are read from: the reader of its bytes, none where no file
+// stands. A failure to read is met, and told, as the records are.
+using GradeSource = std::function<std::optional<RecordReader>()>;
+
+GradeSource fileSource(const QString& gradeFile) {
+    return [&gradeFile] { return RecordReader::openIfPresent(gradeFile); };
+}
+
+StudentGrades readGrades(const GradeSource& source, const GradeTaker& take, QString* fileText);
+
+StudentGrades readWithRecords(const GradeSource& source, qsizetype expectedRecords,
                               bool shareTexts) {
     QList<GradeRecord> records;
     records.reserve(expectedRecords);
     QString fileText;
-    StudentGrades student = readStudentGrades(
-        gradeFile,
+    StudentGrades student = readGrades(
+        source,
         [&records](QString&& description, Value&& grade, std::optional<double> number) {
             records.append({std::move(description), std::move(grade), number});
         },
@@ -224,15 +234,24 @@ StudentGrades readWithRecords(const QString& gradeFile, qsizetype expectedRecord
 } // namespace
 
 StudentGrades readStudentGrades(const QString& gradeFile) {
-    return readWithRecords(gradeFile, 0, false);
+    return readWithRecords(fileSource(gradeFile), 0, false);
 }
 
 StudentGrades readSharedStudentGrades(const QString& gradeFile, qsizetype expectedRecords) {
-    return readWithRecords(gradeFile, expectedRecords, true);
+    return readWithRecords(fileSource(gradeFile), expectedRecords, true);
+}
+
+StudentGrades sharedStudentGradesOf(const QByteArray& bytes) {
+    return readWithRecords([&bytes] { return RecordReader::fromBytes(bytes); }, 0, true);
 }
 
 StudentGrades readStudentGrades(const QString& gradeFile, const GradeTaker& take,
                                 QString* fileText) {
+    return readGrades(fileSource(gradeFile), take, fileText);
+}
+
+namespace {
+StudentGrades readGrades(const GradeSource& source, const GradeTaker& take, QString* fileText) {
     StudentGrades student;
     RunningTotal total;
     bool totalKnown = true;
@@ -244,7 +263,7 @@ StudentGrades readStudentGrades(const QString& gradeFile, const GradeTaker& take
         }
     };
     try {
-        std::optional<RecordReader> file = RecordReader::openIfPresent(gradeFile);
+        std::optional<RecordReader> file = source();
         if (!file) {
             student.total = 0;
             return student;
@@ -293,6 +312,7 @@ StudentGrades readStudentGrades(const QString& gradeFile, const GradeTaker& take
         student.total = qint16(total.value());
     return student;
 }
+} // namespace
 
 std::optional<double> sumOfGrades(const QList<const GradeRecord*>& records) {
     RunningTotal total(RunningTotal::Width::Bits32);
@@ -364,14 +384,25 @@ StoredGrade storeGrade(const QString& gradeFile, const QString& description, con
                        GradeChange change, const QList<GradeRecord>* shown) {
     const DataFolder::Scope heldWhileStoring;
     const QList<ValueKind> recordKinds = {ValueKind::Text, ValueKind::Text};
-    if (change == GradeChange::Remove)
-        return {{}, RecordFiles::removeRecords(gradeFile, description, recordKinds), false};
+    StoredGrade stored;
+    if (change == GradeChange::Remove) {
+        stored.written = RecordFiles::removeRecords(gradeFile, description, recordKinds);
+        return stored;
+    }
 
-    const StudentGrades before = readStudentGrades(gradeFile);
+    // The file is read once: the bytes checked are the bytes written over, and are handed on.
+    bool read = false;
+    const StudentGrades before = readWithRecords(
+        [&] {
+            stored.before = FileOps::readFileIfPresent(gradeFile);
+            read = true;
+            return stored.before ? std::optional(RecordReader::fromBytes(*stored.before))
+                                 : std::nullopt;
+        },
+        0, false);
     if (shown && !sameRecords(before.records, *shown)) {
-        StoredGrade changed;
-        changed.changedSinceShown = true;
-        return changed;
+        stored.changedSinceShown = true;
+        return stored;
     }
     QList<GradeRecord> after;
     qsizetype first = -1;
@@ -389,20 +420,28 @@ StoredGrade storeGrade(const QString& gradeFile, const QString& description, con
             else if (first < 0)
                 first = after.size();
         }
-        if (grade.trimmed().isEmpty())
-            return {{},
-                    first >= 0 && RecordFiles::removeRecords(gradeFile, description, recordKinds),
-                    false};
+        if (grade.trimmed().isEmpty()) {
+            if (first >= 0)
+                stored.after =
+                    RecordFiles::removeRecords(gradeFile, *stored.before, description, recordKinds);
+            stored.written = stored.after.has_value();
+            return stored;
+        }
         after.insert(first < 0 ? after.size() : first, makeRecord(description, grade));
     }
-    const QString problem = problemWithNewGrade(grade, before, after);
-    if (!problem.isEmpty())
-        return {problem, false, false};
+    stored.problem = problemWithNewGrade(grade, before, after);
+    if (!stored.problem.isEmpty())
+        return stored;
+    // A file that could not be read is not written either.
+    if (!read)
+        throw *before.firstFailure;
     if (first < 0)
-        RecordFiles::append(gradeFile, {Value::text(description), Value::text(grade)});
+        stored.after = RecordFiles::appendAll(gradeFile, stored.before,
+                                              {{Value::text(description), Value::text(grade)}});
     else
-        RecordFiles::writeAll(gradeFile, recordsOf(after));
-    return {{}, true, false};
+        stored.after = RecordFiles::writeAll(gradeFile, recordsOf(after));
+    stored.written = true;
+    return stored;
 }
 
 QList<GradeRecord> withGrade(const QList<GradeRecord>& records, const GradeRecord& grade) {
@@ -440,8 +479,11 @@ StoredGrade storeGrades(const QString& gradeFile, const QList<GradeRecord>& grad
         if (grade.grade.toText().trimmed().isEmpty())
             continue;
         const QString problem = problemWithNewGrade(grade.grade.toText(), before, after);
-        if (!problem.isEmpty())
-            return {QStringLiteral("%1: %2").arg(grade.description, problem), false, false};
+        if (!problem.isEmpty()) {
+            StoredGrade refused;
+            refused.problem = QStringLiteral("%1: %2").arg(grade.description, problem);
+            return refused;
+        }
         added.append({Value::text(grade.description), Value::text(grade.grade.toText())});
     }
     if (grades.isEmpty() || sameRecords(after, before.records))
@@ -454,7 +496,9 @@ StoredGrade storeGrades(const QString& gradeFile, const QList<GradeRecord>& grad
         RecordFiles::appendAll(gradeFile, added);
     else
         RecordFiles::writeAll(gradeFile, recordsOf(after));
-    return {{}, true, false};
+    StoredGrade stored;
+    stored.written = true;
+    return stored;
 }
 
 StudentFiles studentFiles(const QString& name, const Names::FileSharing& roster) {

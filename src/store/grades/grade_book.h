@@ -5,6 +5,7 @@
 #include "store_error.h"
 #include "value.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -115,6 +116,9 @@ StudentGrades readStudentGrades(const QString& gradeFile);
 // the file's text (kept in `fileText`) rather than strings of their own, and room is made for
 // `expectedRecords` at once, which is one allocation a file instead of several a record.
 StudentGrades readSharedStudentGrades(const QString& gradeFile, qsizetype expectedRecords);
+// The same reading of a grade file's bytes already in hand (those storeGrade() wrote), with the
+// texts shared as readSharedStudentGrades() shares them.
+StudentGrades sharedStudentGradesOf(const QByteArray& bytes);
 // The same reading for a caller that makes its own rows: each record is handed to `take` as it
 // is read, and `records` stays empty. Given `fileText`, the texts handed on are not copies of
 // their own but parts of the file's text, which is put there and must be kept while they are
@@ -151,6 +155,11 @@ struct StoredGrade {
     bool written = false;
     // Nothing was stored because the file no longer holds what the caller showed.
     bool changedSinceShown = false;
+    // A grade added or put in place (not removed) reads the file once: its bytes as read for
+    // the check (none where no file stood) and, when it was written, as written. A caller that
+    // keeps them (an undo journal) or shows the grades need not read the file again.
+    std::optional<QByteArray> before;
+    std::optional<QByteArray> after;
 };
 // Stores one grade of a student with the data folder held: the file is read afresh, the grade
 // checked against what it holds now and the file written at once, so that nothing else comes in

@@ -95,6 +95,21 @@ void replaceAtomically(const QString& logicalPath, const QString& host, const QB
     checkWritable(logicalPath, host);
     HostFiles::writeFile(host, logicalPath, bytes);
 }
+
+// Writes the file's present bytes with the records after them; returns what it wrote.
+QByteArray appendTo(const QString& logicalPath, const QString& host, QByteArray bytes,
+                    const QList<QList<Value>>& records) {
+    // A file written on Windows may end in Ctrl-Z or without a line end; the new record must
+    // still start on a line of its own before any end-of-file mark.
+    if (bytes.endsWith('\x1A'))
+        bytes.chop(1);
+    if (!bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r'))
+        bytes += "\r\n";
+    for (const auto& record : records)
+        appendRecord(bytes, record);
+    replaceAtomically(logicalPath, host, bytes);
+    return bytes;
+}
 } // namespace
 
 namespace RecordFiles {
@@ -125,16 +140,16 @@ void appendAll(const QString& logicalPath, const QList<QList<Value>>& records) {
     const QString host = FileOps::hostPath(logicalPath);
     checkFolder(logicalPath, host);
     const DataFolder::Scope lock;
-    QByteArray bytes = readExisting(logicalPath, host);
-    // A file written on Windows may end in Ctrl-Z or without a line end; the new record must
-    // still start on a line of its own before any end-of-file mark.
-    if (bytes.endsWith('\x1A'))
-        bytes.chop(1);
-    if (!bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r'))
-        bytes += "\r\n";
+    appendTo(logicalPath, host, readExisting(logicalPath, host), records);
+}
+
+QByteArray appendAll(const QString& logicalPath, const std::optional<QByteArray>& present,
+                     const QList<QList<Value>>& records) {
     for (const auto& record : records)
-        appendRecord(bytes, record);
-    replaceAtomically(logicalPath, host, bytes);
+        checkStorable(record);
+    const QString host = FileOps::hostPath(logicalPath);
+    checkFolder(logicalPath, host);
+    return appendTo(logicalPath, host, present.value_or(QByteArray()), records);
 }
 
 void createEmpty(const QString& logicalPath) {
@@ -145,7 +160,7 @@ void createEmpty(const QString& logicalPath) {
     replaceAtomically(logicalPath, host, {});
 }
 
-void writeAll(const QString& logicalPath, const QList<QList<Value>>& records) {
+QByteArray writeAll(const QString& logicalPath, const QList<QList<Value>>& records) {
     for (const auto& record : records)
         checkStorable(record);
     const QString host = FileOps::hostPath(logicalPath);
@@ -154,6 +169,7 @@ void writeAll(const QString& logicalPath, const QList<QList<Value>>& records) {
     for (const auto& record : records)
         bytes += encodeRecord(record);
     replaceAtomically(logicalPath, host, bytes);
+    return bytes;
 }
 
 Writer::Writer(const QString& logicalPath) : m_logicalPath(logicalPath) {
@@ -296,18 +312,27 @@ void Writer::commit() {
 
 bool removeRecords(const QString& logicalPath, const QString& key, const QList<ValueKind>& kinds) {
     const DataFolder::Scope lock;
-    const auto records = RecordReader::readAll(logicalPath, kinds);
+    return removeRecords(logicalPath, FileOps::readFile(logicalPath), key, kinds).has_value();
+}
+
+std::optional<QByteArray> removeRecords(const QString& logicalPath, const QByteArray& present,
+                                        const QString& key, const QList<ValueKind>& kinds) {
+    // A record of no values would never reach the end of the file.
+    if (kinds.isEmpty())
+        throw StoreError(InvalidValue, QStringLiteral("A record needs at least one value"));
+    RecordReader reader = RecordReader::fromBytes(present);
     QList<QList<Value>> kept;
     bool found = false;
-    for (const auto& record : records) {
+    while (!reader.atEnd()) {
+        QList<Value> record = reader.readRecord(kinds);
         if (!record.isEmpty() && record.first().toText() == key)
             found = true;
         else
-            kept.append(record);
+            kept.append(std::move(record));
     }
     // Nothing to drop: the file stays exactly as it is, byte for byte.
-    if (found)
-        writeAll(logicalPath, kept);
-    return found;
+    if (!found)
+        return std::nullopt;
+    return writeAll(logicalPath, kept);
 }
 } // namespace RecordFiles

@@ -9,6 +9,7 @@
 #include <QStringView>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 namespace HostFiles {
 class AtomicWriter;
@@ -30,10 +31,15 @@ QByteArray encodeRecord(const QList<Value>& record);
 void append(const QString& logicalPath, const QList<Value>& record);
 // Appends these records in one atomic rewrite: all of them or, on a failure, none.
 void appendAll(const QString& logicalPath, const QList<QList<Value>>& records);
+// The same for a caller that has just read the file with the data folder held: `present` are
+// its bytes (none where no file stood), which are not read again. Returns the bytes written.
+QByteArray appendAll(const QString& logicalPath, const std::optional<QByteArray>& present,
+                     const QList<QList<Value>>& records);
 // Opens for appending and closes at once: creates the file empty when it is missing.
 void createEmpty(const QString& logicalPath);
-// Replaces the whole file with these records (creating it when missing).
-void writeAll(const QString& logicalPath, const QList<QList<Value>>& records);
+// Replaces the whole file with these records (creating it when missing); returns the bytes
+// written.
+QByteArray writeAll(const QString& logicalPath, const QList<QList<Value>>& records);
 
 // Writes a whole record file record by record, for files too large to build in memory first.
 // The records go to a file beside the old one, which stays whole until commit() puts the new
@@ -69,4 +75,8 @@ private:
 // matched; when none does, the file is not written at all. Throws the reader's and writer's
 // failures; the file is then unchanged.
 bool removeRecords(const QString& logicalPath, const QString& key, const QList<ValueKind>& kinds);
+// The same on the file's bytes as a caller that holds the data folder has just read them; returns
+// the bytes written, none when no record matched.
+std::optional<QByteArray> removeRecords(const QString& logicalPath, const QByteArray& present,
+                                        const QString& key, const QList<ValueKind>& kinds);
 } // namespace RecordFiles

@@ -1,0 +1,356 @@
+#include "grade_sheet_view.h"
+
+#include "grade_sheet_clipboard.h"
+#include "grade_sheet_model.h"
+#include "grade_sheet_statistics.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHash>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScrollBar>
+#include <QSet>
+#include <QSortFilterProxyModel>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <functional>
+
+namespace {
+// A table of the sheet in which Enter, after typing as without, moves down the column, so that
+// a whole assignment is entered from the keyboard.
+class SheetView : public QTableView {
+public:
+    using QTableView::QTableView;
+    // Where the keys that leave this table for the other one lead: from the grades to the
+    // name (Home, Ctrl+Left), from the name back to the grades (Right, End, Ctrl+Right).
+    std::function<void()> toOtherTable;
+    bool isNameTable = false;
+    // Whether the last edit was ended with Enter.
+    bool endedWithEnter() const { return m_endedWithEnter; }
+    void moveDown() {
+        const QModelIndex current = currentIndex();
+        if (current.isValid() && current.row() + 1 < model()->rowCount())
+            setCurrentIndex(model()->index(current.row() + 1, current.column()));
+    }
+
+protected:
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override {
+        m_endedWithEnter = hint == QAbstractItemDelegate::SubmitModelCache;
+        QTableView::closeEditor(editor, hint);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (state() != EditingState && toOtherTable && leavesTable(event)) {
+            toOtherTable();
+            return;
+        }
+        // Ctrl+Space chooses the whole column, as in spreadsheets.
+        if (event->key() == Qt::Key_Space && event->modifiers() == Qt::ControlModifier &&
+            state() != EditingState && !isNameTable && currentIndex().isValid()) {
+            selectColumn(currentIndex().column());
+            return;
+        }
+        // Enter on a name opens the student; on a grade it moves down the column.
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+            state() != EditingState && !isNameTable) {
+            moveDown();
+            return;
+        }
+        QTableView::keyPressEvent(event);
+    }
+
+private:
+    bool leavesTable(const QKeyEvent* event) const {
+        const bool control = event->modifiers() & Qt::ControlModifier;
+        const bool bare = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (isNameTable)
+            return (bare && (event->key() == Qt::Key_Right || event->key() == Qt::Key_End)) ||
+                   (control && event->key() == Qt::Key_Right);
+        return (bare && event->key() == Qt::Key_Home) || (control && event->key() == Qt::Key_Left);
+    }
+
+    bool m_endedWithEnter = false;
+};
+
+// The box a grade is typed into is named by the student and the assignment, so that a screen
+// reader says whose grade of what is being typed.
+class GradeEditorDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        const QString heading = index.model()
+                                    ->headerData(index.column(), Qt::Horizontal)
+                                    .toString()
+                                    .section(QLatin1Char('\n'), 0, 0);
+        editor->setAccessibleName(
+            QStringLiteral("%1, %2").arg(index.siblingAtColumn(0).data().toString(), heading));
+        return editor;
+    }
+};
+
+QTableView* makeTable(QWidget* parent, const char* name, QAbstractItemModel* model) {
+    auto* view = new SheetView(parent);
+    view->setObjectName(QString::fromLatin1(name));
+    view->setModel(model);
+    view->setItemDelegate(new GradeEditorDelegate(view));
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->setWordWrap(false);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    return view;
+}
+
+// The columns of a table of the sheet and no others: the frozen name column and the grades are
+// two tables, and each shows only its own columns, so that a screen reader meets no hidden
+// cells.
+class ColumnRange : public QSortFilterProxyModel {
+public:
+    // From `first` to the last column, or `first` alone.
+    enum class Extent { ToTheEnd, One };
+    ColumnRange(QAbstractItemModel* source, int first, Extent extent, QObject* parent)
+        : QSortFilterProxyModel(parent), m_first(first), m_extent(extent) {
+        setDynamicSortFilter(false);
+        setSourceModel(source);
+    }
+
+protected:
+    bool filterAcceptsColumn(int column, const QModelIndex&) const override {
+        return m_extent == Extent::One ? column == m_first : column >= m_first;
+    }
+
+private:
+    int m_first;
+    Extent m_extent;
+};
+
+// Scrolling one bar scrolls the other, both ways. The two views show the same rows (or
+// columns) in viewports of the same size, so their ranges are the same.
+void tie(QScrollBar* a, QScrollBar* b) {
+    QObject::connect(a, &QScrollBar::valueChanged, b, &QScrollBar::setValue);
+    QObject::connect(b, &QScrollBar::valueChanged, a, &QScrollBar::setValue);
+}
+} // namespace
+
+GradeSheetView::GradeSheetView(GradeSheetModel* model, GradeSheetSortModel* sortedModel,
+                               GradeSheetStatisticsModel* statisticsModel, QWidget* parent)
+    : QWidget(parent), m_model(model), m_sortedModel(sortedModel) {
+    using Extent = ColumnRange::Extent;
+    nameTable = makeTable(this, "names", new ColumnRange(sortedModel, 0, Extent::One, this));
+    nameTable->setAccessibleName(QStringLiteral("Students"));
+    // The names keep a horizontal scroll bar's room, so that their rows stay beside the rows
+    // of the grades down to the last.
+    nameTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    nameTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    gradeTable = makeTable(this, "grades", new ColumnRange(sortedModel, 1, Extent::ToTheEnd, this));
+    gradeTable->setAccessibleName(QStringLiteral("Grades"));
+    // A block of grades is chosen with Shift and the arrows (Ctrl+Space a column, Ctrl+A all),
+    // to be copied.
+    gradeTable->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    gradeTable->setEditTriggers(QAbstractItemView::DoubleClicked |
+                                QAbstractItemView::EditKeyPressed |
+                                QAbstractItemView::AnyKeyPressed);
+    gradeTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    gradeTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    statisticNameTable =
+        makeTable(this, "statisticNames", new ColumnRange(statisticsModel, 0, Extent::One, this));
+    statisticNameTable->setAccessibleName(QStringLiteral("Statistics"));
+    statisticValueTable = makeTable(this, "statisticValues",
+                                    new ColumnRange(statisticsModel, 1, Extent::ToTheEnd, this));
+    statisticValueTable->setAccessibleName(QStringLiteral("Statistics of the columns"));
+    for (QTableView* view : {statisticNameTable, statisticValueTable}) {
+        view->horizontalHeader()->hide();
+        view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view->setFocusPolicy(Qt::NoFocus);
+        view->setSelectionMode(QAbstractItemView::NoSelection);
+    }
+    // The statistics keep a scroll bar's room on the right, so that their columns stay under
+    // the columns of the sheet.
+    statisticValueTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    // The name and the grades are one row to the keyboard: Home or Ctrl+Left reaches the name,
+    // where Enter opens the student, and Right or End goes back to the grades.
+    static_cast<SheetView*>(nameTable)->isNameTable = true;
+    static_cast<SheetView*>(gradeTable)->toOtherTable = [this] {
+        const int row = qMax(0, gradeTable->currentIndex().row());
+        m_gradeColumn = qMax(1, modelColumn(gradeTable->currentIndex()));
+        nameTable->setFocus();
+        nameTable->setCurrentIndex(nameTable->model()->index(row, 0));
+    };
+    static_cast<SheetView*>(nameTable)->toOtherTable = [this] {
+        const int row = qMax(0, nameTable->currentIndex().row());
+        gradeTable->setFocus();
+        gradeTable->setCurrentIndex(gradeCell(row, m_gradeColumn));
+    };
+    tie(nameTable->verticalScrollBar(), gradeTable->verticalScrollBar());
+    tie(gradeTable->horizontalScrollBar(), statisticValueTable->horizontalScrollBar());
+    connect(gradeTable->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int section, int, int width) {
+                statisticValueTable->setColumnWidth(section, width);
+            });
+    connect(nameTable->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int width) {
+                if (column == 0) {
+                    statisticNameTable->setColumnWidth(0, width);
+                    nameTable->setFixedWidth(width + 2 * nameTable->frameWidth());
+                    statisticNameTable->setFixedWidth(nameTable->width());
+                }
+            });
+    for (QTableView* view : {nameTable, gradeTable}) {
+        QHeaderView* header = view->horizontalHeader();
+        header->setSectionsClickable(true);
+        header->setSortIndicatorShown(true);
+        header->setSortIndicator(-1, Qt::AscendingOrder);
+        header->setDefaultAlignment(Qt::AlignCenter);
+        const int firstColumn = view == nameTable ? 0 : 1;
+        connect(header, &QHeaderView::sectionClicked, this,
+                [this, firstColumn](int section) { emit headingClicked(firstColumn + section); });
+    }
+    connect(nameTable, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { emit studentChosen(sourceRow(index.row())); });
+    connect(nameTable, &QAbstractItemView::activated, this,
+            [this](const QModelIndex& index) { emit studentChosen(sourceRow(index.row())); });
+    connect(model, &QAbstractItemModel::modelReset, this, &GradeSheetView::layoutColumns);
+    gradeTable->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(gradeTable, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const QModelIndex cell = gradeTable->indexAt(at);
+        if (!cell.isValid())
+            return;
+        gradeTable->setCurrentIndex(cell);
+        QMenu menu(this);
+        menu.addActions(gradeTable->actions());
+        menu.exec(gradeTable->viewport()->mapToGlobal(at));
+    });
+
+    auto* sheet = new QGridLayout(this);
+    sheet->setSpacing(0);
+    sheet->addWidget(nameTable, 0, 0);
+    sheet->addWidget(gradeTable, 0, 1);
+    sheet->addWidget(statisticNameTable, 1, 0);
+    sheet->addWidget(statisticValueTable, 1, 1);
+    sheet->setRowStretch(0, 1);
+    sheet->setContentsMargins(0, 0, 0, 0);
+    // As wide and high as the window allows, as the tables in it are.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void GradeSheetView::layoutColumns() {
+    const int columns = m_model->columnCount();
+    // Widths from the headings and the names, never by measuring every cell: a big class opens
+    // as fast as its files are read.
+    const QFontMetrics metrics(gradeTable->font());
+    const int padding = metrics.horizontalAdvance(QStringLiteral("MM"));
+    const int number = metrics.horizontalAdvance(QStringLiteral("100.00%")) + padding;
+    int nameWidth = metrics.horizontalAdvance(QStringLiteral("Std. deviation"));
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        nameWidth = qMax(nameWidth, metrics.horizontalAdvance(m_model->studentName(row)));
+    nameTable->setColumnWidth(0, qMin(nameWidth + padding, 320));
+    for (int column = 1; column < columns; ++column) {
+        int width = number;
+        const QStringList lines =
+            m_model->headerData(column, Qt::Horizontal).toString().split(QLatin1Char('\n'));
+        for (const QString& line : lines)
+            width = qMax(width, metrics.horizontalAdvance(line) + padding);
+        gradeTable->setColumnWidth(column - 1, qMin(width, 240));
+    }
+    const int rowHeight = metrics.height() + 8;
+    for (QTableView* view : {nameTable, gradeTable, statisticNameTable, statisticValueTable})
+        view->verticalHeader()->setDefaultSectionSize(rowHeight);
+    const int headerHeight = gradeTable->horizontalHeader()->sizeHint().height();
+    nameTable->horizontalHeader()->setFixedHeight(headerHeight);
+    gradeTable->horizontalHeader()->setFixedHeight(headerHeight);
+    // The statistics whole, at the height their rows really take (never below the header's
+    // least section size), so that they never scroll.
+    const int statisticsHeight =
+        statisticValueTable->verticalHeader()->length() + 2 * statisticValueTable->frameWidth();
+    statisticNameTable->setFixedHeight(statisticsHeight);
+    statisticValueTable->setFixedHeight(statisticsHeight);
+    showSortIndicator(m_sortColumn, m_sortOrder);
+}
+
+void GradeSheetView::copySelection() {
+    QTableView* view = nameTable->hasFocus() ? nameTable : gradeTable;
+    QModelIndexList cells = view->selectionModel()->selectedIndexes();
+    if (cells.isEmpty() && view->currentIndex().isValid())
+        cells.append(view->currentIndex());
+    if (cells.isEmpty())
+        return;
+    const auto columnOf = [this, view](const QModelIndex& cell) {
+        return view == nameTable ? 0 : modelColumn(cell);
+    };
+    int top = cells.first().row();
+    int bottom = top;
+    int left = columnOf(cells.first());
+    int right = left;
+    QSet<std::pair<int, int>> chosen;
+    QHash<int, int> chosenInColumn;
+    for (const QModelIndex& cell : cells) {
+        const int column = columnOf(cell);
+        top = qMin(top, cell.row());
+        bottom = qMax(bottom, cell.row());
+        left = qMin(left, column);
+        right = qMax(right, column);
+        chosen.insert({cell.row(), column});
+        ++chosenInColumn[column];
+    }
+    bool wholeColumns = true;
+    for (auto it = chosenInColumn.cbegin(); it != chosenInColumn.cend(); ++it)
+        wholeColumns = wholeColumns && it.value() == m_model->rowCount();
+    QList<QStringList> lines;
+    if (wholeColumns) {
+        QStringList headings;
+        for (int column = left; column <= right; ++column)
+            headings.append(chosenInColumn.contains(column) ? m_model->caption(column) : QString());
+        lines.append(headings);
+    }
+    for (int shownRow = top; shownRow <= bottom; ++shownRow) {
+        QStringList fields;
+        for (int column = left; column <= right; ++column)
+            fields.append(chosen.contains({shownRow, column})
+                              ? m_model->text(sourceRow(shownRow), column)
+                              : QString());
+        lines.append(fields);
+    }
+    QGuiApplication::clipboard()->setText(GradeSheetClipboard::text(lines));
+}
+
+void GradeSheetView::showSortIndicator(int column, Qt::SortOrder order) {
+    m_sortColumn = column;
+    m_sortOrder = order;
+    const bool nameColumn = m_sortColumn == 0;
+    nameTable->horizontalHeader()->setSortIndicator(nameColumn ? 0 : -1, m_sortOrder);
+    gradeTable->horizontalHeader()->setSortIndicator(nameColumn ? -1 : m_sortColumn - 1,
+                                                     m_sortOrder);
+}
+
+QModelIndex GradeSheetView::gradeCell(int shownRow, int column) const {
+    return gradeTable->model()->index(shownRow, column - 1);
+}
+
+int GradeSheetView::modelColumn(const QModelIndex& gradeCell) const {
+    return gradeCell.isValid() ? gradeCell.column() + 1 : -1;
+}
+
+int GradeSheetView::sourceRow(int shownRow) const {
+    return m_sortedModel->mapToSource(m_sortedModel->index(shownRow, 0)).row();
+}
+
+void GradeSheetView::moveDownAfterEnter(int row, int column) {
+    auto* grades = static_cast<SheetView*>(gradeTable);
+    if (!grades->endedWithEnter())
+        return;
+    const QModelIndex shown = m_sortedModel->mapFromSource(m_model->index(row, column));
+    grades->setCurrentIndex(gradeCell(shown.row(), column));
+    grades->moveDown();
+}
+
+void GradeSheetView::addCellAction(QAction* action) {
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    gradeTable->addAction(action);
+}

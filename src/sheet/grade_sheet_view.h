@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QModelIndex>
+#include <QWidget>
+
+class GradeSheetModel;
+class GradeSheetSortModel;
+class GradeSheetStatisticsModel;
+class QAction;
+class QTableView;
+
+// The sheet as the teacher sees and moves through it. The name column and the statistics' names
+// stay in view while the grades scroll: they are four tables (names, grades, statistic names,
+// statistic values) whose rows, columns, widths and scroll bars are tied, and which the keyboard
+// crosses as one sheet. Rows are counted as shown (sorted) and columns as the model's unless a
+// name says otherwise.
+class GradeSheetView : public QWidget {
+    Q_OBJECT
+public:
+    GradeSheetView(GradeSheetModel* model, GradeSheetSortModel* sortedModel,
+                   GradeSheetStatisticsModel* statisticsModel, QWidget* parent);
+
+    QTableView* nameTable;
+    QTableView* gradeTable;
+    QTableView* statisticNameTable;
+    QTableView* statisticValueTable;
+
+    // The grades table's cell of a model column in a row as shown, and the other way round:
+    // the name column is a table of its own, so the grades table's columns are the model's
+    // less the first.
+    QModelIndex gradeCell(int shownRow, int column) const;
+    int modelColumn(const QModelIndex& gradeCell) const;
+    // The model's row of a row as shown.
+    int sourceRow(int shownRow) const;
+    // The heading of the model column the sheet is sorted by shows the order; -1 for none (the
+    // roster's order, last names).
+    void showSortIndicator(int column, Qt::SortOrder order);
+    // After a grade typed into a cell (a model row and column) was stored: when the typing ended
+    // with Enter, the cell below it becomes current, so that a whole column is typed from the
+    // keyboard.
+    void moveDownAfterEnter(int row, int column);
+    // An item of the grades' context menu, whose shortcut works while the grades have the focus.
+    void addCellAction(QAction* action);
+    // Copies the selected cells to the clipboard as tab-separated lines, with the headings when
+    // whole columns are selected.
+    void copySelection();
+
+signals:
+    // A column's heading was clicked; the model's column.
+    void headingClicked(int column);
+    // A student's name was double-clicked or chosen with Enter; the model's row.
+    void studentChosen(int row);
+
+private:
+    void layoutColumns();
+
+    GradeSheetModel* m_model;
+    GradeSheetSortModel* m_sortedModel;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    // The grade column the keyboard left for the name, to come back to.
+    int m_gradeColumn = 1;
+};
