@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString text =
         TextCodec::decodeFile(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
     const qsizetype lineEnds = lineEndsIn(text);
-    if (SpreadsheetFile::parseCsv(text).size() > lineEnds + 1)
+    if (SpreadsheetFile::parseDelimited(text).size() > lineEnds + 1)
         __builtin_trap();
     const bool needsJoin = StudentImport::needsJoin(text);
     const QStringList firstLast = StudentImport::names(text, StudentImport::Join::FirstLast);

@@ -34,7 +34,7 @@ QString fieldOf(const QStringList& row, int column) {
 // The rows of a text file, split at commas only, as the import always has: a text file gives the
 // same names as it did before workbooks could be imported.
 QList<QStringList> rowsOf(const QString& text) {
-    return SpreadsheetFile::parseCsv(text, u',');
+    return SpreadsheetFile::parseDelimited(text);
 }
 
 bool headsNames(const Columns& columns) {

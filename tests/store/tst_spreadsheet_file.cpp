@@ -133,6 +133,8 @@ class SpreadsheetFileTest : public QObject {
 private slots:
     void text_data();
     void text();
+    void delimiting_data();
+    void delimiting();
     void workbook_data();
     void workbook();
     void unreadableWorkbooks_data();
@@ -189,6 +191,40 @@ void SpreadsheetFileTest::text() {
     const SpreadsheetFile::Table table = SpreadsheetFile::fromBytes(bytes);
     QCOMPARE(table.rows, rows);
     QCOMPARE(table.decimalComma, decimalComma);
+}
+
+// The clipboard's rules against CSV's, where they part.
+void SpreadsheetFileTest::delimiting_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("emptyLineIsRow");
+    QTest::addColumn<bool>("quoteOnlyAtFieldStart");
+    QTest::addColumn<Rows>("rows");
+    const QString emptyLine = QStringLiteral("a\n\nb\n");
+    QTest::newRow("an empty line left out") << emptyLine << false << false << R({{"a"}, {"b"}});
+    QTest::newRow("an empty line a row of one empty field")
+        << emptyLine << true << false << R({{"a"}, {""}, {"b"}});
+    QTest::newRow("a line end alone, a row") << QStringLiteral("\n") << true << false << R({{""}});
+    const QString inch = QStringLiteral("12\" high,b\nc");
+    QTest::newRow("a quote inside a field opens quotes")
+        << inch << false << false << R({{"12 high,b\nc"}});
+    QTest::newRow("a quote inside a field is a character")
+        << inch << false << true << R({{"12\" high", "b"}, {"c"}});
+    const QString closed = QStringLiteral("\"a\"b\"c,d\"");
+    QTest::newRow("quotes again after a closing quote")
+        << closed << false << false << R({{"abc,d"}});
+    QTest::newRow("characters after a closing quote")
+        << closed << false << true << R({{"ab\"c", "d\""}});
+}
+
+void SpreadsheetFileTest::delimiting() {
+    QFETCH(QString, text);
+    QFETCH(bool, emptyLineIsRow);
+    QFETCH(bool, quoteOnlyAtFieldStart);
+    QFETCH(Rows, rows);
+    QCOMPARE(
+        SpreadsheetFile::parseDelimited(text, {.emptyLineIsRow = emptyLineIsRow,
+                                               .quoteOnlyAtFieldStart = quoteOnlyAtFieldStart}),
+        rows);
 }
 
 void SpreadsheetFileTest::workbook_data() {

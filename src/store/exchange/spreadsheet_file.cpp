@@ -36,7 +36,7 @@ SpreadsheetFile::Table textTable(const QByteArray& bytes) {
     const QChar separator = SpreadsheetFile::separatorOf(text);
     SpreadsheetFile::Table table;
     table.decimalComma = separator == u';';
-    for (QStringList& row : SpreadsheetFile::parseCsv(text, separator)) {
+    for (QStringList& row : SpreadsheetFile::parseDelimited(text, {.separator = separator})) {
         if (!hasText(row))
             continue;
         // The program's own exports guard the texts that begin as formulas do.
@@ -491,19 +491,21 @@ QChar separatorOf(const QString& text) {
     return separators[most];
 }
 
-QList<QStringList> parseCsv(const QString& text, QChar separator) {
+QList<QStringList> parseDelimited(const QString& text, const Delimiting& delimiting) {
     QList<QStringList> rows;
     QStringList row;
     QString field;
     bool quoted = false;
+    bool fieldStarted = false;
     bool rowHasContent = false;
     const auto endField = [&] {
         row.append(field);
         field.clear();
+        fieldStarted = false;
     };
     const auto endRow = [&] {
         endField();
-        if (rowHasContent || row.size() > 1 || !row.first().isEmpty())
+        if (delimiting.emptyLineIsRow || rowHasContent || row.size() > 1 || !row.first().isEmpty())
             rows.append(row);
         row.clear();
         rowHasContent = false;
@@ -521,10 +523,11 @@ QList<QStringList> parseCsv(const QString& text, QChar separator) {
             } else {
                 field += c;
             }
-        } else if (c == u'"') {
+        } else if (c == u'"' && !(delimiting.quoteOnlyAtFieldStart && fieldStarted)) {
             quoted = true;
+            fieldStarted = true;
             rowHasContent = true;
-        } else if (c == separator) {
+        } else if (c == delimiting.separator) {
             endField();
         } else if (isLineEnd(c)) {
             if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
@@ -532,6 +535,7 @@ QList<QStringList> parseCsv(const QString& text, QChar separator) {
             endRow();
         } else {
             field += c;
+            fieldStarted = true;
         }
     }
     if (!field.isEmpty() || !row.isEmpty() || rowHasContent)

@@ -50,8 +50,18 @@ QString decode(const QByteArray& bytes);
 // The separator of CSV text: of comma, semicolon and tab, the one that occurs most outside quotes
 // in its first line that is not empty; comma when none occurs, and before the others on a tie.
 QChar separatorOf(const QString& text);
-// The rows of CSV text (RFC 4180: quoted fields with doubled quotes inside, line breaks inside
-// quotes, any line ends). A line with nothing on it is left out; one of separators only is a row
-// of empty fields.
-QList<QStringList> parseCsv(const QString& text, QChar separator = u',');
+// How the fields and rows of delimited text are told apart; the defaults are CSV's.
+struct Delimiting {
+    QChar separator = u',';
+    // A line with nothing on it is a row of one empty field, as a spreadsheet copies an empty
+    // cell, rather than left out.
+    bool emptyLineIsRow = false;
+    // A double quote opens a quoted field only at the start of a field; elsewhere it is a
+    // character of its field, as in 12" high copied from a text editor.
+    bool quoteOnlyAtFieldStart = false;
+};
+// The rows of delimited text (RFC 4180: quoted fields with doubled quotes inside, line breaks
+// inside quotes, any line ends); a last line break ends the last row rather than beginning an
+// empty one. A line of separators only is a row of empty fields.
+QList<QStringList> parseDelimited(const QString& text, const Delimiting& delimiting = {});
 } // namespace SpreadsheetFile

@@ -8,6 +8,7 @@
 #include "record_files.h"
 #include "record_reader.h"
 #include "roster.h"
+#include "side_file.h"
 #include "student_sheet.h"
 #include "value.h"
 
@@ -17,8 +18,6 @@
 namespace GradingPolicy {
 
 namespace {
-const QString kHeading = QStringLiteral("Tallivox grading policy");
-constexpr int kVersion = 1;
 // A teacher never drops more than this from one category; a larger number in the file is no
 // policy this program wrote.
 constexpr int kMostDrops = 10000;
@@ -40,6 +39,37 @@ StoreError notAPolicy(const QString& why) {
                       QStringLiteral("The grading policy file is damaged: %1.").arg(why));
 }
 
+// Why a file is no policy, by the kind of the record (or "heading") where that shows.
+QString cutShort(const QString& record) {
+    return QStringLiteral("its last \"%1\" record is cut short").arg(record);
+}
+QString holdsNoText(const QString& record) {
+    return QStringLiteral("a \"%1\" record holds a number where a text belongs").arg(record);
+}
+QString holdsNoNumber(const QString& record) {
+    return QStringLiteral("a \"%1\" record holds no number where one belongs").arg(record);
+}
+bool isFiniteNumber(const Value& value) {
+    return value.isNumber() && std::isfinite(value.number());
+}
+
+const QString kHeadingRecord = QStringLiteral("heading");
+const SideFile kFile(QStringLiteral("Tallivox grading policy"), 1,
+                     {notAPolicy, holdsNoText(kHeadingRecord),
+                      QStringLiteral("it does not begin as a grading policy does"),
+                      [](const std::optional<Value>& version) {
+                          if (!version)
+                              return notAPolicy(cutShort(kHeadingRecord));
+                          if (!isFiniteNumber(*version))
+                              return notAPolicy(holdsNoNumber(kHeadingRecord));
+                          return StoreError(
+                              TypeMismatch,
+                              QStringLiteral("The grading policy file was written by a later "
+                                             "version of Tallivox (version %1 of the file), which "
+                                             "this one cannot read.")
+                                  .arg(Formats::number(version->number())));
+                      }});
+
 // The readers of the fields of a record; each throws notAPolicy() for a value of another kind.
 class FieldReader {
 public:
@@ -47,15 +77,13 @@ public:
     QString text(const QString& record) {
         const Value value = next(record);
         if (!value.isText())
-            throw notAPolicy(
-                QStringLiteral("a \"%1\" record holds a number where a text belongs").arg(record));
+            throw notAPolicy(holdsNoText(record));
         return value.textRef();
     }
     double number(const QString& record) {
         const Value value = next(record);
-        if (!value.isNumber() || !std::isfinite(value.number()))
-            throw notAPolicy(
-                QStringLiteral("a \"%1\" record holds no number where one belongs").arg(record));
+        if (!isFiniteNumber(value))
+            throw notAPolicy(holdsNoNumber(record));
         return value.number();
     }
     int whole(const QString& record, int most) {
@@ -71,7 +99,7 @@ public:
 private:
     Value next(const QString& record) {
         if (m_reader.atEnd())
-            throw notAPolicy(QStringLiteral("its last \"%1\" record is cut short").arg(record));
+            throw notAPolicy(cutShort(record));
         return m_reader.readGeneral();
     }
     RecordReader& m_reader;
@@ -79,17 +107,6 @@ private:
 
 Policy readPolicy(RecordReader& reader) {
     FieldReader field(reader);
-    if (reader.atEnd())
-        throw notAPolicy(QStringLiteral("it is empty"));
-    if (field.text(QStringLiteral("heading")) != kHeading)
-        throw notAPolicy(QStringLiteral("it does not begin as a grading policy does"));
-    const double version = field.number(QStringLiteral("heading"));
-    if (version != kVersion)
-        throw StoreError(TypeMismatch,
-                         QStringLiteral("The grading policy file was written by a later version "
-                                        "of Tallivox (version %1 of the file), which this one "
-                                        "cannot read.")
-                             .arg(Formats::number(version)));
     Policy policy;
     bool letters = false;
     while (!reader.atEnd()) {
@@ -143,10 +160,9 @@ Policy readPolicy(RecordReader& reader) {
     return policy;
 }
 
-QList<QList<Value>> recordsOf(const Policy& policy, const QStringList& students,
-                              const QStringList& descriptions) {
-    QList<QList<Value>> records;
-    records.append({Value::text(kHeading), Value::number(kVersion)});
+SideFile::Records recordsOf(const Policy& policy, const QStringList& students,
+                            const QStringList& descriptions) {
+    SideFile::Records records;
     records.append({Value::text(kMode),
                     Value::text(policy.mode == Mode::Weighted ? QStringLiteral("weighted")
                                                               : QStringLiteral("points"))});
@@ -356,52 +372,45 @@ bool exists(const QString& classPath) {
 }
 
 Policy fromBytes(const QByteArray& bytes) {
-    RecordReader reader = RecordReader::fromBytes(bytes);
-    return readPolicy(reader);
+    return kFile.fromBytes(bytes, readPolicy);
 }
 
 Loaded read(const QString& classPath) {
-    Loaded loaded;
-    try {
-        std::optional<RecordReader> reader = RecordReader::openIfPresent(path(classPath));
-        if (reader)
-            loaded.policy = readPolicy(*reader);
-    } catch (const StoreError& error) {
-        loaded.failure = error;
-    }
-    return loaded;
+    SideFile::Loaded<Policy> loaded = kFile.load(path(classPath), readPolicy);
+    return {std::move(loaded.value), std::move(loaded.failure)};
 }
 
 QByteArray encode(const Policy& policy, const QStringList& students,
                   const QStringList& descriptions) {
-    QByteArray bytes;
-    for (const QList<Value>& record : recordsOf(policy, students, descriptions))
-        bytes += RecordFiles::encodeRecord(record);
-    return bytes;
+    return kFile.encode(recordsOf(policy, students, descriptions));
 }
 
 void write(const QString& classPath, const Policy& policy, const QStringList& students,
            const QStringList& descriptions) {
-    RecordFiles::writeAll(path(classPath), recordsOf(policy, students, descriptions));
+    kFile.write(path(classPath), recordsOf(policy, students, descriptions));
 }
 
 StoredMark storeMarks(const QString& classPath, const QList<MarkChange>& changes) {
-    const DataFolder::Scope heldWhileStoring;
-    const Loaded loaded = read(classPath);
-    if (loaded.failure)
-        throw *loaded.failure;
-    Policy policy = loaded.policy.value_or(Policy());
-    bool changed = false;
-    for (const MarkChange& change : changes) {
-        changed = changed || policy.markOf(change.student, change.description) != change.mark;
-        policy.setMark(change.student, change.description, change.mark);
-    }
-    // Clearing marks never makes a policy.
-    if (!changed || (!loaded.policy && policy.marks.isEmpty()))
-        return {};
-    write(classPath, policy, Roster::names(classPath),
-          StudentSheet::Columns(GradeBook::readMasterGrades(classPath)).descriptions());
-    return {!loaded.policy, true};
+    StoredMark stored;
+    kFile.update(
+        path(classPath), readPolicy,
+        [&](std::optional<Policy>& held) -> std::optional<SideFile::Records> {
+            Policy policy = held.value_or(Policy());
+            bool changed = false;
+            for (const MarkChange& change : changes) {
+                changed =
+                    changed || policy.markOf(change.student, change.description) != change.mark;
+                policy.setMark(change.student, change.description, change.mark);
+            }
+            // Clearing marks never makes a policy.
+            if (!changed || (!held && policy.marks.isEmpty()))
+                return std::nullopt;
+            stored = {!held, true};
+            return recordsOf(
+                policy, Roster::names(classPath),
+                StudentSheet::Columns(GradeBook::readMasterGrades(classPath)).descriptions());
+        });
+    return stored;
 }
 
 StoredMark storeMark(const QString& classPath, const QString& student, const QString& description,

@@ -1,62 +1,49 @@
 #include "one_roster_ids.h"
 
-#include "data_folder.h"
 #include "drives.h"
 #include "record_files.h"
 #include "record_reader.h"
+#include "side_file.h"
 #include "store_error.h"
 
 #include <QSet>
 #include <QUuid>
 
 namespace {
-// Takes the values of records one field at a time; `damaged` makes the failure of a file that
-// is not what it should be.
+const QString kNotText = QStringLiteral("it holds a number or a date where a text belongs");
+
+// Takes the values of a file's records one field at a time.
 class Fields {
 public:
-    Fields(RecordReader& reader, StoreError (*damaged)(const QString&))
-        : m_reader(reader), m_damaged(damaged) {}
+    Fields(RecordReader& reader, const SideFile& file) : m_reader(reader), m_file(file) {}
     Value next() {
         if (m_reader.atEnd())
-            throw m_damaged(QStringLiteral("its last record is cut short"));
+            throw m_file.damaged(QStringLiteral("its last record is cut short"));
         return m_reader.readGeneral();
     }
     QString text() {
         const Value value = next();
         if (!value.isText())
-            throw m_damaged(QStringLiteral("it holds a number or a date where a text belongs"));
+            throw m_file.damaged(kNotText);
         return value.textRef();
     }
     QDate date() {
         const Value value = next();
         if (!value.isDate() || !value.date().isValid())
-            throw m_damaged(QStringLiteral("it holds no date where one belongs"));
+            throw m_file.damaged(QStringLiteral("it holds no date where one belongs"));
         return value.date();
     }
     // An identifier as this program makes them.
     QString id() {
         const QString text = this->text();
         if (QUuid::fromString(text).isNull())
-            throw m_damaged(QStringLiteral("\"%1\" is no identifier").arg(text));
+            throw m_file.damaged(QStringLiteral("\"%1\" is no identifier").arg(text));
         return text;
-    }
-    // The first record: the heading and the version this program writes.
-    void heading(const QString& heading, int version, const QString& what) {
-        if (m_reader.atEnd())
-            throw m_damaged(QStringLiteral("it is empty"));
-        if (text() != heading)
-            throw m_damaged(QStringLiteral("it does not begin as a file of %1 does").arg(what));
-        const Value number = m_reader.atEnd() ? Value() : m_reader.readGeneral();
-        if (!number.isNumber() || number.number() != version)
-            throw StoreError(TypeMismatch,
-                             QStringLiteral("The file of %1 was written by another version of "
-                                            "Tallivox, which this one cannot read.")
-                                 .arg(what));
     }
 
 private:
     RecordReader& m_reader;
-    StoreError (*m_damaged)(const QString&);
+    const SideFile& m_file;
 };
 
 QString newId() {
@@ -73,18 +60,14 @@ void refuseUnstorable(const QString& text, const QString& what) {
 namespace OneRosterIds {
 
 namespace {
-const QString kHeading = QStringLiteral("Tallivox OneRoster ids");
-constexpr int kVersion = 1;
 const QString kClass = QStringLiteral("class");
 const QString kCourse = QStringLiteral("course");
 const QString kStudent = QStringLiteral("student");
 const QString kDescription = QStringLiteral("description");
 const QString kCategory = QStringLiteral("category");
 
-StoreError damaged(const QString& why) {
-    return StoreError(TypeMismatch,
-                      QStringLiteral("The file of OneRoster identifiers is damaged: %1.").arg(why));
-}
+const SideFile kFile(QStringLiteral("Tallivox OneRoster ids"), 1,
+                     SideFile::Messages::fileOf(QStringLiteral("OneRoster identifiers"), kNotText));
 
 QString kindName(Kind kind) {
     switch (kind) {
@@ -121,15 +104,14 @@ QString Ids::idOf(Kind kind, const QString& key) {
 void Ids::take(Kind kind, const QString& key, const QString& id) {
     const QString at = indexKey(kind, key);
     if (m_index.contains(at))
-        throw damaged(QStringLiteral("\"%1\" has two identifiers").arg(key));
+        throw kFile.damaged(QStringLiteral("\"%1\" has two identifiers").arg(key));
     m_index.insert(at, m_entries.size());
     m_entries.append({kind, key, id});
 }
 
 QList<QList<Value>> Ids::records() const {
     QList<QList<Value>> records;
-    records.reserve(m_entries.size() + 1);
-    records.append({Value::text(kHeading), Value::number(kVersion)});
+    records.reserve(m_entries.size());
     for (const Entry& entry : m_entries)
         records.append(
             {Value::text(kindName(entry.kind)), Value::text(entry.key), Value::text(entry.id)});
@@ -137,13 +119,11 @@ QList<QList<Value>> Ids::records() const {
 }
 
 Ids Ids::fromBytes(const QByteArray& bytes) {
-    RecordReader reader = RecordReader::fromBytes(bytes);
-    return fromReader(reader);
+    return kFile.fromBytes(bytes, fromRecords);
 }
 
-Ids Ids::fromReader(RecordReader& reader) {
-    Fields field(reader, damaged);
-    field.heading(kHeading, kVersion, QStringLiteral("OneRoster identifiers"));
+Ids Ids::fromRecords(RecordReader& reader) {
+    Fields field(reader, kFile);
     static const QHash<QString, Kind> kinds = {{kClass, Kind::Class},
                                                {kCourse, Kind::Course},
                                                {kStudent, Kind::Student},
@@ -155,12 +135,12 @@ Ids Ids::fromReader(RecordReader& reader) {
         const QString kind = field.text();
         const auto known = kinds.constFind(kind);
         if (known == kinds.cend())
-            throw damaged(QStringLiteral("a record of the kind \"%1\" is unknown").arg(kind));
+            throw kFile.damaged(QStringLiteral("a record of the kind \"%1\" is unknown").arg(kind));
         const QString key = field.text();
         const QString id = field.id();
         // Two things of one identifier would be one thing to the other system.
         if (seen.contains(id))
-            throw damaged(QStringLiteral("the identifier %1 is given twice").arg(id));
+            throw kFile.damaged(QStringLiteral("the identifier %1 is given twice").arg(id));
         seen.insert(id);
         ids.take(*known, key, id);
     }
@@ -176,29 +156,32 @@ QString path(const QString& classPath) {
 }
 
 Ids read(const QString& classPath) {
-    std::optional<RecordReader> reader = RecordReader::openIfPresent(path(classPath));
-    if (!reader)
-        return {};
-    return Ids::fromReader(*reader);
+    return kFile.read(path(classPath), Ids::fromRecords).value_or(Ids());
 }
 
 Ids extend(const QString& classPath, const QStringList& students, const QStringList& descriptions,
            const QStringList& categories) {
-    const DataFolder::Scope heldWhileExtending;
-    Ids ids = read(classPath);
-    ids.idOf(Kind::Class);
-    ids.idOf(Kind::Course);
-    const auto extendBy = [&ids](Kind kind, const QStringList& keys, const QString& what) {
-        for (const QString& key : keys) {
-            refuseUnstorable(key, what);
-            ids.idOf(kind, key);
-        }
-    };
-    extendBy(Kind::Student, students, QStringLiteral("The student name \"%1\""));
-    extendBy(Kind::Description, descriptions, QStringLiteral("The master description \"%1\""));
-    extendBy(Kind::Category, categories, QStringLiteral("The category name \"%1\""));
-    if (ids.extended())
-        RecordFiles::writeAll(path(classPath), ids.records());
+    Ids ids;
+    kFile.update(
+        path(classPath), Ids::fromRecords,
+        [&](std::optional<Ids>& held) -> std::optional<SideFile::Records> {
+            ids = std::move(held).value_or(Ids());
+            ids.idOf(Kind::Class);
+            ids.idOf(Kind::Course);
+            const auto extendBy = [&ids](Kind kind, const QStringList& keys, const QString& what) {
+                for (const QString& key : keys) {
+                    refuseUnstorable(key, what);
+                    ids.idOf(kind, key);
+                }
+            };
+            extendBy(Kind::Student, students, QStringLiteral("The student name \"%1\""));
+            extendBy(Kind::Description, descriptions,
+                     QStringLiteral("The master description \"%1\""));
+            extendBy(Kind::Category, categories, QStringLiteral("The category name \"%1\""));
+            if (!ids.extended())
+                return std::nullopt;
+            return ids.records();
+        });
     return ids;
 }
 
@@ -207,20 +190,15 @@ Ids extend(const QString& classPath, const QStringList& students, const QStringL
 namespace OneRosterSettings {
 
 namespace {
-const QString kHeading = QStringLiteral("Tallivox OneRoster settings");
-constexpr int kVersion = 1;
 const QString kSchool = QStringLiteral("school");
 const QString kTerm = QStringLiteral("term");
 
-StoreError damaged(const QString& why) {
-    return StoreError(
-        TypeMismatch,
-        QStringLiteral("The file of the OneRoster export's settings is damaged: %1.").arg(why));
-}
+const SideFile kFile(QStringLiteral("Tallivox OneRoster settings"), 1,
+                     SideFile::Messages::fileOf(QStringLiteral("the OneRoster export's settings"),
+                                                kNotText));
 
 Settings readSettings(RecordReader& reader) {
-    Fields field(reader, damaged);
-    field.heading(kHeading, kVersion, QStringLiteral("the OneRoster export's settings"));
+    Fields field(reader, kFile);
     Settings settings;
     bool school = false;
     bool term = false;
@@ -237,13 +215,13 @@ Settings readSettings(RecordReader& reader) {
             settings.termId = field.id();
             term = true;
         } else {
-            throw damaged(QStringLiteral("a record of the kind \"%1\" is unknown").arg(kind));
+            throw kFile.damaged(QStringLiteral("a record of the kind \"%1\" is unknown").arg(kind));
         }
     }
     if (!school || !term)
-        throw damaged(QStringLiteral("it lacks the %1").arg(school ? kTerm : kSchool));
+        throw kFile.damaged(QStringLiteral("it lacks the %1").arg(school ? kTerm : kSchool));
     if (settings.schoolId == settings.termId)
-        throw damaged(QStringLiteral("the school and the term have one identifier"));
+        throw kFile.damaged(QStringLiteral("the school and the term have one identifier"));
     return settings;
 }
 
@@ -261,15 +239,11 @@ QString path() {
 }
 
 std::optional<Settings> read() {
-    std::optional<RecordReader> reader = RecordReader::openIfPresent(path());
-    if (!reader)
-        return std::nullopt;
-    return readSettings(*reader);
+    return kFile.read(path(), readSettings);
 }
 
 Settings fromBytes(const QByteArray& bytes) {
-    RecordReader reader = RecordReader::fromBytes(bytes);
-    return readSettings(reader);
+    return kFile.fromBytes(bytes, readSettings);
 }
 
 QStringList problemsWith(const Settings& settings) {
@@ -295,18 +269,19 @@ Settings save(const Settings& typed) {
     const QStringList problems = problemsWith(typed);
     if (!problems.isEmpty())
         throw StoreError(InvalidValue, problems.join(QLatin1Char(' ')));
-    const DataFolder::Scope heldWhileSaving;
-    const std::optional<Settings> before = read();
     Settings saved = typed;
     saved.schoolName = typed.schoolName.trimmed();
     saved.termName = typed.termName.trimmed();
-    saved.schoolId = before ? before->schoolId : newId();
-    saved.termId = before && sameName(before->termName, saved.termName) ? before->termId : newId();
-    RecordFiles::writeAll(
-        path(), {{Value::text(kHeading), Value::number(kVersion)},
-                 {Value::text(kSchool), Value::text(saved.schoolName), Value::text(saved.schoolId)},
-                 {Value::text(kTerm), Value::text(saved.termName), Value::date(saved.termStart),
-                  Value::date(saved.termEnd), Value::text(saved.termId)}});
+    kFile.update(
+        path(), readSettings, [&saved](const std::optional<Settings>& before) -> SideFile::Records {
+            saved.schoolId = before ? before->schoolId : newId();
+            saved.termId =
+                before && sameName(before->termName, saved.termName) ? before->termId : newId();
+            return {
+                {Value::text(kSchool), Value::text(saved.schoolName), Value::text(saved.schoolId)},
+                {Value::text(kTerm), Value::text(saved.termName), Value::date(saved.termStart),
+                 Value::date(saved.termEnd), Value::text(saved.termId)}};
+        });
     return saved;
 }
 

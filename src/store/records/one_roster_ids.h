@@ -24,23 +24,21 @@ namespace OneRosterIds {
 
 enum class Kind { Class, Course, Student, Description, Category };
 
-class Ids;
-Ids read(const QString& classPath);
-
 class Ids {
 public:
     // The identifier of a thing, made now when it has none yet. Class and course take no key.
     QString idOf(Kind kind, const QString& key = QString());
     // Whether idOf() made an identifier since the file was read.
     bool extended() const { return m_extended; }
-    // Every identifier in the order made.
+    // Every identifier in the order made, a record each: the file's records after its first.
     QList<QList<Value>> records() const;
-    // Reads the records that records() gives; throws StoreError when they are not an ids file.
+    // Reads the bytes of an ids file; throws StoreError when they are not one.
     static Ids fromBytes(const QByteArray& bytes);
+    // Reads the records that records() gives; throws StoreError when they are not those of an
+    // ids file.
+    static Ids fromRecords(RecordReader& reader);
 
 private:
-    friend Ids read(const QString& classPath);
-    static Ids fromReader(RecordReader& reader);
     void take(Kind kind, const QString& key, const QString& id);
 
     struct Entry {
