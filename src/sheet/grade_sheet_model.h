@@ -95,7 +95,6 @@ signals:
     void gradeTyped(int row, int column, const QString& text);
 
 private:
-    using Cell = StudentSheet::Cell;
     using Student = ClassGrades::Student;
 
     int gradeColumns() const { return m_class.columns().count(); }
