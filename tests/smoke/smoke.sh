@@ -5,7 +5,9 @@
 set -euo pipefail
 if [ -z "${TALLIVOX_SMOKE_DISPLAY:-}" ]; then
     export TALLIVOX_SMOKE_DISPLAY=1
-    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+    # -noreset: the first program below is the server's last client when it is killed; a server
+    # that resets then can refuse the next program while it starts over.
+    exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" "$@"
 fi
 program="$1"
 root=$(mktemp -d)
