@@ -1132,12 +1132,12 @@ void GradeSheetTest::firstMarkGivesTheDefaultPolicy() {
                                      QStringLiteral("MI")));
     QVERIFY(env.dialogs.texts().isEmpty());
     QCOMPARE(env.readFile(classFile(GradingPolicy::fileName())),
-             QByteArray("\"Tallivox grading policy\",1\r\n\"mode\",\"points\"\r\n"
+             QByteArray("\"Tallivox grading policy\",2\r\n\"mode\",\"points\"\r\n"
                         "\"ungraded\",\"left out\"\r\n\"other\",0\r\n"
                         "\"letter\",\"A\",90\r\n\"letter\",\"B\",80\r\n"
                         "\"letter\",\"C\",70\r\n\"letter\",\"D\",60\r\n"
                         "\"letter\",\"F\",0\r\n\"mark\",\"Gil Hart\",\"Test 1\",\"MI\"\r\n"
-                        "\"mark\",\"Gil Hart\",\"Essay\",\"MI\"\r\n"));
+                        "\"mark\",\"Gil Hart\",\"Essay\",\"MI\"\r\n\"end\",10\r\n"));
 }
 
 void GradeSheetTest::unreadablePolicyIsToldOnce() {
@@ -1245,8 +1245,9 @@ void GradeSheetTest::commentsOnGrades() {
 
     QVERIFY(sheet->edits->setComment(cy, test, QStringLiteral(" Ask about the last page ")));
     QCOMPARE(env.readFile(classFile(CellComments::fileName())),
-             QByteArray("\"Tallivox grade comments\",1\r\n"
-                        "\"comment\",\"Cy Adams\",\"Test 1\",\"Ask about the last page\"\r\n"));
+             QByteArray("\"Tallivox grade comments\",2\r\n"
+                        "\"comment\",\"Cy Adams\",\"Test 1\",\"Ask about the last page\"\r\n"
+                        "\"end\",1\r\n"));
     QCOMPARE(model->data(cell, GradeSheetModel::CommentRole).toString(),
              QStringLiteral("Ask about the last page"));
     // Beside what the cell tells already: his grade is no number.
@@ -1268,7 +1269,7 @@ void GradeSheetTest::commentsOnGrades() {
     QVERIFY(sheet->edits->setComment(cy, test, QString()));
     QVERIFY(model->data(cell, GradeSheetModel::CommentRole).toString().isEmpty());
     QCOMPARE(env.readFile(classFile(CellComments::fileName())),
-             QByteArray("\"Tallivox grade comments\",1\r\n"));
+             QByteArray("\"Tallivox grade comments\",2\r\n\"end\",0\r\n"));
 }
 
 // On a 1280 x 1024 screen (the test's screen), the sheet, frame and all, lies within the room for

@@ -35,10 +35,11 @@ void CellCommentsTest::storeReplaceAndRemove() {
                         QStringLiteral("Retake"));
     // In the roster's and the master grades' order, whatever the order they were typed in.
     QCOMPARE(env.readFile(CellComments::path(classPath)),
-             QByteArray("\"Tallivox grade comments\",1\r\n"
+             QByteArray("\"Tallivox grade comments\",2\r\n"
                         "\"comment\",\"Ann Lee\",\"Quiz 1\",\"Retake\"\r\n"
                         "\"comment\",\"Ann Lee\",\"Essay\",\"Revise the ending\"\r\n"
-                        "\"comment\",\"Bo\",\"Essay\",\"Late, but well argued.\"\r\n"));
+                        "\"comment\",\"Bo\",\"Essay\",\"Late, but well argued.\"\r\n"
+                        "\"end\",3\r\n"));
 
     // Replaced, then removed by an empty comment; Bo has left the class and goes with the
     // next write.
@@ -82,7 +83,7 @@ void CellCommentsTest::refusals() {
              int(TypeMismatch));
     QCOMPARE(env.readFile(CellComments::path(classPath)), damaged);
     for (const QByteArray& bytes :
-         {QByteArray(), QByteArray("\"Tallivox grade comments\",2\r\n"),
+         {QByteArray(), QByteArray("\"Tallivox grade comments\",3\r\n\"end\",0\r\n"),
           QByteArray("\"Tallivox grade comments\",1\r\n\"note\",\"a\",\"b\",\"c\"\r\n")})
         QCOMPARE(failureNumberOf([&] { CellComments::fromBytes(bytes); }), int(TypeMismatch));
 }

@@ -454,7 +454,7 @@ void GradingPolicyTest::fileRoundTrip() {
 
     // Rules and marks of descriptions and students that are gone are not written; the marks
     // follow the roster and the master grades.
-    const QByteArray expected = "\"Tallivox grading policy\",1\r\n"
+    const QByteArray expected = "\"Tallivox grading policy\",2\r\n"
                                 "\"mode\",\"weighted\"\r\n"
                                 "\"ungraded\",\"zero\"\r\n"
                                 "\"other\",12.5\r\n"
@@ -465,7 +465,8 @@ void GradingPolicyTest::fileRoundTrip() {
                                 "\"letter\",\"Pass\",50\r\n"
                                 "\"letter\",\"Fail\",0\r\n"
                                 "\"mark\",\"Bo\",\"Bonus\",\"MI\"\r\n"
-                                "\"mark\",\"Ann Lee\",\"Quiz 1\",\"EX\"\r\n";
+                                "\"mark\",\"Ann Lee\",\"Quiz 1\",\"EX\"\r\n"
+                                "\"end\",11\r\n";
     QCOMPARE(env.readFile(path(classPath)), expected);
 
     const Loaded loaded = read(classPath);
@@ -505,8 +506,8 @@ void GradingPolicyTest::damagedFiles_data() {
     QTest::newRow("empty") << QByteArray() << QStringLiteral("it is empty");
     QTest::newRow("another file") << QByteArray("\"Ann\",\"90\"\r\n")
                                   << QStringLiteral("does not begin as a grading policy does");
-    QTest::newRow("a later version")
-        << QByteArray("\"Tallivox grading policy\",2\r\n") << QStringLiteral("later version");
+    QTest::newRow("a later version") << QByteArray("\"Tallivox grading policy\",3\r\n\"end\",0\r\n")
+                                     << QStringLiteral("later version");
     QTest::newRow("unknown record") << head + "\"colour\",\"red\"\r\n"
                                     << QStringLiteral("\"colour\" is unknown");
     QTest::newRow("cut short") << head + "\"category\",\"Tests\",50\r\n"

@@ -230,7 +230,9 @@ void OneRosterTest::identifiersStayAcrossExports() {
     QVERIFY(!fileOf(first, QStringLiteral("users.csv")).contains(deeId));
     QCOMPARE(rowsOf(third, QStringLiteral("lineItems.csv")),
              rowsOf(first, QStringLiteral("lineItems.csv")));
-    QVERIFY(env.readFile(OneRosterIds::path(classPath)).startsWith(ids));
+    // The identifiers made before stand first as they were, before the closing record.
+    QVERIFY(env.readFile(OneRosterIds::path(classPath))
+                .startsWith(ids.left(ids.lastIndexOf("\"end\","))));
 
     // Identifiers that cannot be read are never made anew: the export stops, the file stays.
     const QByteArray damaged =

@@ -13,7 +13,7 @@ namespace CellComments {
 namespace {
 const QString kComment = QStringLiteral("comment");
 const QString kNotText = QStringLiteral("it holds a number where a text belongs");
-const SideFile kFile(QStringLiteral("Tallivox grade comments"), 1,
+const SideFile kFile(QStringLiteral("Tallivox grade comments"), {.current = 2, .closedFrom = 2},
                      SideFile::Messages::fileOf(QStringLiteral("grade comments"), kNotText));
 
 QString textOf(RecordReader& reader) {

@@ -54,7 +54,7 @@ bool isFiniteNumber(const Value& value) {
 }
 
 const QString kHeadingRecord = QStringLiteral("heading");
-const SideFile kFile(QStringLiteral("Tallivox grading policy"), 1,
+const SideFile kFile(QStringLiteral("Tallivox grading policy"), {.current = 2, .closedFrom = 2},
                      {notAPolicy, holdsNoText(kHeadingRecord),
                       QStringLiteral("it does not begin as a grading policy does"),
                       [](const std::optional<Value>& version) {

@@ -66,7 +66,7 @@ const QString kStudent = QStringLiteral("student");
 const QString kDescription = QStringLiteral("description");
 const QString kCategory = QStringLiteral("category");
 
-const SideFile kFile(QStringLiteral("Tallivox OneRoster ids"), 1,
+const SideFile kFile(QStringLiteral("Tallivox OneRoster ids"), {.current = 2, .closedFrom = 2},
                      SideFile::Messages::fileOf(QStringLiteral("OneRoster identifiers"), kNotText));
 
 QString kindName(Kind kind) {
@@ -193,7 +193,7 @@ namespace {
 const QString kSchool = QStringLiteral("school");
 const QString kTerm = QStringLiteral("term");
 
-const SideFile kFile(QStringLiteral("Tallivox OneRoster settings"), 1,
+const SideFile kFile(QStringLiteral("Tallivox OneRoster settings"), {.current = 2, .closedFrom = 2},
                      SideFile::Messages::fileOf(QStringLiteral("the OneRoster export's settings"),
                                                 kNotText));
 

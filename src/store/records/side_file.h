@@ -14,9 +14,11 @@
 
 // A file that a feature keeps beside the files of the requirements, in a class folder or in the
 // data folder: a first record of a heading and a version number, then records whose kinds and
-// meaning are its owner's. Here alone is a side file's first record written and checked, a file
-// read without ever throwing, and a file changed: under the data folder's lock, read afresh, and
-// never written over when it could not be read, lest what the teacher kept there be lost.
+// meaning are its owner's, then a closing record that counts them, so that a file that lost its
+// last records is told rather than read as whole. Here alone are a side file's first and closing
+// records written and checked, a file read without ever throwing, and a file changed: under the
+// data folder's lock, read afresh, and never written over when it could not be read, lest what
+// the teacher kept there be lost.
 class SideFile {
 public:
     using Records = QList<QList<Value>>;
@@ -44,7 +46,15 @@ public:
         std::optional<StoreError> failure;
     };
 
-    SideFile(QString heading, int version, Messages messages);
+    struct Versions {
+        // The version written, and the latest read: a file of a later one is refused.
+        int current = 1;
+        // The first version whose files close (at most `current`). Files of the versions before
+        // it, from 1 on, were written without a closing record and are read as they are.
+        int closedFrom = 1;
+    };
+
+    SideFile(QString heading, Versions versions, Messages messages);
 
     // The failure of a damaged file, for the owner's reading of the records after the first.
     StoreError damaged(const QString& why) const { return m_messages.damaged(why); }
@@ -54,17 +64,15 @@ public:
     template <typename Body>
     std::optional<std::invoke_result_t<Body&, RecordReader&>> read(const QString& logicalPath,
                                                                    Body body) const {
-        std::optional<RecordReader> reader = RecordReader::openIfPresent(logicalPath);
+        std::optional<RecordReader> reader = openIfPresent(logicalPath);
         if (!reader)
             return std::nullopt;
-        checkHeading(*reader);
         return body(*reader);
     }
     // The same for a file's bytes.
     template <typename Body>
     std::invoke_result_t<Body&, RecordReader&> fromBytes(const QByteArray& bytes, Body body) const {
-        RecordReader reader = RecordReader::fromBytes(bytes);
-        checkHeading(reader);
+        RecordReader reader = recordsOf(bytes);
         return body(reader);
     }
     // As read(), but never throws: the failure is kept for the caller to show.
@@ -100,10 +108,15 @@ public:
     void write(const QString& logicalPath, const Records& records) const;
 
 private:
-    void checkHeading(RecordReader& reader) const;
+    std::optional<RecordReader> openIfPresent(const QString& logicalPath) const;
+    // A reader of the owner's records: the first record is checked and read, and the closing
+    // record, where the file's version has one, checked and left out.
+    RecordReader recordsOf(const QByteArray& bytes) const;
+    // The file's version, its first record checked.
+    int checkHeading(RecordReader& reader) const;
     Records framed(const Records& records) const;
 
     QString m_heading;
-    int m_version;
+    Versions m_versions;
     Messages m_messages;
 };
