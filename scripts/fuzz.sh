@@ -8,11 +8,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-300}
-targets=(record_reader record_pieces student_import grading_policy cell_comments spreadsheet_file)
+targets=(record_reader record_pieces student_import grading_policy cell_comments spreadsheet_file
+    grade_import one_roster_ids)
 # The words each target's inputs are made of.
 declare -A dictionary=([record_reader]=record_files [record_pieces]=record_files
-    [student_import]=name_files [grading_policy]=policy_files [cell_comments]=policy_files
-    [spreadsheet_file]=name_files)
+    [student_import]=name_files [grading_policy]=side_files [cell_comments]=side_files
+    [spreadsheet_file]=sheet_files [grade_import]=import_files [one_roster_ids]=side_files)
+# A hostile file that takes the memory of the machine is a finding, not a run that ends in swap.
+rss_limit_mb=2048
 
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTALLIVOX_FUZZ=ON -DBUILD_TESTING=OFF -DTALLIVOX_BENCHMARKS=OFF -DTALLIVOX_FEATURE_FOLDERS=
@@ -29,7 +32,8 @@ for target in "${targets[@]}"; do
     echo "== $target: ${seconds}s on $seeds seeds, log in $dir/log"
     status=0
     build/fuzz/fuzz/fuzz_"$target" -max_total_time="$seconds" -max_len=4096 -timeout=30 \
-        -print_final_stats=1 -artifact_prefix="$dir/findings/" "${dict[@]}" "$dir/corpus" \
+        -rss_limit_mb="$rss_limit_mb" -print_final_stats=1 -artifact_prefix="$dir/findings/" \
+        "${dict[@]}" "$dir/corpus" \
         >"$dir/log" 2>&1 || status=$?
     # libFuzzer's last status line ("#N DONE cov: C ft: F corp: ...") and its final figures.
     last=$(grep -E '^#[0-9]+' "$dir/log" | tail -n 1 || true)
