@@ -43,8 +43,10 @@ QByteArray fileBytes(const QString& logicalPath) {
     return file.readAll();
 }
 
+// An identifier as the export makes them, and nothing else.
 bool isId(const QString& text) {
-    return !QUuid::fromString(text).isNull();
+    const QUuid id = QUuid::fromString(text);
+    return !id.isNull() && id.toString(QUuid::WithoutBraces) == text;
 }
 
 // The kind, key and identifier of every record, each identifier once and of one thing.
@@ -92,7 +94,8 @@ void checkIds(const QByteArray& bytes) {
     bool storable = true;
     QSet<QString> students;
     for (const QList<Value>& record : records) {
-        storable = storable && RecordFiles::isStorableText(record[1].textRef());
+        for (const Value& value : record)
+            storable = storable && RecordFiles::isStorableText(value.textRef());
         if (record[0].textRef() == u"student")
             students.insert(record[1].textRef());
     }

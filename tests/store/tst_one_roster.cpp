@@ -24,6 +24,8 @@ private slots:
     void settingsRefused_data();
     void settingsRefused();
     void settingsKept();
+    void idsRefused_data();
+    void idsRefused();
 };
 
 namespace {
@@ -304,6 +306,35 @@ void OneRosterTest::settingsKept() {
     QCOMPARE(next.schoolId, saved.schoolId);
     QVERIFY(next.termId != saved.termId);
     QCOMPARE(OneRosterSettings::read()->termId, next.termId);
+}
+
+void OneRosterTest::idsRefused_data() {
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("detail");
+    const QString id = QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e");
+    QTest::newRow("as made") << id << QString();
+    QTest::newRow("not one") << QStringLiteral("Ann") << QStringLiteral("is no identifier");
+    // It would go to the other system as it stands.
+    QTest::newRow("something after it")
+        << id + QStringLiteral("%") << QStringLiteral("is no identifier");
+    QTest::newRow("in braces") << QLatin1Char('{') + id + QLatin1Char('}')
+                               << QStringLiteral("is no identifier");
+}
+
+void OneRosterTest::idsRefused() {
+    QFETCH(QString, id);
+    QFETCH(QString, detail);
+    const QByteArray bytes = QStringLiteral("\"Tallivox OneRoster ids\",2\r\n"
+                                            "\"student\",\"Bo\",\"%1\"\r\n\"end\",1\r\n")
+                                 .arg(id)
+                                 .toUtf8();
+    try {
+        OneRosterIds::Ids ids = OneRosterIds::Ids::fromBytes(bytes);
+        QVERIFY2(detail.isEmpty(), "a damaged file was read");
+        QCOMPARE(ids.idOf(OneRosterIds::Kind::Student, QStringLiteral("Bo")), id);
+    } catch (const StoreError& error) {
+        QVERIFY2(!detail.isEmpty() && error.detail().contains(detail), qPrintable(error.detail()));
+    }
 }
 
 QTEST_GUILESS_MAIN(OneRosterTest)

@@ -33,10 +33,12 @@ public:
             throw m_file.damaged(QStringLiteral("it holds no date where one belongs"));
         return value.date();
     }
-    // An identifier as this program makes them.
+    // An identifier as this program makes them, and nothing around it: the other system is
+    // given it as it stands.
     QString id() {
         const QString text = this->text();
-        if (QUuid::fromString(text).isNull())
+        const QUuid id = QUuid::fromString(text);
+        if (id.isNull() || id.toString(QUuid::WithoutBraces) != text)
             throw m_file.damaged(QStringLiteral("\"%1\" is no identifier").arg(text));
         return text;
     }
