@@ -54,6 +54,9 @@ GradeSheetEdits::CellChange GradeSheetEdits::putValue(int row, int column, const
     const QString gradeFile = m_model->gradeFile(row);
     GradeBook::StoredGrade stored;
     try {
+        // A grade over a mark ends the mark: two files, which land together.
+        if (m_model->mark(row, column) != GradingPolicy::Mark::None)
+            recording.addFiles({gradeFile, GradingPolicy::path(m_classPath)});
         stored =
             GradeBook::storeGrade(gradeFile, m_model->description(column), value,
                                   GradeBook::GradeChange::Replace, &m_model->grades(row).records);
@@ -109,12 +112,13 @@ GradeSheetEdits::CellChange GradeSheetEdits::putMark(int row, int column, Gradin
                   .arg(student, description, grade),
               MsgButtons::YesNo, MsgIcon::Exclamation) != MsgAnswer::Yes)
         return {};
-    // Excusing removes the description's grades from the student's file as well.
-    recording.addFiles({GradingPolicy::path(m_classPath)});
-    if (mark == GradingPolicy::Mark::Excused)
-        recording.addFiles({m_model->gradeFile(row)});
     GradingPolicy::StoredMark stored;
     try {
+        // Excusing removes the description's grades from the student's file as well.
+        recording.addFiles(
+            mark == GradingPolicy::Mark::Excused
+                ? QStringList{GradingPolicy::path(m_classPath), m_model->gradeFile(row)}
+                : QStringList{GradingPolicy::path(m_classPath)});
         stored = GradingPolicy::storeMark(m_classPath, student, description, mark);
     } catch (const StoreError& error) {
         m_model->reloadStudent(row);
@@ -145,8 +149,8 @@ GradeSheetEdits::CellChange GradeSheetEdits::clearMark(int row, int column,
                                                        EditJournal::Recording& recording) {
     if (m_model->mark(row, column) == GradingPolicy::Mark::None)
         return {};
-    recording.addFiles({GradingPolicy::path(m_classPath)});
     try {
+        recording.addFiles({GradingPolicy::path(m_classPath)});
         GradingPolicy::storeMark(m_classPath, m_model->studentName(row),
                                  m_model->description(column), GradingPolicy::Mark::None);
     } catch (const StoreError& error) {
@@ -220,6 +224,16 @@ void GradeSheetEdits::redo() {
 }
 
 void GradeSheetEdits::takeJournalStep(bool undoing) {
+    if (undoing && !m_journal.canUndo() && m_journal.stepsLetGo()) {
+        const EditJournal::Bounds bounds = m_journal.bounds();
+        m_ask(QStringLiteral("Older edits can no longer be undone: the sheet keeps the last %1 "
+                             "edits, as long as the files they changed come to no more than "
+                             "%2 MB, and lets the oldest go.")
+                  .arg(bounds.steps)
+                  .arg(bounds.bytes / (1024 * 1024)),
+              MsgButtons::Ok, MsgIcon::None);
+        return;
+    }
     const QString what = undoing ? m_journal.undoName() : m_journal.redoName();
     const EditJournal::Outcome outcome = undoing ? m_journal.undo() : m_journal.redo();
     const QString done = undoing ? QStringLiteral("undone") : QStringLiteral("redone");
@@ -301,8 +315,27 @@ void GradeSheetEdits::pasteAt(int shownRow, int column, const QList<QStringList>
                        abovePossible == 1 ? QStringLiteral("it") : QStringLiteral("them")),
               MsgButtons::YesNo, MsgIcon::Exclamation) != MsgAnswer::Yes)
         asking = Asking::AboveRefused;
+    // Every file the paste may write is named before the first is written, so that a kill
+    // leaves none of them changed.
+    QStringList files{GradingPolicy::path(m_classPath)};
+    for (const Value& value : values) {
+        if (m_model->nameProblem(value.row).isEmpty())
+            files.append(m_model->gradeFile(value.row));
+    }
+    files.removeDuplicates();
     bool policyMade = false;
+    bool planned = true;
     record(QStringLiteral("Paste"), [&](EditJournal::Recording& recording) {
+        try {
+            recording.addFiles(files);
+        } catch (const StoreError& error) {
+            planned = false;
+            m_ask(QStringLiteral("Nothing was pasted: the record that keeps a change of several "
+                                 "files whole could not be written.\n\n%1")
+                      .arg(error.detail()),
+                  MsgButtons::Ok, MsgIcon::Critical);
+            return;
+        }
         for (const Value& value : values) {
             const CellChange change =
                 putValue(value.row, value.column, value.text, asking, recording);
@@ -314,6 +347,8 @@ void GradeSheetEdits::pasteAt(int shownRow, int column, const QList<QStringList>
                                         change.problem));
         }
     });
+    if (!planned)
+        return;
     if (policyMade)
         tellPolicyMade();
     if (outside > 0)

@@ -181,8 +181,16 @@ bool GradeSheetExchange::importGradesFrom(const QString& hostPath) {
     const GradeImport::Plan& plan = dialog.plan();
     const QStringList files = GradeImport::filesOf(classPath(), plan);
     GradeImport::Applied applied;
-    m_edits->recordEdit(QStringLiteral("Import"), files,
-                        [&] { applied = GradeImport::apply(classPath(), plan); });
+    try {
+        m_edits->recordEdit(QStringLiteral("Import"), files,
+                            [&] { applied = GradeImport::apply(classPath(), plan); });
+    } catch (const StoreError& error) {
+        msgBox(QStringLiteral("No grade was imported: the record that keeps a change of several "
+                              "files whole could not be written.\n\n%1")
+                   .arg(error.detail()),
+               MsgButtons::Ok, MsgIcon::Critical);
+        return false;
+    }
     emit imported(files);
 
     QStringList summary;

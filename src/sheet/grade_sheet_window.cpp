@@ -281,7 +281,8 @@ void GradeSheetWindow::markStudentOutOfDate(const QString& gradeFile) {
 
 void GradeSheetWindow::updateUndoItems() {
     const EditJournal& journal = edits->journal();
-    undoItem->setEnabled(journal.canUndo());
+    // With the oldest steps let go, Undo stays on to tell why nothing more is undone.
+    undoItem->setEnabled(journal.canUndo() || journal.stepsLetGo());
     undoItem->setText(journal.canUndo() ? QStringLiteral("&Undo ") + journal.undoName()
                                         : QStringLiteral("&Undo"));
     redoItem->setEnabled(journal.canRedo());
