@@ -111,6 +111,7 @@ private slots:
     void undoAndRedoRestoreEveryFileByteForByte();
     void undoesARowPastedWithGradesAndAMark();
     void neverUndoesOverAChangeMadeElsewhere();
+    void saysSoWhenOlderEditsWereLetGo();
     void exportsImportBackAsTheSameSheet();
     void handMadeFileThroughMappingAndPreview();
 };
@@ -275,6 +276,30 @@ void SheetExchangeTest::neverUndoesOverAChangeMadeElsewhere() {
     sheet->edits->undo();
     QCOMPARE(env.readFile(gradeFileOf(S("Ed Fox"))), QByteArray());
     QVERIFY(!sheet->undoItem->isEnabled());
+}
+
+void SheetExchangeTest::saysSoWhenOlderEditsWereLetGo() {
+    TestEnv env;
+    makeClassOfEveryKind(env);
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    GradeSheetModel* model = sheet->model;
+    const int steps = sheet->edits->journal().bounds().steps;
+    const int ed = rowOf(model, S("Ed Fox"));
+    const int quiz = columnOf(model, S("Quiz 1"));
+    for (int grade = 1; grade <= steps + 1; ++grade)
+        QVERIFY(sheet->edits->enterGrade(ed, quiz, QString::number(grade % 10)));
+    for (int step = 0; step < steps; ++step)
+        sheet->edits->undo();
+    QCOMPARE(model->text(ed, quiz), S("1"));
+    QVERIFY(env.dialogs.texts().isEmpty());
+    QVERIFY(sheet->undoItem->isEnabled());
+    pressOnGrades(sheet, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(env.dialogs.texts(),
+             QStringList{S("Older edits can no longer be undone: the sheet keeps the last 200 "
+                           "edits, as long as the files they changed come to no more than 64 MB, "
+                           "and lets the oldest go.")});
+    QCOMPARE(model->text(ed, quiz), S("1"));
 }
 
 void SheetExchangeTest::exportsImportBackAsTheSameSheet() {
