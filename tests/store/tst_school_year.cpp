@@ -1,7 +1,9 @@
+#include "closed_periods.h"
 #include "drives.h"
 #include "file_ops.h"
 #include "grading_periods.h"
 #include "school_year.h"
+#include "step_plan.h"
 #include "store_env.h"
 #include "work_dates.h"
 
@@ -42,6 +44,7 @@ private slots:
     void workDatesAreKeptByDescription();
     void periodAndFinalGrades_data();
     void periodAndFinalGrades();
+    void closingKeepsEveryClassesGradesOfThePeriod();
 };
 
 void SchoolYearTest::yearIsKeptAndReadBack() {
@@ -245,6 +248,56 @@ void SchoolYearTest::periodAndFinalGrades() {
     const GradingPeriods::Final made = computation.finalOf(periods);
     QCOMPARE(made.grade, std::optional<double>(final));
     QCOMPARE(made.letter, letter);
+}
+
+void SchoolYearTest::closingKeepsEveryClassesGradesOfThePeriod() {
+    StoreEnv env;
+    env.makeClasses({QStringLiteral("Math 7"), QStringLiteral("Art"), QStringLiteral("New")});
+    const QString math = Paths::classPath(QStringLiteral("Math 7"));
+    const QString art = Paths::classPath(QStringLiteral("Art"));
+    for (const QString& classPath : {math, art}) {
+        env.writeFile(Paths::studentsFile(classPath), "\"Ann Lee\"\r\n\"Bo Li\"\r\n");
+        env.writeFile(Paths::masterGradesFile(classPath), "\"Quiz\",10\r\n\"Test\",20\r\n");
+        env.writeFile(Paths::gradeFile(classPath, QStringLiteral("Ann Lee")),
+                      "\"Quiz\",\"9\"\r\n\"Test\",\"10\"\r\n");
+        env.writeFile(Paths::gradeFile(classPath, QStringLiteral("Bo Li")), "");
+        WorkDates::store(classPath, QStringLiteral("Quiz"), {day(9, 8), day(9, 15)});
+        WorkDates::store(classPath, QStringLiteral("Test"), {QDate(), day(11, 2)});
+    }
+    SchoolYear::save(quarters());
+    const QByteArray open = env.readFile(SchoolYear::path());
+
+    // Not before its last day is over.
+    QVERIFY_THROWS_EXCEPTION(StoreError, ClosedPeriods::close(0, day(10, 23)));
+    // A class whose file of period grades is damaged stops the closing of every class.
+    env.writeFile(ClosedPeriods::path(art), "damaged");
+    ClosedPeriods::Outcome outcome = ClosedPeriods::close(0, day(10, 24));
+    QVERIFY(!outcome.done);
+    QCOMPARE(outcome.failures.size(), 1);
+    QVERIFY(outcome.failures.first().startsWith(QStringLiteral("Art: ")));
+    QVERIFY(!FileOps::exists(ClosedPeriods::path(math)));
+    QCOMPARE(env.readFile(SchoolYear::path()), open);
+
+    QVERIFY(QFile::remove(env.host(ClosedPeriods::path(art))));
+    outcome = ClosedPeriods::close(0, day(10, 24));
+    QVERIFY2(outcome.done, qPrintable(outcome.failures.join(u'\n')));
+    QVERIFY(SchoolYear::load().year->periods[0].closed);
+    // Q1 holds the quiz alone (the test is due in Q2): Ann 9 of 10, Bo nothing graded.
+    for (const QString& classPath : {math, art}) {
+        const ClosedPeriods::Grades grades = ClosedPeriods::load(classPath).grades;
+        const auto q1 = grades.value(QStringLiteral("Q1"));
+        QCOMPARE(q1.size(), 2);
+        QCOMPARE(q1[QStringLiteral("Ann Lee")].grade, std::optional<double>(90));
+        QCOMPARE(q1[QStringLiteral("Ann Lee")].letter, QStringLiteral("A"));
+        QCOMPARE(q1[QStringLiteral("Bo Li")].grade, std::nullopt);
+    }
+    QVERIFY(!FileOps::exists(StepPlan::path()));
+    QVERIFY_THROWS_EXCEPTION(StoreError, ClosedPeriods::close(0, day(10, 24)));
+
+    QVERIFY(ClosedPeriods::reopen(0).done);
+    QVERIFY(!SchoolYear::load().year->periods[0].closed);
+    QVERIFY(!FileOps::exists(ClosedPeriods::path(math)));
+    QCOMPARE(env.readFile(SchoolYear::path()), open);
 }
 
 QTEST_GUILESS_MAIN(SchoolYearTest)

@@ -141,33 +141,17 @@ EditJournal::Outcome EditJournal::put(QList<Step>& from, QList<Step>& done, bool
         outcome.files.append(file.path);
     try {
         DataFolder::Scope scope;
-        StepPlan::Guard plan(
-            (backwards ? QStringLiteral("Undo %1") : QStringLiteral("Redo %1")).arg(step.what));
-        QList<StepPlan::File> covered;
+        QList<StepPlan::Change> changes;
         for (const FileState& file : step.files) {
             if (FileOps::readFileIfPresent(file.path) != expected(file)) {
                 outcome.changedFile = file.path;
                 return outcome;
             }
-            covered.append({file.path, expected(file)});
+            changes.append({file.path, expected(file), wanted(file)});
         }
-        plan.cover(covered);
-        qsizetype written = 0;
-        try {
-            for (; written < step.files.size(); ++written)
-                FileOps::putContents(step.files[written].path, wanted(step.files[written]));
-        } catch (const StoreError& error) {
-            // The files written so far are put back, so that the step is all or nothing.
-            for (qsizetype i = 0; i < written; ++i) {
-                try {
-                    FileOps::putContents(step.files[i].path, expected(step.files[i]));
-                } catch (const StoreError&) {
-                }
-            }
-            outcome.failure = error.detail();
-            from.append(std::move(step));
-            return outcome;
-        }
+        StepPlan::write(
+            (backwards ? QStringLiteral("Undo %1") : QStringLiteral("Redo %1")).arg(step.what),
+            changes);
     } catch (const StoreError& error) {
         outcome.failure = error.detail();
         from.append(std::move(step));

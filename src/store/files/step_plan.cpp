@@ -198,6 +198,28 @@ void Guard::cover(const QList<File>& files) {
     m_written = true;
 }
 
+void write(const QString& what, const QList<Change>& changes) {
+    Guard plan(what);
+    QList<File> covered;
+    covered.reserve(changes.size());
+    for (const Change& change : changes)
+        covered.append({change.path, change.before});
+    plan.cover(covered);
+    qsizetype written = 0;
+    try {
+        for (; written < changes.size(); ++written)
+            FileOps::putContents(changes[written].path, changes[written].after);
+    } catch (const StoreError&) {
+        for (qsizetype i = 0; i < written; ++i) {
+            try {
+                FileOps::putContents(changes[i].path, changes[i].before);
+            } catch (const StoreError&) {
+            }
+        }
+        throw;
+    }
+}
+
 std::optional<TakenBack> takeBackCutShort() {
     std::optional<QByteArray> bytes;
     try {

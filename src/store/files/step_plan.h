@@ -54,6 +54,17 @@ private:
     bool m_written = false;
 };
 
+// One file of a step whose every file is known before it begins.
+struct Change {
+    QString path;
+    std::optional<QByteArray> before;
+    // Nothing to remove the file.
+    std::optional<QByteArray> after;
+};
+// Writes each file of the step as `after`, under a plan. On a failure the files written so far
+// are put back as they were, and the failure is thrown: the step is all or nothing.
+void write(const QString& what, const QList<Change>& changes);
+
 // What the start found of a step cut short.
 struct TakenBack {
     QString what;
