@@ -7,6 +7,7 @@
 #include "record_files.h"
 #include "services.h"
 #include "store_error.h"
+#include "work_dates.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -199,7 +200,16 @@ bool MasterGradesWindow::totalStaysCountable() {
 }
 
 void MasterGradesWindow::appendRecord(qint16 points) {
-    GradeBook::addMasterGrade(loadedClassPath(), descriptionBox->text(), points);
+    const QString description = descriptionBox->text();
+    // With a school year, work added is dated today so that it counts in the period it was
+    // given in. The date goes first: a kill between the two leaves a date of nothing, never
+    // undated work. A file of dates that cannot be written is told where dates are shown; the
+    // work is added all the same.
+    try {
+        WorkDates::dateNewWork(loadedClassPath(), description, Services::clock().now().date());
+    } catch (const StoreError&) {
+    }
+    GradeBook::addMasterGrade(loadedClassPath(), description, points);
 }
 
 void MasterGradesWindow::addByButton() {

@@ -1,6 +1,8 @@
 #include "work_dates.h"
 
+#include "file_ops.h"
 #include "record_files.h"
+#include "school_year.h"
 #include "side_file.h"
 
 #include <algorithm>
@@ -105,6 +107,11 @@ void assignIfUndated(const QString& classPath, const QString& description, const
         given.assigned = day;
         return true;
     });
+}
+
+void dateNewWork(const QString& classPath, const QString& description, const QDate& day) {
+    if (FileOps::exists(SchoolYear::path()))
+        assignIfUndated(classPath, description, day);
 }
 
 } // namespace WorkDates

@@ -40,5 +40,8 @@ ByDescription fromBytes(const QByteArray& bytes);
 void store(const QString& classPath, const QString& description, const Dates& dates);
 // Gives a description just added its assigned date, where it has none.
 void assignIfUndated(const QString& classPath, const QString& description, const QDate& day);
+// The same, only once the data folder keeps a school year: without one, nothing is written and
+// a class keeps exactly the files it had.
+void dateNewWork(const QString& classPath, const QString& description, const QDate& day);
 
 } // namespace WorkDates
