@@ -9,11 +9,12 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:-300}
 targets=(record_reader record_pieces student_import grading_policy cell_comments spreadsheet_file
-    step_plan)
+    step_plan school_year)
 # The words each target's inputs are made of.
 declare -A dictionary=([record_reader]=record_files [record_pieces]=record_files
     [student_import]=name_files [grading_policy]=policy_files [cell_comments]=policy_files
-    [spreadsheet_file]=name_files [step_plan]=record_files)
+    [spreadsheet_file]=name_files [step_plan]=record_files
+    [school_year]=record_files)
 
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTALLIVOX_FUZZ=ON -DBUILD_TESTING=OFF -DTALLIVOX_BENCHMARKS=OFF -DTALLIVOX_FEATURE_FOLDERS=
