@@ -1,6 +1,7 @@
 #include "master_grades_window.h"
 
 #include "artwork.h"
+#include "closed_periods.h"
 #include "fonts.h"
 #include "grade_book.h"
 #include "numbers.h"
@@ -272,8 +273,11 @@ void MasterGradesWindow::enterDeleteMode() {
 
 void MasterGradesWindow::deleteByDescription() {
     const QString key = selectedRowText(descriptionList);
-    const bool found = GradeBook::removeMasterGrade(loadedClassPath(), key);
-    if (!found)
+    // Work of a closed period keeps its place: its grades were reported.
+    const QString closed = ClosedPeriods::ClosedWork(loadedClassPath()).refusal(key);
+    if (!closed.isEmpty())
+        msgBox(closed, MsgButtons::Ok, MsgIcon::Exclamation);
+    else if (!GradeBook::removeMasterGrade(loadedClassPath(), key))
         msgBox(QStringLiteral("Not found"), MsgButtons::Ok, MsgIcon::None, QString());
     showAddMode();
     clearLists();

@@ -19,6 +19,7 @@ void GradeSheetEdits::openClass(const QString& className, const QString& classPa
 }
 
 bool GradeSheetEdits::enterGrade(int row, int column, const QString& typed) {
+    m_closedWork = ClosedPeriods::ClosedWork(m_classPath);
     CellChange change;
     record(QStringLiteral("Typing"), [&](EditJournal::Recording& recording) {
         change = putValue(row, column, typed, Asking::Teacher, recording);
@@ -37,6 +38,10 @@ GradeSheetEdits::CellChange GradeSheetEdits::putValue(int row, int column, const
         return {};
     if (!m_model->nameProblem(row).isEmpty())
         return {false, m_model->nameProblem(row)};
+    const QString closed = m_closedWork.refusal(m_model->description(column));
+    if (!closed.isEmpty())
+        return {false, closed, MsgIcon::Exclamation};
+    recording.about(m_model->description(column));
     const QString code = value.trimmed().toUpper();
     if (code == QStringLiteral("EX"))
         return putMark(row, column, GradingPolicy::Mark::Excused, asking, recording);
@@ -166,11 +171,17 @@ bool GradeSheetEdits::setComment(int row, int column, const QString& comment) {
     if (m_model->kind(column) != GradeSheetModel::ColumnKind::Grade ||
         !m_model->nameProblem(row).isEmpty())
         return false;
+    const QString description = m_model->description(column);
+    const QString closed = ClosedPeriods::ClosedWork(m_classPath).refusal(description);
+    if (!closed.isEmpty()) {
+        m_ask(closed, MsgButtons::Ok, MsgIcon::Exclamation);
+        return false;
+    }
     try {
-        recordEdit(QStringLiteral("Comment"), {CellComments::path(m_classPath)}, [&] {
-            CellComments::store(m_classPath, m_model->studentName(row),
-                                m_model->description(column), comment);
-        });
+        recordEdit(
+            QStringLiteral("Comment"), {CellComments::path(m_classPath)}, {description}, [&] {
+                CellComments::store(m_classPath, m_model->studentName(row), description, comment);
+            });
     } catch (const StoreError& error) {
         m_ask(error.number() == InvalidValue
                   ? error.detail()
@@ -185,8 +196,11 @@ bool GradeSheetEdits::setComment(int row, int column, const QString& comment) {
 }
 
 void GradeSheetEdits::recordEdit(const QString& what, const QStringList& logicalPaths,
+                                 const QStringList& descriptions,
                                  const std::function<void()>& edit) {
     record(what, [&](EditJournal::Recording& recording) {
+        for (const QString& description : descriptions)
+            recording.about(description);
         recording.addFiles(logicalPaths);
         edit();
     });
@@ -224,6 +238,16 @@ void GradeSheetEdits::redo() {
 }
 
 void GradeSheetEdits::takeJournalStep(bool undoing) {
+    m_closedWork = ClosedPeriods::ClosedWork(m_classPath);
+    const QString closed =
+        m_closedWork.refusalOfAny(undoing ? m_journal.undoAbout() : m_journal.redoAbout());
+    if (!closed.isEmpty()) {
+        m_ask(QStringLiteral("\"%1\" cannot be %2: %3")
+                  .arg(undoing ? m_journal.undoName() : m_journal.redoName(),
+                       undoing ? QStringLiteral("undone") : QStringLiteral("redone"), closed),
+              MsgButtons::Ok, MsgIcon::Exclamation);
+        return;
+    }
     if (undoing && !m_journal.canUndo() && m_journal.stepsLetGo()) {
         const EditJournal::Bounds bounds = m_journal.bounds();
         m_ask(QStringLiteral("Older edits can no longer be undone: the sheet keeps the last %1 "
@@ -257,6 +281,7 @@ void GradeSheetEdits::takeJournalStep(bool undoing) {
 }
 
 void GradeSheetEdits::pasteAt(int shownRow, int column, const QList<QStringList>& block) {
+    m_closedWork = ClosedPeriods::ClosedWork(m_classPath);
     // A block copied with its headings begins with them: they are no grades.
     qsizetype first = 0;
     if (!block.isEmpty()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "closed_periods.h"
 #include "edit_journal.h"
 #include "grading_policy.h"
 #include "services.h"
@@ -41,9 +42,10 @@ public:
     // imported, marks, comments), file by file as it found them.
     void undo();
     void redo();
-    // Runs an edit of these files as one step that can be undone.
+    // Runs an edit of these files, changing the cells of these master descriptions, as one
+    // step that can be undone.
     void recordEdit(const QString& what, const QStringList& logicalPaths,
-                    const std::function<void()>& edit);
+                    const QStringList& descriptions, const std::function<void()>& edit);
     const EditJournal& journal() const { return m_journal; }
 
 signals:
@@ -95,4 +97,6 @@ private:
     QString m_className;
     QString m_classPath;
     EditJournal m_journal;
+    // The work of closed grading periods, read afresh at the start of each edit.
+    ClosedPeriods::ClosedWork m_closedWork;
 };

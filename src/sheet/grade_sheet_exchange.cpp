@@ -182,7 +182,11 @@ bool GradeSheetExchange::importGradesFrom(const QString& hostPath) {
     const QStringList files = GradeImport::filesOf(classPath(), plan);
     GradeImport::Applied applied;
     try {
-        m_edits->recordEdit(QStringLiteral("Import"), files,
+        QStringList descriptions;
+        for (const GradeImport::Change& change : plan.changes)
+            descriptions.append(change.description);
+        descriptions.removeDuplicates();
+        m_edits->recordEdit(QStringLiteral("Import"), files, descriptions,
                             [&] { applied = GradeImport::apply(classPath(), plan); });
     } catch (const StoreError& error) {
         msgBox(QStringLiteral("No grade was imported: the record that keeps a change of several "

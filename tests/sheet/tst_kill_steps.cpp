@@ -101,7 +101,7 @@ void runStep(GradeSheetEdits& edits, GradeSheetModel& model, int step) {
             classPath(), rows, layout, GradeImport::suggested(rows, layout, {test1}));
         if (!plan.refused.isEmpty() || !plan.unknownNames.isEmpty())
             qFatal("the import refused: %s", qPrintable(plan.refused.join(u'\n')));
-        edits.recordEdit(QStringLiteral("Import"), GradeImport::filesOf(classPath(), plan),
+        edits.recordEdit(QStringLiteral("Import"), GradeImport::filesOf(classPath(), plan), {test1},
                          [&] { GradeImport::apply(classPath(), plan); });
         break;
     }

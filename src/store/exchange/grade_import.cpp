@@ -1,5 +1,6 @@
 #include "grade_import.h"
 
+#include "closed_periods.h"
 #include "data_folder.h"
 #include "drives.h"
 #include "formats.h"
@@ -160,6 +161,7 @@ Plan plan(const QString& classPath, const QList<QStringList>& rows, const Layout
     };
     QList<Filled> filled;
     QSet<QString> taken;
+    const ClosedPeriods::ClosedWork closedWork(classPath);
     double newPoints = 0;
     for (int column = 0; column < mapping.targets.size(); ++column) {
         const Target& target = mapping.targets[column];
@@ -172,6 +174,14 @@ Plan plan(const QString& classPath, const QList<QStringList>& rows, const Layout
             plan.refused.append(QStringLiteral("The column \"%1\": \"%2\" is filled by an earlier "
                                                "column, so this one was left out.")
                                     .arg(heading, description));
+            continue;
+        }
+        // Work of a closed period, and new work when the last period is closed, takes nothing.
+        if (const QString closed =
+                description.isEmpty() ? QString() : closedWork.refusal(description);
+            !closed.isEmpty()) {
+            plan.refused.append(
+                QStringLiteral("The column \"%1\" was left out: %2").arg(heading, closed));
             continue;
         }
         if (target.kind == Target::Kind::Master) {

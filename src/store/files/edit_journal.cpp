@@ -61,10 +61,15 @@ void EditJournal::Recording::wrote(const QString& logicalPath,
     file->after = after;
 }
 
+void EditJournal::Recording::about(const QString& subject) {
+    if (!m_about.contains(subject))
+        m_about.append(subject);
+}
+
 EditJournal::Recording::~Recording() {
     if (!m_readable)
         return;
-    Step step{m_what, {}};
+    Step step{m_what, {}, m_about};
     try {
         for (Taken& file : m_files) {
             if (!file.afterKnown)

@@ -46,6 +46,9 @@ public:
         // no file stood) and as it left it. A file taken already keeps what it held first.
         void wrote(const QString& logicalPath, const std::optional<QByteArray>& before,
                    const std::optional<QByteArray>& after);
+        // What the edit changed, in its owner's words (the sheet: the master descriptions of
+        // the cells), for the owner to ask before the step is undone or redone.
+        void about(const QString& subject);
 
     private:
         struct Taken {
@@ -61,6 +64,7 @@ public:
         QString m_what;
         QList<Taken> m_files;
         QHash<QString, qsizetype> m_index;
+        QStringList m_about;
         bool m_readable = true;
         // Removes the plan once the step's files have been read at the end.
         StepPlan::Guard m_plan;
@@ -85,6 +89,9 @@ public:
     // What the next undo or redo would undo or redo ("" when nothing).
     QString undoName() const { return canUndo() ? m_undo.last().what : QString(); }
     QString redoName() const { return canRedo() ? m_redo.last().what : QString(); }
+    // What the next undo or redo would change, as its recording was told (Recording::about).
+    QStringList undoAbout() const { return canUndo() ? m_undo.last().about : QStringList(); }
+    QStringList redoAbout() const { return canRedo() ? m_redo.last().about : QStringList(); }
     // Nothing when there is nothing to undo or redo (Outcome::done false, no reason given).
     Outcome undo();
     Outcome redo();
@@ -100,6 +107,7 @@ private:
     struct Step {
         QString what;
         QList<FileState> files;
+        QStringList about;
     };
     // Puts the `to` side of every file in place where each still holds the other side, and
     // moves the step to `done` when it was put, drops it when a file changed.

@@ -5,6 +5,7 @@
 #include "data_folder.h"
 #include "drives.h"
 #include "file_ops.h"
+#include "grading_periods.h"
 #include "school_year.h"
 #include "side_file.h"
 #include "step_plan.h"
@@ -174,6 +175,46 @@ Outcome close(int period, const QDate& today) {
 
 Outcome reopen(int period) {
     return run(period, false, {});
+}
+
+ClosedWork::ClosedWork(const QString& classPath) {
+    std::optional<SchoolYear::Year> year = SchoolYear::load().year;
+    if (!year || std::none_of(year->periods.cbegin(), year->periods.cend(),
+                              [](const SchoolYear::Period& period) { return period.closed; }))
+        return;
+    m_year = std::move(*year);
+    for (const SchoolYear::Period& period : std::as_const(m_year.periods))
+        m_closed.append(period.closed);
+    m_dates = WorkDates::load(classPath).dates;
+}
+
+QString ClosedWork::periodOf(const QString& description) const {
+    if (m_closed.isEmpty())
+        return {};
+    const int period =
+        GradingPeriods::assign(m_year, {{description, m_dates.value(description)}}, {description})
+            .periodOf.first();
+    return m_closed[period] ? m_year.periods[period].name : QString();
+}
+
+QString ClosedWork::refusal(const QString& description) const {
+    const QString period = periodOf(description);
+    if (period.isEmpty())
+        return {};
+    return QStringLiteral("%1 belongs to %2, which is closed, so its grades, marks and comments "
+                          "no longer change. Reopen %2 with Tools > School Year to change them.")
+        .arg(description, period);
+}
+
+QString ClosedWork::refusalOfAny(const QStringList& descriptions) const {
+    if (m_closed.isEmpty())
+        return {};
+    for (const QString& description : descriptions) {
+        const QString refused = refusal(description);
+        if (!refused.isEmpty())
+            return refused;
+    }
+    return {};
 }
 
 } // namespace ClosedPeriods

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "school_year.h"
 #include "store_error.h"
+#include "work_dates.h"
 
 #include <QDate>
 #include <QHash>
@@ -43,5 +45,28 @@ struct Outcome {
 Outcome close(int period, const QDate& today);
 // Marks the period open and lets go of its stored grades, as one step.
 Outcome reopen(int period);
+
+// Which of a class's work lies in a closed period, asked by every path that changes a grade, a
+// mark or a comment: such work is refused, and nothing is written. Reads the school year and the
+// class's dates once; a file that cannot be read closes nothing (it is told where it is shown).
+class ClosedWork {
+public:
+    ClosedWork() = default;
+    explicit ClosedWork(const QString& classPath);
+    // Whether any period is closed at all.
+    bool any() const { return !m_closed.isEmpty(); }
+    // The closed period the description's work belongs to; "" when it is open.
+    QString periodOf(const QString& description) const;
+    // Why the work of the description cannot change ("" when it can): "Test 1 belongs to Q1,
+    // which is closed, ..."
+    QString refusal(const QString& description) const;
+    // The first refusal of these descriptions' work, "" when all are open.
+    QString refusalOfAny(const QStringList& descriptions) const;
+
+private:
+    SchoolYear::Year m_year;
+    WorkDates::ByDescription m_dates;
+    QList<bool> m_closed;
+};
 
 } // namespace ClosedPeriods
