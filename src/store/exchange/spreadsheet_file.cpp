@@ -1,8 +1,9 @@
 #include "spreadsheet_file.h"
 
 #include "formats.h"
+#include "spreadsheet_refusal.h"
+#include "spreadsheet_text.h"
 #include "store_error.h"
-#include "text_codec.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMap>
-#include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <optional>
@@ -19,32 +19,12 @@
 
 namespace {
 [[noreturn]] void unreadable(const QString& why) {
-    throw StoreError(InvalidValue, why);
-}
-
-bool isLineEnd(QChar c) {
-    return c == u'\r' || c == u'\n';
+    SpreadsheetRefusal::unreadable(why);
 }
 
 bool hasText(const QStringList& row) {
     return std::any_of(row.begin(), row.end(),
                        [](const QString& field) { return !field.isEmpty(); });
-}
-
-SpreadsheetFile::Table textTable(const QByteArray& bytes) {
-    const QString text = SpreadsheetFile::decode(bytes);
-    const QChar separator = SpreadsheetFile::separatorOf(text);
-    SpreadsheetFile::Table table;
-    table.decimalComma = separator == u';';
-    for (QStringList& row : SpreadsheetFile::parseDelimited(text, {.separator = separator})) {
-        if (!hasText(row))
-            continue;
-        // The program's own exports guard the texts that begin as formulas do.
-        for (QString& field : row)
-            field = Formats::csvFieldRead(field);
-        table.rows.append(std::move(row));
-    }
-    return table;
 }
 
 // --- .xlsx workbooks (SpreadsheetML): a zip of XML parts.
@@ -270,26 +250,12 @@ QStringList sharedStrings(const QByteArray& sharedXml, const QString& part) {
     return strings;
 }
 
-[[noreturn]] void tooManyRows() {
-    unreadable(QStringLiteral("The spreadsheet has more than %1 rows, more than a grade book "
-                              "reads.")
-                   .arg(QLocale(QLocale::English).toString(SpreadsheetFile::Limits::rows)));
-}
-
 // A cell a grade book can hold: within its columns, and no longer than a spreadsheet's own cells.
 void checkCell(const QString& text, qint64 row, int column) {
     if (column >= SpreadsheetFile::Limits::columns)
-        unreadable(QStringLiteral("The spreadsheet has a value in column %1 of row %2, past the "
-                                  "%3 columns a grade book reads.")
-                       .arg(column + 1)
-                       .arg(row)
-                       .arg(QLocale(QLocale::English).toString(SpreadsheetFile::Limits::columns)));
+        SpreadsheetRefusal::pastLastColumn(column + 1, row);
     if (text.size() > SpreadsheetFile::Limits::cellCharacters)
-        unreadable(
-            QStringLiteral("The spreadsheet has a cell of more than %1 characters in row "
-                           "%2, more than a spreadsheet's cell holds.")
-                .arg(QLocale(QLocale::English).toString(SpreadsheetFile::Limits::cellCharacters))
-                .arg(row));
+        SpreadsheetRefusal::cellTooLong(row);
 }
 
 // The column of a cell reference ("B3": 1), or -1 when it names none.
@@ -387,14 +353,11 @@ QList<QStringList> sheetRows(const QByteArray& sheetXml, const QString& part,
                 checkCell(*text, rowNumber, column);
                 QStringList& row = rows[rowNumber];
                 if (rows.size() > SpreadsheetFile::Limits::rows)
-                    tooManyRows();
+                    SpreadsheetRefusal::tooManyRows();
                 if (row.size() <= column) {
                     cells += column + 1 - row.size();
                     if (cells > SpreadsheetFile::Limits::cells)
-                        unreadable(QStringLiteral("The spreadsheet has more than %1 cells, more "
-                                                  "than a grade book reads.")
-                                       .arg(QLocale(QLocale::English)
-                                                .toString(SpreadsheetFile::Limits::cells)));
+                        SpreadsheetRefusal::tooManyCells();
                     row.resize(column + 1);
                 }
                 row[column] = std::move(*text);
@@ -453,98 +416,8 @@ bool isZip(QByteArrayView bytes) {
     return bytes.startsWith("PK\x03\x04") || bytes.startsWith("PK\x05\x06");
 }
 
-QString decode(const QByteArray& bytes) {
-    const bool littleEndian = bytes.startsWith("\xFF\xFE");
-    if (littleEndian || bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder utf16(littleEndian ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
-        return utf16.decode(QByteArrayView(bytes).sliced(2));
-    }
-    return TextCodec::decodeFile(bytes);
-}
-
-QChar separatorOf(const QString& text) {
-    qsizetype i = 0;
-    while (i < text.size() && isLineEnd(text[i]))
-        ++i;
-    // Comma first, so that it wins a tie.
-    const QChar separators[] = {u',', u';', u'\t'};
-    qsizetype counts[] = {0, 0, 0};
-    bool quoted = false;
-    for (; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'"') {
-            quoted = !quoted;
-        } else if (!quoted && isLineEnd(c)) {
-            break;
-        } else if (!quoted) {
-            for (int s = 0; s < 3; ++s) {
-                if (c == separators[s])
-                    ++counts[s];
-            }
-        }
-    }
-    int most = 0;
-    for (int s = 1; s < 3; ++s) {
-        if (counts[s] > counts[most])
-            most = s;
-    }
-    return separators[most];
-}
-
-QList<QStringList> parseDelimited(const QString& text, const Delimiting& delimiting) {
-    QList<QStringList> rows;
-    QStringList row;
-    QString field;
-    bool quoted = false;
-    bool fieldStarted = false;
-    bool rowHasContent = false;
-    const auto endField = [&] {
-        row.append(field);
-        field.clear();
-        fieldStarted = false;
-    };
-    const auto endRow = [&] {
-        endField();
-        if (delimiting.emptyLineIsRow || rowHasContent || row.size() > 1 || !row.first().isEmpty())
-            rows.append(row);
-        row.clear();
-        rowHasContent = false;
-    };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == u'"') {
-                if (i + 1 < text.size() && text[i + 1] == u'"') {
-                    field += c;
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                field += c;
-            }
-        } else if (c == u'"' && !(delimiting.quoteOnlyAtFieldStart && fieldStarted)) {
-            quoted = true;
-            fieldStarted = true;
-            rowHasContent = true;
-        } else if (c == delimiting.separator) {
-            endField();
-        } else if (isLineEnd(c)) {
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-            endRow();
-        } else {
-            field += c;
-            fieldStarted = true;
-        }
-    }
-    if (!field.isEmpty() || !row.isEmpty() || rowHasContent)
-        endRow();
-    return rows;
-}
-
 Table fromBytes(const QByteArray& bytes) {
-    return isZip(bytes) ? workbookTable(bytes) : textTable(bytes);
+    return isZip(bytes) ? workbookTable(bytes) : SpreadsheetText::table(bytes);
 }
 
 Table read(const QString& hostPath, const QString& shownPath) {
@@ -554,13 +427,19 @@ Table read(const QString& hostPath, const QString& shownPath) {
     if (!QFileInfo(hostPath).isFile() || !file.open(QIODevice::ReadOnly))
         throw StoreError(QFileInfo::exists(hostPath) ? PathFileAccess : FileNotFound,
                          QStringLiteral("The file \"%1\" could not be read.").arg(shownPath));
-    const QByteArray bytes = file.readAll();
+    // A text file larger than any a grade book reads is refused by its size, before it is read.
+    const bool text = !isZip(file.peek(4));
+    const qint64 size = file.size();
+    const bool tooLarge = text && size > Limits::textBytes;
+    const QByteArray bytes = tooLarge ? QByteArray() : file.readAll();
     const bool readWhole = file.error() == QFileDevice::NoError;
     file.close();
     if (!readWhole)
         throw StoreError(PathFileAccess,
                          QStringLiteral("The file \"%1\" could not be read.").arg(shownPath));
     try {
+        if (tooLarge)
+            SpreadsheetRefusal::textTooLarge(size);
         return fromBytes(bytes);
     } catch (const StoreError& error) {
         throw StoreError(
