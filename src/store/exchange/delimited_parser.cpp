@@ -2,13 +2,6 @@
 
 #include "spreadsheet_refusal.h"
 
-#include <QHash>
-
-namespace {
-// Longer texts are seldom the same twice; names and comments are not worth the look-up.
-constexpr qsizetype sharedTextLength = 16;
-} // namespace
-
 DelimitedParser::DelimitedParser(const SpreadsheetFile::Delimiting& delimiting, RowSink sink,
                                  std::optional<Bounds> bounds)
     : m_delimiting(delimiting), m_sink(std::move(sink)), m_bounds(bounds) {}
@@ -100,24 +93,13 @@ void DelimitedParser::append(QStringView text) {
     m_field.append(text);
 }
 
-QString DelimitedParser::fieldText() {
-    if (m_field.isEmpty())
-        return {};
-    if (m_field.size() > sharedTextLength)
-        return QString(m_field.constData(), m_field.size());
-    QString& recent = m_recent[qHash(QStringView(m_field)) % m_recent.size()];
-    if (recent != m_field)
-        recent = QString(m_field.constData(), m_field.size());
-    return recent;
-}
-
 void DelimitedParser::endField() {
     const qsizetype column = m_fieldsInRow++;
     if (m_bounds && column >= m_bounds->columns) {
         if (!m_field.isEmpty())
             SpreadsheetRefusal::pastLastColumn(column + 1, m_rowNumber);
     } else {
-        m_row.append(fieldText());
+        m_row.append(m_recent.shared(m_field));
     }
     m_field.resize(0);
     m_fieldStarted = false;

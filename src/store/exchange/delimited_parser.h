@@ -1,11 +1,11 @@
 #pragma once
 
+#include "recent_texts.h"
 #include "spreadsheet_file.h"
 
 #include <QString>
 #include <QStringList>
 #include <QStringView>
-#include <array>
 #include <functional>
 #include <optional>
 
@@ -32,7 +32,6 @@ public:
 
 private:
     void append(QStringView text);
-    QString fieldText();
     void endField();
     void endRow();
 
@@ -53,7 +52,5 @@ private:
     // tells whether the quote was doubled and whether the CR had its LF.
     bool m_quoteAtEnd = false;
     bool m_afterCr = false;
-    // Short texts read lately, by their hash. A grade book's cells repeat the same few grades,
-    // and a repeated text shares the characters of the one before instead of keeping its own.
-    std::array<QString, 1024> m_recent;
+    RecentTexts m_recent;
 };

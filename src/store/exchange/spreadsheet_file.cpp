@@ -1,21 +1,18 @@
 #include "spreadsheet_file.h"
 
-#include "formats.h"
+#include "recent_texts.h"
 #include "spreadsheet_refusal.h"
 #include "spreadsheet_text.h"
 #include "store_error.h"
+#include "workbook_parts.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMap>
-#include <QXmlStreamReader>
 #include <algorithm>
 #include <optional>
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
 
 namespace {
 [[noreturn]] void unreadable(const QString& why) {
@@ -35,94 +32,6 @@ constexpr int columnLimit = 16384;
 [[noreturn]] void pastLastColumn() {
     unreadable(QStringLiteral("The workbook is damaged: a cell of its first sheet lies past the "
                               "last column, XFD."));
-}
-
-// The parts of a workbook, unpacked one at a time from the bytes in memory.
-class Workbook {
-public:
-    explicit Workbook(const QByteArray& bytes) : m_zip(&m_buffer) {
-        m_buffer.setData(bytes);
-        if (!m_zip.open(QuaZip::mdUnzip))
-            unreadable(QStringLiteral("The file looks like an .xlsx workbook, but it is damaged: "
-                                      "its zip cannot be opened."));
-    }
-
-    // The part's bytes, or nothing when the workbook has no such part. Part names are compared
-    // without regard to capitals, as the format asks.
-    std::optional<QByteArray> part(const QString& name) {
-        if (!m_zip.setCurrentFile(name, QuaZip::csInsensitive)) {
-            if (m_zip.getZipError() != UNZ_OK)
-                damagedPart(name);
-            return std::nullopt;
-        }
-        QuaZipFile file(&m_zip);
-        if (!file.open(QIODevice::ReadOnly))
-            damagedPart(name);
-        // Unpacked a piece at a time, so that a small file that unpacks to gigabytes is refused
-        // before it takes them.
-        QByteArray bytes;
-        char piece[64 * 1024];
-        for (qint64 got; (got = file.read(piece, sizeof piece)) != 0;) {
-            if (got < 0)
-                damagedPart(name);
-            if (bytes.size() + got > SpreadsheetFile::Limits::partBytes)
-                unreadable(QStringLiteral("The workbook is too large for a grade book: its part "
-                                          "%1 unpacks to more than %2 MB.")
-                               .arg(name)
-                               .arg(SpreadsheetFile::Limits::partBytes / (1024 * 1024)));
-            bytes.append(piece, got);
-        }
-        const bool readWhole = file.getZipError() == UNZ_OK;
-        // Closing checks the part's checksum.
-        file.close();
-        if (!readWhole || file.getZipError() != UNZ_OK)
-            damagedPart(name);
-        return bytes;
-    }
-
-private:
-    [[noreturn]] static void damagedPart(const QString& name) {
-        unreadable(
-            QStringLiteral("The workbook is damaged: its part %1 cannot be unpacked.").arg(name));
-    }
-
-    QBuffer m_buffer;
-    QuaZip m_zip;
-};
-
-// A part's XML, refused when its elements nest deeper than any workbook's do: the reader keeps
-// every element that is open, and a small file can open millions. Its readNext() and
-// readElementText() stand in for the reader's own and count the depth.
-class PartXml : public QXmlStreamReader {
-public:
-    PartXml(const QByteArray& xml, const QString& part) : QXmlStreamReader(xml), m_part(part) {}
-    TokenType readNext() {
-        const TokenType token = QXmlStreamReader::readNext();
-        if (token == StartElement && ++m_depth > SpreadsheetFile::Limits::xmlDepth)
-            unreadable(QStringLiteral("The workbook is damaged: its part %1 nests its elements "
-                                      "more than %2 deep.")
-                           .arg(m_part)
-                           .arg(SpreadsheetFile::Limits::xmlDepth));
-        if (token == EndElement)
-            --m_depth;
-        return token;
-    }
-    QString readElementText() {
-        --m_depth;
-        return QXmlStreamReader::readElementText();
-    }
-
-private:
-    QString m_part;
-    int m_depth = 0;
-};
-
-void checkXml(const QXmlStreamReader& xml, const QString& part) {
-    if (xml.hasError())
-        unreadable(QStringLiteral("The workbook is damaged: its part %1 cannot be read (%2, line "
-                                  "%3).")
-                       .arg(part, xml.errorString())
-                       .arg(xml.lineNumber()));
 }
 
 bool isHexDigit(QChar c) {
@@ -175,8 +84,7 @@ QString richText(PartXml& xml) {
 }
 
 // The r:id of the first sheet in the workbook's tab order.
-QString firstSheetId(const QByteArray& workbookXml, const QString& part) {
-    PartXml xml(workbookXml, part);
+QString firstSheetId(PartXml& xml) {
     bool inSheets = false;
     while (!xml.atEnd()) {
         xml.readNext();
@@ -195,7 +103,6 @@ QString firstSheetId(const QByteArray& workbookXml, const QString& part) {
                                       "its part."));
         }
     }
-    checkXml(xml, part);
     unreadable(QStringLiteral("The workbook has no sheet."));
 }
 
@@ -205,9 +112,8 @@ struct Relationship {
     QString target;
 };
 
-QList<Relationship> relationships(const QByteArray& relsXml, const QString& part) {
+QList<Relationship> relationships(PartXml& xml) {
     QList<Relationship> found;
-    PartXml xml(relsXml, part);
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement() && xml.name() == u"Relationship") {
@@ -220,7 +126,6 @@ QList<Relationship> relationships(const QByteArray& relsXml, const QString& part
                           attributes.value(QStringLiteral("Target")).toString()});
         }
     }
-    checkXml(xml, part);
     return found;
 }
 
@@ -232,9 +137,8 @@ QString partName(const QString& target) {
     return QDir::cleanPath(QStringLiteral("xl/") + target);
 }
 
-QStringList sharedStrings(const QByteArray& sharedXml, const QString& part) {
+QStringList sharedStrings(PartXml& xml) {
     QStringList strings;
-    PartXml xml(sharedXml, part);
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement() && xml.name() == u"si") {
@@ -246,7 +150,6 @@ QStringList sharedStrings(const QByteArray& sharedXml, const QString& part) {
             strings.append(richText(xml));
         }
     }
-    checkXml(xml, part);
     return strings;
 }
 
@@ -274,7 +177,7 @@ int columnOf(QStringView reference) {
 
 // A cell's text, the reader at its <c>: nothing for a cell that holds no value (one that is only
 // formatted).
-std::optional<QString> cellText(PartXml& xml, const QStringList& shared) {
+std::optional<QString> cellText(PartXml& xml, const QStringList& shared, RecentTexts& recent) {
     const QString type = xml.attributes().value(QStringLiteral("t")).toString();
     std::optional<QString> value;
     std::optional<QString> inlineText;
@@ -294,7 +197,7 @@ std::optional<QString> cellText(PartXml& xml, const QStringList& shared) {
         }
     }
     if (type == u"inlineStr")
-        return inlineText ? inlineText : value;
+        return recent.shared(inlineText ? *inlineText : value.value_or(QString()));
     if (!value)
         return std::nullopt;
     if (type == u"s") {
@@ -316,20 +219,19 @@ std::optional<QString> cellText(PartXml& xml, const QStringList& shared) {
         bool isNumber = false;
         const double number = value->toDouble(&isNumber);
         if (isNumber)
-            return QString::number(number, 'g', QLocale::FloatingPointShortest);
+            return recent.shared(QString::number(number, 'g', QLocale::FloatingPointShortest));
     }
     // Formula results (str), errors (e) and dates written as text (d) stand as they are.
-    return value;
+    return recent.shared(*value);
 }
 
-QList<QStringList> sheetRows(const QByteArray& sheetXml, const QString& part,
-                             const QStringList& shared) {
+QList<QStringList> sheetRows(PartXml& xml, const QStringList& shared) {
     // Rows by their number: a sheet lists them in order, but one listed twice or out of order
     // still has its cells where the sheet puts them. A row is made for its first cell with a
     // value, so that rows without any cost nothing.
     QMap<qint64, QStringList> rows;
     qint64 cells = 0;
-    PartXml xml(sheetXml, part);
+    RecentTexts recent;
     qint64 rowNumber = 0;
     bool inRow = false;
     int nextColumn = 0;
@@ -343,13 +245,16 @@ QList<QStringList> sheetRows(const QByteArray& sheetXml, const QString& part,
             nextColumn = 0;
         } else if (xml.isEndElement() && xml.name() == u"row") {
             inRow = false;
+            // A row grows a cell at a time; the room it grew beyond its cells is given back.
+            if (const auto row = rows.find(rowNumber); row != rows.end())
+                row->squeeze();
         } else if (inRow && xml.isStartElement() && xml.name() == u"c") {
             const int referenced = columnOf(xml.attributes().value(QStringLiteral("r")));
             const int column = referenced >= 0 ? referenced : nextColumn;
             if (column >= columnLimit)
                 pastLastColumn();
             nextColumn = column + 1;
-            if (std::optional<QString> text = cellText(xml, shared)) {
+            if (std::optional<QString> text = cellText(xml, shared, recent)) {
                 checkCell(*text, rowNumber, column);
                 QStringList& row = rows[rowNumber];
                 if (rows.size() > SpreadsheetFile::Limits::rows)
@@ -364,7 +269,6 @@ QList<QStringList> sheetRows(const QByteArray& sheetXml, const QString& part,
             }
         }
     }
-    checkXml(xml, part);
     QList<QStringList> table;
     for (QStringList& fields : rows) {
         if (hasText(fields))
@@ -374,38 +278,39 @@ QList<QStringList> sheetRows(const QByteArray& sheetXml, const QString& part,
 }
 
 SpreadsheetFile::Table workbookTable(const QByteArray& bytes) {
-    Workbook workbook(bytes);
+    WorkbookParts workbook(bytes);
     const QString workbookPart = QStringLiteral("xl/workbook.xml");
-    const std::optional<QByteArray> workbookXml = workbook.part(workbookPart);
-    if (!workbookXml)
+    QString sheetId;
+    if (!workbook.read(workbookPart, [&](PartXml& xml) { sheetId = firstSheetId(xml); }))
         unreadable(QStringLiteral("The file is a zip, but not an .xlsx workbook: it holds no "
                                   "%1. Save it from the spreadsheet program as an .xlsx workbook "
                                   "or as CSV.")
                        .arg(workbookPart));
-    const QString sheetId = firstSheetId(*workbookXml, workbookPart);
 
     const QString relsPart = QStringLiteral("xl/_rels/workbook.xml.rels");
-    const std::optional<QByteArray> relsXml = workbook.part(relsPart);
-    if (!relsXml)
+    QList<Relationship> links;
+    if (!workbook.read(relsPart, [&](PartXml& xml) { links = relationships(xml); }))
         unreadable(QStringLiteral("The workbook is damaged: it has no %1.").arg(relsPart));
     QString sheetPart;
     QString sharedPart = QStringLiteral("xl/sharedStrings.xml");
-    for (const Relationship& link : relationships(*relsXml, relsPart)) {
+    for (const Relationship& link : links) {
         if (link.id == sheetId)
             sheetPart = partName(link.target);
         else if (link.type.endsWith(QStringLiteral("/sharedStrings")))
             sharedPart = partName(link.target);
     }
-    const std::optional<QByteArray> sheetXml =
-        sheetPart.isEmpty() ? std::nullopt : workbook.part(sheetPart);
-    if (!sheetXml)
+    const auto sheetMissing = [] {
         unreadable(QStringLiteral("The workbook is damaged: its first sheet is missing."));
+    };
+    if (sheetPart.isEmpty() || !workbook.has(sheetPart))
+        sheetMissing();
 
+    // The shared texts first, which the sheet's cells name as they come.
     QStringList shared;
-    if (const std::optional<QByteArray> sharedXml = workbook.part(sharedPart))
-        shared = sharedStrings(*sharedXml, sharedPart);
+    workbook.read(sharedPart, [&](PartXml& xml) { shared = sharedStrings(xml); });
     SpreadsheetFile::Table table;
-    table.rows = sheetRows(*sheetXml, sheetPart, shared);
+    if (!workbook.read(sheetPart, [&](PartXml& xml) { table.rows = sheetRows(xml, shared); }))
+        sheetMissing();
     return table;
 }
 } // namespace
