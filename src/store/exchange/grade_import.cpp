@@ -68,6 +68,17 @@ QString gradeText(const QString& field, bool decimalComma) {
     return field;
 }
 
+bool isGradeOrMark(const QString& field, bool decimalComma) {
+    if (field.compare(u"EX", Qt::CaseInsensitive) == 0 ||
+        field.compare(u"MI", Qt::CaseInsensitive) == 0)
+        return true;
+    bool isNumber = false;
+    if (!field.isEmpty())
+        Numbers::parseNumber(field.contains(u',') ? gradeText(field, decimalComma) : field,
+                             &isNumber);
+    return isNumber;
+}
+
 QString markText(GradingPolicy::Mark mark) {
     return mark == GradingPolicy::Mark::Excused   ? QStringLiteral("EX")
            : mark == GradingPolicy::Mark::Missing ? QStringLiteral("MI")
@@ -137,6 +148,35 @@ Mapping suggested(const QList<QStringList>& rows, const Layout& layout,
         mapping.targets.append(target);
     }
     return mapping;
+}
+
+QList<int> mappableColumns(const QList<QStringList>& rows, const Layout& layout,
+                           const Mapping& suggested) {
+    const int columns = int(layout.headings.size());
+    QList<bool> mappable(columns, false);
+    for (int column = 0; column < columns; ++column)
+        mappable[column] = column == suggested.nameColumn ||
+                           suggested.targets.value(column).kind != Target::Kind::Skip;
+    // Each column is looked through until its first grade, once.
+    QList<int> unknown;
+    for (int column = 0; column < columns; ++column) {
+        if (!mappable[column])
+            unknown.append(column);
+    }
+    for (int row = layout.headingRow + 1; row < rows.size() && !unknown.isEmpty(); ++row) {
+        if (row == layout.pointsRow)
+            continue;
+        unknown.removeIf([&](int column) {
+            return mappable[column] =
+                       isGradeOrMark(fieldOf(rows[row], column), suggested.decimalComma);
+        });
+    }
+    QList<int> found;
+    for (int column = 0; column < columns; ++column) {
+        if (mappable[column])
+            found.append(column);
+    }
+    return found;
 }
 
 Plan plan(const QString& classPath, const QList<QStringList>& rows, const Layout& layout,
