@@ -51,6 +51,13 @@ bool classFolderExistsIgnoringCase(const QString& className) {
         return folder.compare(className, Qt::CaseInsensitive) == 0;
     });
 }
+
+// Why a new class cannot have this name: its folder's name, or a file of the data folder that
+// the folder would collide with.
+QString problemWithClassName(const QString& className) {
+    const QString problem = Names::problemWithName(className, QStringLiteral("The class name"));
+    return problem.isEmpty() ? ClassList::problemWithFolderName(className) : problem;
+}
 } // namespace
 
 MainWindow::MainWindow() : TvWindow(WindowIds::MainWindow) {
@@ -159,7 +166,7 @@ void MainWindow::firstRunSetup() {
             QStringLiteral("Please enter the name of one of your classes you teach:"), setupTitle);
         if (className.isEmpty())
             WindowRegistry::instance().endProgram();
-        const QString problem = Names::problemWithName(className, QStringLiteral("The class name"));
+        const QString problem = problemWithClassName(className);
         if (!problem.isEmpty()) {
             msgBox(problem + QStringLiteral("\n\nPlease start Tallivox again and enter another "
                                             "class name."),
@@ -212,7 +219,7 @@ void MainWindow::addClass() {
         inputBox(QStringLiteral("Please Enter New Class:"), QStringLiteral("Class Entry"));
     if (className.isEmpty())
         return;
-    const QString problem = Names::problemWithName(className, QStringLiteral("The class name"));
+    const QString problem = problemWithClassName(className);
     if (!problem.isEmpty()) {
         msgBox(problem, MsgButtons::Ok, MsgIcon::Exclamation);
         return;
