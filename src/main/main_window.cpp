@@ -98,6 +98,7 @@ MainWindow::MainWindow() : TvWindow(WindowIds::MainWindow) {
                                   QStringLiteral("&Data Folder: %1")
                                       .arg(QDir::toNativeSeparators(dataFolder())
                                                .replace(QLatin1Char('&'), QStringLiteral("&&"))));
+    schoolYearItem = makeMenuItem(tools, "schoolyear", QStringLiteral("School &Year..."));
     QMenu* calender = makeMenu("calender", QStringLiteral("&Calender"));
     calendarEntryItem = makeMenuItem(calender, "entry", QStringLiteral("&Enter Calender Entry"));
     viewCalendarItem = makeMenuItem(calender, "view", QStringLiteral("&View Calender"));
@@ -124,6 +125,7 @@ MainWindow::MainWindow() : TvWindow(WindowIds::MainWindow) {
     on(restoreItem, &QAction::triggered, &MainWindow::restoreData);
     on(dataFolderItem, &QAction::triggered, &MainWindow::openDataFolder);
     showsWindow(backupDriveItem, WindowIds::BackupDrive);
+    showsWindow(schoolYearItem, WindowIds::SchoolYear);
     showsWindow(deleteClassItem, WindowIds::DeleteClass);
     showsWindow(aboutItem, WindowIds::About);
     showsWindow(calendarEntryItem, WindowIds::CalendarEntry);

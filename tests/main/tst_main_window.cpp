@@ -513,6 +513,9 @@ void MainWindowTest::toolsMenuShowsAndOpensTheDataFolder() {
                                      form->schoolYearItem}));
     QCOMPARE(form->backupDriveItem->text(), QStringLiteral("&Backup Drive..."));
     QVERIFY(form->backupDriveItem->isEnabled());
+    QCOMPARE(form->schoolYearItem->text(), QStringLiteral("School &Year..."));
+    form->schoolYearItem->trigger();
+    QVERIFY(WindowRegistry::instance().isLoaded(WindowIds::SchoolYear));
     QCOMPARE(form->dataFolderItem->text(), QStringLiteral("&Data Folder: ") + folder);
 
     FileManager files;
