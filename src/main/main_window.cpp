@@ -51,6 +51,13 @@ bool classFolderExistsIgnoringCase(const QString& className) {
         return folder.compare(className, Qt::CaseInsensitive) == 0;
     });
 }
+
+// Why a new class cannot have this name: its folder's name, or a file of the data folder that
+// the folder would collide with.
+QString problemWithClassName(const QString& className) {
+    const QString problem = Names::problemWithName(className, QStringLiteral("The class name"));
+    return problem.isEmpty() ? ClassList::problemWithFolderName(className) : problem;
+}
 } // namespace
 
 MainWindow::MainWindow() : TvWindow(WindowIds::MainWindow) {
@@ -91,6 +98,7 @@ MainWindow::MainWindow() : TvWindow(WindowIds::MainWindow) {
                                   QStringLiteral("&Data Folder: %1")
                                       .arg(QDir::toNativeSeparators(dataFolder())
                                                .replace(QLatin1Char('&'), QStringLiteral("&&"))));
+    schoolYearItem = makeMenuItem(tools, "schoolyear", QStringLiteral("School &Year..."));
     QMenu* calender = makeMenu("calender", QStringLiteral("&Calender"));
     calendarEntryItem = makeMenuItem(calender, "entry", QStringLiteral("&Enter Calender Entry"));
     viewCalendarItem = makeMenuItem(calender, "view", QStringLiteral("&View Calender"));
@@ -117,6 +125,7 @@ MainWindow::MainWindow() : TvWindow(WindowIds::MainWindow) {
     on(restoreItem, &QAction::triggered, &MainWindow::restoreData);
     on(dataFolderItem, &QAction::triggered, &MainWindow::openDataFolder);
     showsWindow(backupDriveItem, WindowIds::BackupDrive);
+    showsWindow(schoolYearItem, WindowIds::SchoolYear);
     showsWindow(deleteClassItem, WindowIds::DeleteClass);
     showsWindow(aboutItem, WindowIds::About);
     showsWindow(calendarEntryItem, WindowIds::CalendarEntry);
@@ -159,7 +168,7 @@ void MainWindow::firstRunSetup() {
             QStringLiteral("Please enter the name of one of your classes you teach:"), setupTitle);
         if (className.isEmpty())
             WindowRegistry::instance().endProgram();
-        const QString problem = Names::problemWithName(className, QStringLiteral("The class name"));
+        const QString problem = problemWithClassName(className);
         if (!problem.isEmpty()) {
             msgBox(problem + QStringLiteral("\n\nPlease start Tallivox again and enter another "
                                             "class name."),
@@ -212,7 +221,7 @@ void MainWindow::addClass() {
         inputBox(QStringLiteral("Please Enter New Class:"), QStringLiteral("Class Entry"));
     if (className.isEmpty())
         return;
-    const QString problem = Names::problemWithName(className, QStringLiteral("The class name"));
+    const QString problem = problemWithClassName(className);
     if (!problem.isEmpty()) {
         msgBox(problem, MsgButtons::Ok, MsgIcon::Exclamation);
         return;

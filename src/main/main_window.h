@@ -29,6 +29,7 @@ public:
     QAction* restoreItem;
     QAction* backupDriveItem;
     QAction* dataFolderItem;
+    QAction* schoolYearItem;
     QAction* calendarEntryItem;
     QAction* viewCalendarItem;
     QAction* helpHintItem;

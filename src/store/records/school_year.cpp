@@ -198,7 +198,10 @@ QStringList warningsAbout(const Year& year) {
     return warnings;
 }
 
-void save(const Year& typed) {
+namespace {
+// The year as it is kept: checked, names trimmed, periods and days off in order of their first
+// days.
+Year asKept(const Year& typed) {
     const QStringList problems = problemsWith(typed);
     if (!problems.isEmpty())
         throw StoreError(InvalidValue, problems.join(QLatin1Char('\n')));
@@ -211,8 +214,20 @@ void save(const Year& typed) {
                      [](const Period& a, const Period& b) { return a.first < b.first; });
     std::stable_sort(year.daysOff.begin(), year.daysOff.end(),
                      [](const DaysOff& a, const DaysOff& b) { return a.first < b.first; });
+    return year;
+}
+} // namespace
+
+void save(const Year& typed) {
+    const Year year = asKept(typed);
     // Read first: a file that cannot be read is the teacher's to look at, never written over.
     kFile.update(path(), readYear, [&year](const std::optional<Year>&) { return recordsOf(year); });
+}
+
+void replace(const Year& typed) {
+    const Year year = asKept(typed);
+    const DataFolder::Scope heldWhileWriting;
+    kFile.write(path(), recordsOf(year));
 }
 
 } // namespace SchoolYear

@@ -69,5 +69,8 @@ QStringList warningsAbout(const Year& year);
 // StoreError(InvalidValue) for a year that has problems, and the failures of a file that cannot
 // be read (it is then left as it is) or written.
 void save(const Year& year);
+// Saves the year in place of whatever the file holds, also a file that could not be read: for
+// when the teacher has agreed to lose what it held. Throws as save() does, but for reading.
+void replace(const Year& year);
 
 } // namespace SchoolYear
