@@ -21,6 +21,12 @@ QString ownCopy(QString text) {
     text.detach();
     return text;
 }
+
+// The student's result of a period, or none where none was worked out (files not read).
+const GradingPolicy::Result& periodResult(const ClassGrades::Student& student, int period) {
+    static const GradingPolicy::Result none;
+    return period >= 0 && period < student.periods.size() ? student.periods[period] : none;
+}
 } // namespace
 
 QLocale sheetLocale() {
@@ -278,7 +284,7 @@ std::optional<double> GradeSheetModel::number(int row, int column) const {
     case ColumnKind::PeriodPercent:
         return m_periodPoints.percent(student, periodOf(column));
     case ColumnKind::PeriodGrade:
-        return student.periods.value(periodOf(column)).grade;
+        return periodResult(student, periodOf(column)).grade;
     case ColumnKind::FinalGrade:
         return student.final.grade;
     case ColumnKind::PeriodLetter:
@@ -319,9 +325,9 @@ QString GradeSheetModel::text(int row, int column) const {
         return quotient ? Formats::percent(*quotient / 100.0) : GradeBook::notKnownMark();
     }
     case ColumnKind::PeriodGrade:
-        return percentText(student.periods.value(periodOf(column)));
+        return percentText(periodResult(student, periodOf(column)));
     case ColumnKind::PeriodLetter:
-        return student.periods.value(periodOf(column)).letter;
+        return periodResult(student, periodOf(column)).letter;
     case ColumnKind::FinalGrade:
         if (student.final.notKnown)
             return GradeBook::notKnownMark();

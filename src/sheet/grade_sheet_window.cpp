@@ -281,8 +281,7 @@ void GradeSheetWindow::showPart(const GradeSheetPart& part) {
     const int row = qMax(0, current.row());
     const int column = view->modelColumn(current);
     view->showPart(part);
-    for (QAction* item : m_gradingPeriodItems->actions())
-        item->setChecked(false);
+    // The group is exclusive: checking the part's item unchecks the others.
     const QList<QAction*> items = m_gradingPeriodItems->actions();
     const qsizetype chosen = part.kind == GradeSheetPart::Kind::AllWork ? 0
                              : part.kind == GradeSheetPart::Kind::Final ? items.size() - 1
