@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDateEdit>
 #include <QMenu>
 #include <QRadioButton>
@@ -95,7 +96,7 @@ private slots:
     void eachPartShowsItsColumns_data();
     void eachPartShowsItsColumns();
     void classWithoutAYearIsShownAsEver();
-    void gradeTypedInAPeriodIsStored();
+    void gradesTypedAndPastedInAPeriodAreStored();
     void dueDateGivenInTheSheetMovesTheWork();
 };
 
@@ -201,7 +202,7 @@ void GradingPeriodsTest::classWithoutAYearIsShownAsEver() {
              L({"Name", "Quiz 1", "Test 1", "Essay", "Other grades", "Total", "Percent"}));
 }
 
-void GradingPeriodsTest::gradeTypedInAPeriodIsStored() {
+void GradingPeriodsTest::gradesTypedAndPastedInAPeriodAreStored() {
     TestEnv env;
     makeClassOfFourQuarters(env);
     GradeSheetWindow* sheet = openSheet();
@@ -223,6 +224,19 @@ void GradingPeriodsTest::gradeTypedInAPeriodIsStored() {
     QCOMPARE(env.dialogs.texts(), QStringList());
     // Bo's Q2: 10 + 35 of 50.
     QTRY_COMPARE(shownTable(sheet)[2], L({"Bo Li", "10", "35", "45", "90.00%", "90.00%", "A"}));
+
+    // Ann's Quiz 2 and Test 2 side by side as shown, copied and pasted into Cy's row: Test 1,
+    // between them among all the work, is left alone.
+    const QAbstractItemModel* shown = grades->model();
+    grades->selectionModel()->select(QItemSelection(shown->index(0, 0), shown->index(0, 1)),
+                                     QItemSelectionModel::ClearAndSelect);
+    sheet->view->copySelection();
+    QCOMPARE(QGuiApplication::clipboard()->text(), S("9\t30\n"));
+    grades->setCurrentIndex(shown->index(2, 0));
+    sheet->paste();
+    QCOMPARE(env.readFile(gradeFileOf(S("Cy Ng"))),
+             crlf(L({"\"Quiz 2\",\"9\"", "\"Test 2\",\"30\""})));
+    QCOMPARE(env.dialogs.texts(), QStringList());
 }
 
 void GradingPeriodsTest::dueDateGivenInTheSheetMovesTheWork() {
