@@ -111,6 +111,11 @@ void printTables(const QMap<QString, Result>& results) {
         {QStringLiteral("rosterImport"), QStringLiteral("plainNamesWrite")},
         {QStringLiteral("startup"), QStringLiteral("startup")},
         {QStringLiteral("gradeSheet"), QStringLiteral("plainRead")},
+        // A class in a school year against the same class without one, and its period and final
+        // views against its view of all the work.
+        {QStringLiteral("gradeSheetYear"), QStringLiteral("gradeSheet")},
+        {QStringLiteral("gradeSheetPeriod"), QStringLiteral("gradeSheetYear")},
+        {QStringLiteral("gradeSheetFinal"), QStringLiteral("gradeSheetYear")},
         {QStringLiteral("sheetScroll"), QString()},
         {QStringLiteral("sheetEdit"), QStringLiteral("fileRewrite")},
         {QStringLiteral("progressReports"), QStringLiteral("gradeSheetPrint")},

@@ -281,6 +281,14 @@ void GradeSheetEdits::takeJournalStep(bool undoing) {
 }
 
 void GradeSheetEdits::pasteAt(int shownRow, int column, const QList<QStringList>& block) {
+    QList<int> columns;
+    for (int target = column; target < m_model->columnCount(); ++target)
+        columns.append(target);
+    pasteAt(shownRow, columns, block);
+}
+
+void GradeSheetEdits::pasteAt(int shownRow, const QList<int>& columns,
+                              const QList<QStringList>& block) {
     m_closedWork = ClosedPeriods::ClosedWork(m_classPath);
     // A block copied with its headings begins with them: they are no grades.
     qsizetype first = 0;
@@ -310,12 +318,12 @@ void GradeSheetEdits::pasteAt(int shownRow, int column, const QList<QStringList>
     for (qsizetype line = first; line < block.size(); ++line) {
         const int shown = shownRow + int(line - first);
         for (qsizetype field = 0; field < block[line].size(); ++field) {
-            const int target = column + int(field);
             const QString& text = block[line][field];
-            if (shown >= m_shown->rowCount() || target >= m_model->columnCount()) {
+            if (shown >= m_shown->rowCount() || field >= columns.size()) {
                 outside += text.trimmed().isEmpty() ? 0 : 1;
                 continue;
             }
+            const int target = columns[field];
             const int row = m_shown->mapToSource(m_shown->index(shown, 0)).row();
             if (m_model->kind(target) != GradeSheetModel::ColumnKind::Grade) {
                 if (!text.trimmed().isEmpty() && text != m_model->text(row, target))

@@ -38,6 +38,9 @@ public:
     // Stores each value of a block of cells from a cell (a row as shown, a model column) on,
     // through the checks of typing; the values refused are told in one summary.
     void pasteAt(int shownRow, int column, const QList<QStringList>& block);
+    // The same across the model's columns given (those shown from the cell on), so that a block
+    // fills the columns the teacher sees.
+    void pasteAt(int shownRow, const QList<int>& columns, const QList<QStringList>& block);
     // Undoes or redoes the last of the sheet's edits since it was opened (typed, pasted,
     // imported, marks, comments), file by file as it found them.
     void undo();

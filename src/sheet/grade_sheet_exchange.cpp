@@ -61,7 +61,9 @@ bool GradeSheetExchange::exportWorkbookTo(const QString& hostPath) {
 bool GradeSheetExchange::exportTo(const QString& hostPath, ExportKind kind) {
     try {
         const GradeSheetCsv::Table table =
-            GradeSheetCsv::table(*m_model, m_shown->sourceRows(), *m_statistics);
+            shownColumns ? GradeSheetCsv::table(*m_model, m_shown->sourceRows(), *m_statistics,
+                                                shownColumns())
+                         : GradeSheetCsv::table(*m_model, m_shown->sourceRows(), *m_statistics);
         if (kind == ExportKind::Workbook)
             XlsxWriter::save(hostPath, hostPath, GradeSheetCsv::workbook(table, className()));
         else
