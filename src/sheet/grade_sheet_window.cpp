@@ -1,5 +1,6 @@
 #include "grade_sheet_window.h"
 
+#include "closed_periods.h"
 #include "due_date_dialog.h"
 #include "grade_sheet_chart.h"
 #include "grade_sheet_clipboard.h"
@@ -314,6 +315,13 @@ void GradeSheetWindow::setDueDate(int column, const QDate& due) {
         // the store below, before anything is written.
         WorkDates::Dates dates = WorkDates::load(loadedClassPath()).dates.value(description);
         dates.due = due;
+        // Work of a closed period stays in it, and no work moves into one.
+        const QString closed =
+            ClosedPeriods::ClosedWork(loadedClassPath()).refusalToRedate(description, dates);
+        if (!closed.isEmpty()) {
+            msgBox(closed, MsgButtons::Ok, MsgIcon::Exclamation);
+            return;
+        }
         WorkDates::store(loadedClassPath(), description, dates);
     } catch (const StoreError& error) {
         msgBox(QStringLiteral("The due date of \"%1\" could not be stored; nothing was "
@@ -332,7 +340,7 @@ void GradeSheetWindow::tellUndatedWorkOnce() {
     m_toldUndatedWork = true;
     msgBox(QStringLiteral("%1 of this class's assignments %2 no date, so %3 in the last grading "
                           "period, %4. Give each a due date from its column heading's menu (Due "
-                          "Date...), or in the Grading Policy window's Due column.")
+                          "Date...).")
                .arg(undated)
                .arg(undated == 1 ? QStringLiteral("has") : QStringLiteral("have"),
                     undated == 1 ? QStringLiteral("it counts") : QStringLiteral("they count"),

@@ -47,7 +47,8 @@ enum class Path {
     Redo,
     StudentWindowAdd,
     StudentWindowDelete,
-    MasterDelete
+    MasterDelete,
+    DueDate
 };
 } // namespace
 
@@ -72,6 +73,7 @@ void ClosedPeriodTest::everyPathRefusesTheWorkOfAClosedPeriod_data() {
     QTest::newRow("student window, add") << Path::StudentWindowAdd;
     QTest::newRow("student window, delete") << Path::StudentWindowDelete;
     QTest::newRow("master grades, delete") << Path::MasterDelete;
+    QTest::newRow("a new due date") << Path::DueDate;
 }
 
 void ClosedPeriodTest::everyPathRefusesTheWorkOfAClosedPeriod() {
@@ -151,6 +153,9 @@ void ClosedPeriodTest::everyPathRefusesTheWorkOfAClosedPeriod() {
         }
         break;
     }
+    case Path::DueDate:
+        sheet->setDueDate(quiz, QDate(2005, 2, 1));
+        break;
     case Path::MasterDelete: {
         auto* form = TestEnv::show<MasterGradesWindow>(S("Form3"));
         QVERIFY(form);
@@ -180,6 +185,13 @@ void ClosedPeriodTest::workOfAnOpenPeriodStillChanges() {
              crlf(L({"\"Quiz 1\",\" 8\"", "\"Test 1\",\"41\"", "\"Essay\",\"35\""})));
     sheet->edits->undo();
     QVERIFY(env.dialogs.texts().isEmpty());
+    // No work moves into the closed period.
+    const QByteArray dates = env.readFile(WorkDates::path(Paths::classPath(className)));
+    sheet->setDueDate(columnOf(sheet->model, S("Test 1")), QDate(2004, 12, 1));
+    QCOMPARE(env.dialogs.texts(),
+             QStringList{S("Test 1 would then belong to Q1, which is closed: no work moves into a "
+                           "closed period. Reopen Q1 with Tools > School Year first.")});
+    QCOMPARE(env.readFile(WorkDates::path(Paths::classPath(className))), dates);
     QCOMPARE(env.readFile(gradeFileOf(S("Ann Lee"))),
              crlf(L({"\"Quiz 1\",\" 8\"", "\"Test 1\",\"45\"", "\"Essay\",\"35\""})));
 }

@@ -206,6 +206,21 @@ QString ClosedWork::refusal(const QString& description) const {
         .arg(description, period);
 }
 
+QString ClosedWork::refusalToRedate(const QString& description,
+                                    const WorkDates::Dates& dates) const {
+    const QString now = refusal(description);
+    if (!now.isEmpty() || m_closed.isEmpty())
+        return now;
+    const int period =
+        GradingPeriods::assign(m_year, {{description, dates}}, {description}).periodOf.first();
+    if (!m_closed[period])
+        return {};
+    return QStringLiteral(
+               "%1 would then belong to %2, which is closed: no work moves into a closed "
+               "period. Reopen %2 with Tools > School Year first.")
+        .arg(description, m_year.periods[period].name);
+}
+
 QString ClosedWork::refusalOfAny(const QStringList& descriptions) const {
     if (m_closed.isEmpty())
         return {};

@@ -60,6 +60,9 @@ public:
     // Why the work of the description cannot change ("" when it can): "Test 1 belongs to Q1,
     // which is closed, ..."
     QString refusal(const QString& description) const;
+    // Why the description's work cannot be given these dates ("" when it can): it lies in a
+    // closed period, or the dates would put it in one.
+    QString refusalToRedate(const QString& description, const WorkDates::Dates& dates) const;
     // The first refusal of these descriptions' work, "" when all are open.
     QString refusalOfAny(const QStringList& descriptions) const;
 
