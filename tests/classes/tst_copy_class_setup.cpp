@@ -89,6 +89,7 @@ private slots:
     void copiesSetupWithoutWhatBelongsToTheTerm();
     void refusesNamesAsAddClassDoes_data();
     void refusesNamesAsAddClassDoes();
+    void studentsWhoseNamesCannotNameAFileGetNone();
     void unreadablePolicyIsToldAndLeftOut();
     void unwrittenSetupLeavesTheClassListedAndSaysSo();
 };
@@ -188,6 +189,32 @@ void CopyClassSetupTest::refusesNamesAsAddClassDoes() {
     QCOMPARE(dataFolderEntries(env), entries);
     QCOMPARE(env.readFile(classesFile), listed);
     QCOMPARE(opened.main->classBox->count(), 2);
+}
+
+// A student list edited by hand may hold names that would put a grade file outside the class
+// folder, or on one of the class's own files.
+void CopyClassSetupTest::studentsWhoseNamesCannotNameAFileGetNone() {
+    TestEnv env;
+    makeUsedClass(env);
+    const QByteArray roster =
+        crlf({QStringLiteral("\"Bob\""), QStringLiteral("\"..\\..\\classes\""),
+              QStringLiteral("\"students\""), QStringLiteral("\"Bob\"")});
+    env.writeFile(Paths::studentsFile(mathPath), roster);
+    const Opened opened = openRoster();
+    QVERIFY(opened.roster);
+    env.dialogs.type(newClass);
+    env.dialogs.answerYes();
+    opened.roster->copyClassSetupItem->trigger();
+
+    const DialogRecord told = env.dialogs.transcript().last();
+    QCOMPARE(told.icon, MsgIcon::Exclamation);
+    QVERIFY2(told.text.endsWith(QStringLiteral("..\\..\\classes, students")),
+             qPrintable(told.text));
+    const QMap<QString, QByteArray> copied = tree(env.host(newPath));
+    QCOMPARE(copied.value(QStringLiteral("students.txt")), roster);
+    QCOMPARE(copied.keys(),
+             (QStringList{QStringLiteral("Bob.txt"), GradingPolicy::fileName(),
+                          QStringLiteral("mastergrades2.txt"), QStringLiteral("students.txt")}));
 }
 
 void CopyClassSetupTest::unreadablePolicyIsToldAndLeftOut() {
