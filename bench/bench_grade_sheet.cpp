@@ -10,11 +10,15 @@
 #include "grading_policy.h"
 #include "record_files.h"
 #include "record_reader.h"
+#include "school_year.h"
 #include "services.h"
 #include "student_sheet.h"
 #include "window_registry.h"
+#include "work_dates.h"
 
+#include <QAction>
 #include <QFile>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTableView>
 #include <benchmark/benchmark.h>
@@ -77,6 +81,56 @@ void gradeSheetWithPolicy(benchmark::State& state, int students, int grades) {
     QFile::remove(FileOps::hostPath(GradingPolicy::path(made.classPath)));
 }
 
+// A school year of four quarters over the class, its work due in each quarter in turn, for as
+// long as it lives: the other measures read the class without one.
+class YearOfQuarters {
+public:
+    explicit YearOfQuarters(const GeneratedClass& made) : m_classPath(made.classPath) {
+        SchoolYear::Year year;
+        for (int quarter = 0; quarter < 4; ++quarter) {
+            const QDate first = QDate(2026, 8, 24).addDays(70 * quarter);
+            year.periods.append({QStringLiteral("Q%1").arg(quarter + 1), first, first.addDays(65),
+                                 std::nullopt, false});
+        }
+        SchoolYear::save(year);
+        const QStringList descriptions =
+            StudentSheet::Columns(GradeBook::readMasterGrades(m_classPath)).descriptions();
+        for (qsizetype i = 0; i < descriptions.size(); ++i)
+            WorkDates::store(m_classPath, descriptions[i],
+                             {QDate(), year.periods[i % 4].first.addDays(7 + i % 50)});
+    }
+    ~YearOfQuarters() {
+        QFile::remove(FileOps::hostPath(WorkDates::path(m_classPath)));
+        QFile::remove(FileOps::hostPath(SchoolYear::path()));
+    }
+    YearOfQuarters(const YearOfQuarters&) = delete;
+    YearOfQuarters& operator=(const YearOfQuarters&) = delete;
+
+private:
+    QString m_classPath;
+};
+
+// Opening the sheet of a class graded in a school year until it has painted once, on all the
+// work or (the item of View > Grading Period chosen before the first paint) on a period or on
+// the final grades.
+void gradeSheetInAYear(benchmark::State& state, int students, int grades, const QString& item) {
+    const GeneratedClass& made = Bench::classOf(students, grades, false);
+    const YearOfQuarters year(made);
+    shared().CurrentClass = made.className;
+    shared().ClassPath = made.classPath;
+    for (auto _ : state) {
+        auto* sheet = static_cast<GradeSheetWindow*>(WindowRegistry::instance().show(sheetName));
+        if (!item.isEmpty())
+            sheet->gradingPeriodMenu->findChild<QAction*>(item)->trigger();
+        benchmark::DoNotOptimize(sheet->view->gradeTable->grab());
+        Bench::runEvents();
+        state.PauseTiming();
+        WindowRegistry::instance().unload(sheetName);
+        Bench::runEvents();
+        state.ResumeTiming();
+    }
+}
+
 // One page down and across the open sheet, drawn into a picture as the screen would show it.
 void sheetScroll(benchmark::State& state, int students, int grades) {
     GradeSheetWindow* sheet = showSheet(Bench::classOf(students, grades, false));
@@ -124,9 +178,18 @@ void registerGradeSheet() {
         const QString size = sizeName(students, grades);
         add(QStringLiteral("gradeSheet/") + size,
             [=](benchmark::State& state) { gradeSheet(state, students, grades); });
-        if (grades == 600 || smokeOnly())
+        if (grades == 600 || smokeOnly()) {
             add(QStringLiteral("gradeSheetPolicy/") + size,
                 [=](benchmark::State& state) { gradeSheetWithPolicy(state, students, grades); });
+            const QList<QPair<QString, QString>> parts = {
+                {QStringLiteral("gradeSheetYear/"), QString()},
+                {QStringLiteral("gradeSheetPeriod/"), QStringLiteral("period2")},
+                {QStringLiteral("gradeSheetFinal/"), QStringLiteral("final")}};
+            for (const auto& [path, item] : parts)
+                add(path + size, [=](benchmark::State& state) {
+                    gradeSheetInAYear(state, students, grades, item);
+                });
+        }
         add(QStringLiteral("sheetScroll/") + size,
             [=](benchmark::State& state) { sheetScroll(state, students, grades); });
         add(QStringLiteral("sheetEdit/") + size,

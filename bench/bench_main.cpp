@@ -24,6 +24,7 @@ void registerPaths();
 void registerStartup();
 void registerGradeSheet();
 void registerProgress();
+void registerSpreadsheet();
 } // namespace Bench
 
 namespace {
@@ -110,10 +111,16 @@ void printTables(const QMap<QString, Result>& results) {
         {QStringLiteral("rosterImport"), QStringLiteral("plainNamesWrite")},
         {QStringLiteral("startup"), QStringLiteral("startup")},
         {QStringLiteral("gradeSheet"), QStringLiteral("plainRead")},
+        // A class in a school year against the same class without one, and its period and final
+        // views against its view of all the work.
+        {QStringLiteral("gradeSheetYear"), QStringLiteral("gradeSheet")},
+        {QStringLiteral("gradeSheetPeriod"), QStringLiteral("gradeSheetYear")},
+        {QStringLiteral("gradeSheetFinal"), QStringLiteral("gradeSheetYear")},
         {QStringLiteral("sheetScroll"), QString()},
         {QStringLiteral("sheetEdit"), QStringLiteral("fileRewrite")},
         {QStringLiteral("progressReports"), QStringLiteral("gradeSheetPrint")},
         {QStringLiteral("gradeSheetPrint"), QString()},
+        {QStringLiteral("spreadsheetRead"), QStringLiteral("fileRead")},
     };
     printLine(QStringLiteral("\nTALLIVOX BENCHMARK TABLE"));
     printLine(QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
@@ -154,6 +161,13 @@ void printTables(const QMap<QString, Result>& results) {
                              .arg(counters.at("base_MiB").value, 0, 'f', 1)
                              .arg(print, 0, 'f', 1)
                              .arg(print > 0 ? peak / print : 0.0, 0, 'f', 2);
+            } else if (counters.count("file_MiB")) {
+                const double peak = counters.at("peak_MiB").value;
+                const double file = counters.at("file_MiB").value;
+                memory = QStringLiteral("peak +%1 MiB for a %2 MiB file (%3x)")
+                             .arg(peak, 0, 'f', 1)
+                             .arg(file, 0, 'f', 1)
+                             .arg(file > 0 ? peak / file : 0.0, 0, 'f', 2);
             } else if (counters.count("peak_MiB") && hasFloor &&
                        floorResult->counters.count("peak_MiB")) {
                 const double peak = counters.at("peak_MiB").value;
@@ -207,6 +221,7 @@ int main(int argc, char** argv) {
     Bench::registerStartup();
     Bench::registerGradeSheet();
     Bench::registerProgress();
+    Bench::registerSpreadsheet();
     if (Bench::smokeOnly()) {
         arguments.push_back(const_cast<char*>("--benchmark_min_time=0"));
     } else {

@@ -9,11 +9,12 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:-300}
 targets=(record_reader record_pieces student_import grading_policy cell_comments spreadsheet_file
-    grade_import one_roster_ids)
+    step_plan school_year grade_import one_roster_ids)
 # The words each target's inputs are made of.
 declare -A dictionary=([record_reader]=record_files [record_pieces]=record_files
     [student_import]=name_files [grading_policy]=side_files [cell_comments]=side_files
-    [spreadsheet_file]=sheet_files [grade_import]=import_files [one_roster_ids]=side_files)
+    [spreadsheet_file]=sheet_files [step_plan]=record_files [school_year]=side_files
+    [grade_import]=import_files [one_roster_ids]=side_files)
 # A hostile file that takes the memory of the machine is a finding, not a run that ends in swap.
 rss_limit_mb=2048
 

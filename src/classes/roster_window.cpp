@@ -1,6 +1,7 @@
 #include "roster_window.h"
 
 #include "artwork.h"
+#include "copy_class_setup.h"
 #include "drives.h"
 #include "file_ops.h"
 #include "flows.h"
@@ -78,6 +79,8 @@ RosterWindow::RosterWindow() : TvWindow(WindowIds::Roster, Scope::Class) {
     gradingPolicyItem = makeMenuItem(menu, "gradingPolicy", QStringLiteral("Grading &Policy..."));
     progressReportsItem =
         makeMenuItem(menu, "progressReports", QStringLiteral("&Progress Reports..."));
+    copyClassSetupItem =
+        makeMenuItem(menu, "copyClassSetup", QStringLiteral("Copy Class &Setup..."));
     aboutItem = makeMenuBarItem("about", QStringLiteral("A&bout"));
     setOuterSizeTwips(5460, 6075);
 
@@ -104,6 +107,7 @@ RosterWindow::RosterWindow() : TvWindow(WindowIds::Roster, Scope::Class) {
     on(importStudentsItem, &QAction::triggered, &RosterWindow::chooseFileAndImport);
     showsWindow(gradingPolicyItem, WindowIds::GradingPolicy);
     showsWindow(progressReportsItem, WindowIds::ProgressReports);
+    on(copyClassSetupItem, &QAction::triggered, &RosterWindow::copyClassSetup);
     showsWindow(aboutItem, WindowIds::About);
     endsProgram(exitItem);
 }
@@ -256,6 +260,10 @@ void RosterWindow::deleteStudent() {
     }
     // The roster is seen again only when its class is chosen again, read afresh.
     unload();
+}
+
+void RosterWindow::copyClassSetup() {
+    CopyClassSetup::run(loadedClass(), loadedClassPath());
 }
 
 void RosterWindow::printClassReport() {

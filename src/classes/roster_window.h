@@ -35,12 +35,15 @@ public:
     QAction* importStudentsItem;
     QAction* gradingPolicyItem;
     QAction* progressReportsItem;
+    QAction* copyClassSetupItem;
     QAction* aboutItem;
 
     void chooseStudent();
     void addStudent();
     void deleteStudent();
     void printClassReport();
+    // Makes a new class with this one's setup (Copy Class Setup).
+    void copyClassSetup();
     // Adds every name of a text or CSV file through the checks of Add Student, then tells in
     // one summary what was added and what was refused.
     void importStudentsFrom(const QString& hostPath);

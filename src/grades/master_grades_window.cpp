@@ -1,12 +1,14 @@
 #include "master_grades_window.h"
 
 #include "artwork.h"
+#include "closed_periods.h"
 #include "fonts.h"
 #include "grade_book.h"
 #include "numbers.h"
 #include "record_files.h"
 #include "services.h"
 #include "store_error.h"
+#include "work_dates.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -199,7 +201,16 @@ bool MasterGradesWindow::totalStaysCountable() {
 }
 
 void MasterGradesWindow::appendRecord(qint16 points) {
-    GradeBook::addMasterGrade(loadedClassPath(), descriptionBox->text(), points);
+    const QString description = descriptionBox->text();
+    // With a school year, work added is dated today so that it counts in the period it was
+    // given in. The date goes first: a kill between the two leaves a date of nothing, never
+    // undated work. A file of dates that cannot be written is told where dates are shown; the
+    // work is added all the same.
+    try {
+        WorkDates::dateNewWork(loadedClassPath(), description, Services::clock().now().date());
+    } catch (const StoreError&) {
+    }
+    GradeBook::addMasterGrade(loadedClassPath(), description, points);
 }
 
 void MasterGradesWindow::addByButton() {
@@ -262,8 +273,11 @@ void MasterGradesWindow::enterDeleteMode() {
 
 void MasterGradesWindow::deleteByDescription() {
     const QString key = selectedRowText(descriptionList);
-    const bool found = GradeBook::removeMasterGrade(loadedClassPath(), key);
-    if (!found)
+    // Work of a closed period keeps its place: its grades were reported.
+    const QString closed = ClosedPeriods::ClosedWork(loadedClassPath()).refusal(key);
+    if (!closed.isEmpty())
+        msgBox(closed, MsgButtons::Ok, MsgIcon::Exclamation);
+    else if (!GradeBook::removeMasterGrade(loadedClassPath(), key))
         msgBox(QStringLiteral("Not found"), MsgButtons::Ok, MsgIcon::None, QString());
     showAddMode();
     clearLists();

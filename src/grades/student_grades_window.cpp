@@ -1,6 +1,7 @@
 #include "student_grades_window.h"
 
 #include "artwork.h"
+#include "closed_periods.h"
 #include "fonts.h"
 #include "formats.h"
 #include "grade_book.h"
@@ -232,8 +233,16 @@ void StudentGradesWindow::loadStep() {
     }
 }
 
+bool StudentGradesWindow::refusesClosedWork(const QString& description) {
+    const QString closed = ClosedPeriods::ClosedWork(loadedClassPath()).refusal(description);
+    if (closed.isEmpty())
+        return false;
+    msgBox(closed, MsgButtons::Ok, MsgIcon::Exclamation);
+    return true;
+}
+
 bool StudentGradesWindow::storeGrade(const QString& description, const QString& grade) {
-    if (refusesSharedFile())
+    if (refusesSharedFile() || refusesClosedWork(description))
         return false;
     const GradeBook::StoredGrade stored = GradeBook::storeGrade(
         loadedStudentFile(), description, grade, GradeBook::GradeChange::Append);
@@ -315,7 +324,7 @@ void StudentGradesWindow::deleteGrade() {
     try {
         const QString description = selectedRowText(masterDescriptionList);
         if (!description.isEmpty()) {
-            if (refusesSharedFile())
+            if (refusesSharedFile() || refusesClosedWork(description))
                 return;
             if (GradeBook::storeGrade(loadedStudentFile(), description, QString(),
                                       GradeBook::GradeChange::Remove)

@@ -74,6 +74,8 @@ private:
     // masterPointsList; throws when the file cannot be read to its end, after the rows before the
     // failure.
     GradeBook::MasterGrades readMasterGrades(bool withPoints);
+    // Tells the teacher and returns true when the description's work is in a closed period.
+    bool refusesClosedWork(const QString& description);
     // Stores a grade after the others of the student and adds it to gradeList; tells the teacher
     // why and returns false when it cannot be stored.
     bool storeGrade(const QString& description, const QString& grade);

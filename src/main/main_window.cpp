@@ -9,10 +9,9 @@
 #include "fonts.h"
 #include "help.h"
 #include "names.h"
+#include "new_class.h"
 #include "services.h"
 #include "store_error.h"
-
-#include <algorithm>
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -37,19 +36,6 @@ QString tooLongInList() {
     return QStringLiteral("The class list holds a name longer than a folder name can be. It is "
                           "shown cut short, ending in \"%1\", and cannot be opened.")
         .arg(QChar(0x2026));
-}
-
-// Folder names on the data drive and on the backup disk ignore case: "math 7" names the folder
-// of the class "Math 7", and a backup would mix the two.
-bool classFolderExistsIgnoringCase(const QString& className) {
-    const QString data = Drives::hostPathOrEmpty(Paths::dataRoot());
-    if (data.isEmpty())
-        return false;
-    const QStringList folders =
-        QDir(data).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    return std::any_of(folders.cbegin(), folders.cend(), [&](const QString& folder) {
-        return folder.compare(className, Qt::CaseInsensitive) == 0;
-    });
 }
 } // namespace
 
@@ -91,6 +77,7 @@ MainWindow::MainWindow() : TvWindow(WindowIds::MainWindow) {
                                   QStringLiteral("&Data Folder: %1")
                                       .arg(QDir::toNativeSeparators(dataFolder())
                                                .replace(QLatin1Char('&'), QStringLiteral("&&"))));
+    schoolYearItem = makeMenuItem(tools, "schoolyear", QStringLiteral("School &Year..."));
     QMenu* calender = makeMenu("calender", QStringLiteral("&Calender"));
     calendarEntryItem = makeMenuItem(calender, "entry", QStringLiteral("&Enter Calender Entry"));
     viewCalendarItem = makeMenuItem(calender, "view", QStringLiteral("&View Calender"));
@@ -117,6 +104,7 @@ MainWindow::MainWindow() : TvWindow(WindowIds::MainWindow) {
     on(restoreItem, &QAction::triggered, &MainWindow::restoreData);
     on(dataFolderItem, &QAction::triggered, &MainWindow::openDataFolder);
     showsWindow(backupDriveItem, WindowIds::BackupDrive);
+    showsWindow(schoolYearItem, WindowIds::SchoolYear);
     showsWindow(deleteClassItem, WindowIds::DeleteClass);
     showsWindow(aboutItem, WindowIds::About);
     showsWindow(calendarEntryItem, WindowIds::CalendarEntry);
@@ -159,7 +147,7 @@ void MainWindow::firstRunSetup() {
             QStringLiteral("Please enter the name of one of your classes you teach:"), setupTitle);
         if (className.isEmpty())
             WindowRegistry::instance().endProgram();
-        const QString problem = Names::problemWithName(className, QStringLiteral("The class name"));
+        const QString problem = NewClass::problemWithName(className);
         if (!problem.isEmpty()) {
             msgBox(problem + QStringLiteral("\n\nPlease start Tallivox again and enter another "
                                             "class name."),
@@ -212,44 +200,21 @@ void MainWindow::addClass() {
         inputBox(QStringLiteral("Please Enter New Class:"), QStringLiteral("Class Entry"));
     if (className.isEmpty())
         return;
-    const QString problem = Names::problemWithName(className, QStringLiteral("The class name"));
-    if (!problem.isEmpty()) {
-        msgBox(problem, MsgButtons::Ok, MsgIcon::Exclamation);
+    const NewClass::Result made = NewClass::make(className);
+    if (made.folderNotTakenBack)
+        runGuarded([&] { throw *made.folderNotTakenBack; });
+    if (!made.made()) {
+        msgBox(made.message, MsgButtons::Ok,
+               made.refused() ? MsgIcon::Exclamation : MsgIcon::Critical);
         return;
     }
-    if (classFolderExistsIgnoringCase(className)) {
-        msgBox(QStringLiteral("Class already exists!"), MsgButtons::Ok, MsgIcon::Exclamation);
-        return;
-    }
-    const QString classPath = Paths::classPath(className);
-    try {
-        // A teacher who has no data folder yet (setup failed, nothing restored) gets one.
-        if (!FileOps::folderExists(Paths::dataRoot()))
-            FileOps::makeFolder(Paths::dataRoot());
-        // Making the folder first is the duplicate test: an existing class appends nothing.
-        FileOps::makeFolder(classPath);
-    } catch (const StoreError& error) {
-        if (error.number() == PathFileAccess && FileOps::folderExists(classPath))
-            msgBox(QStringLiteral("Class already exists!"), MsgButtons::Ok, MsgIcon::Exclamation);
-        else
-            msgBox(QStringLiteral("The class folder could not be made.\n\n%1").arg(error.detail()),
-                   MsgButtons::Ok, MsgIcon::Critical);
-        return;
-    }
-    try {
-        ClassList::add(className);
-    } catch (const StoreError& error) {
-        // Without its record the new folder would be a class nobody can see.
-        runGuarded([&] { FileOps::removeFolder(classPath); });
-        msgBox(QStringLiteral("The class list could not be written, so the class was not "
-                              "added.\n\n%1")
-                   .arg(error.detail()),
-               MsgButtons::Ok, MsgIcon::Critical);
-        return;
-    }
+    classAdded(className);
+}
+
+void MainWindow::classAdded(const QString& name) {
     // Adding a row chooses nothing: the box keeps its text, even when the list was empty.
     const QString shown = classBox->currentText();
-    classBox->addItem(className);
+    classBox->addItem(name);
     classBox->setEditText(shown);
 }
 

@@ -29,6 +29,7 @@ public:
     QAction* restoreItem;
     QAction* backupDriveItem;
     QAction* dataFolderItem;
+    QAction* schoolYearItem;
     QAction* calendarEntryItem;
     QAction* viewCalendarItem;
     QAction* helpHintItem;
@@ -46,6 +47,7 @@ public:
     // The help finder: opens the help contents.
     void showHelpFinder();
     void classRemoved(const QString& name) override;
+    void classAdded(const QString& name) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "class_grades.h"
+#include "closed_periods.h"
 
 #include <QDate>
 #include <QList>
@@ -33,6 +34,15 @@ struct CategoryRow {
     QString percent;
 };
 
+// One line of the report card: a grading period, or the final grade so far.
+struct ReportCardRow {
+    QString period;
+    QString grade;
+    QString letter;
+    // "Closed": the grade as it was kept when the period was closed.
+    QString note;
+};
+
 struct MissingWork {
     QString description;
     // The teacher marked it missing, rather than it having no grade yet.
@@ -52,6 +62,8 @@ struct Student {
     // With a grading policy: the grade in percent and its letter.
     QString policyGrade;
     QString letter;
+    // With a school year of grading periods: each period's grade, then the final so far.
+    QList<ReportCardRow> reportCard;
     QList<MissingWork> missing;
     QStringList absentDays;
     // Why the absences could not be read ("" when they were).
@@ -82,7 +94,10 @@ public:
 private:
     void readFigures(Student& report, const ClassGrades::Student& gathered) const;
 
+    void readReportCard(Student& report, const ClassGrades::Student& gathered) const;
+
     ClassGrades::Class m_class;
+    ClosedPeriods::Grades m_closedGrades;
     QStringList m_warnings;
 };
 

@@ -307,6 +307,15 @@ private:
             totals.append({QStringLiteral("Letter"), s.letter});
         }
         keyValues(totals, 2 * m_gap);
+        if (!s.reportCard.isEmpty()) {
+            QList<QStringList> rows;
+            for (const ProgressReport::ReportCardRow& row : s.reportCard)
+                rows.append({row.period, row.grade, row.letter, row.note});
+            table({0.4, 0.2, 0.2, 0.2}, {false, true, false, false},
+                  {QStringLiteral("Report card"), QStringLiteral("Grade %"),
+                   QStringLiteral("Letter"), QString()},
+                  rows, 2 * m_gap);
+        }
         if (!s.gradeProblem.isEmpty())
             paragraph(QStringLiteral("Some grades could not be added up: ") + s.gradeProblem,
                       m_body, m_gap);

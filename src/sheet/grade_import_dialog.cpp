@@ -1,6 +1,7 @@
 #include "grade_import_dialog.h"
 
 #include "grade_book.h"
+#include "grade_import_columns.h"
 #include "services.h"
 #include "store_error.h"
 #include "student_sheet.h"
@@ -11,14 +12,24 @@
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
-enum TargetColumn { Heading, Example, Goes };
+// Past this many columns the name boxes keep a set width and rows of one height, rather than
+// measure every heading.
+constexpr qsizetype manyColumns = 100;
+
+void fitsManyColumns(QComboBox* box) {
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(24);
+    if (auto* list = qobject_cast<QListView*>(box->view()))
+        list->setUniformItemSizes(true);
+}
 
 QString kindText(GradeImport::Change::Kind kind) {
     switch (kind) {
@@ -40,22 +51,23 @@ GradeImportDialog::GradeImportDialog(const QString& classPath, const QList<QStri
       m_descriptions(StudentSheet::Columns(GradeBook::readMasterGrades(classPath)).descriptions()) {
     setObjectName(QStringLiteral("gradeImport"));
     setWindowTitle(QStringLiteral("Import Grades"));
-    const GradeImport::Mapping suggested = GradeImport::suggested(rows, m_layout, m_descriptions);
+    GradeImport::Mapping suggested = GradeImport::suggested(rows, m_layout, m_descriptions);
+    suggested.decimalComma = decimalComma;
 
     // The mapping.
     auto* mappingPage = new QWidget;
     // The combo boxes are named to a screen reader by their headings.
     nameColumnBox = new QComboBox;
     nameColumnBox->setObjectName(QStringLiteral("nameColumnBox"));
+    nameColumnBox->setModel(new ColumnChoiceModel(m_layout.headings, {}, nameColumnBox));
     firstNameColumnBox = new QComboBox;
     firstNameColumnBox->setObjectName(QStringLiteral("firstNameColumnBox"));
-    firstNameColumnBox->addItem(QStringLiteral("(none: the whole name is in one column)"), -1);
-    for (int column = 0; column < m_layout.headings.size(); ++column) {
-        const QString heading = m_layout.headings[column].isEmpty()
-                                    ? QStringLiteral("Column %1").arg(column + 1)
-                                    : m_layout.headings[column];
-        nameColumnBox->addItem(heading, column);
-        firstNameColumnBox->addItem(heading, column);
+    firstNameColumnBox->setModel(new ColumnChoiceModel(
+        m_layout.headings, QStringLiteral("(none: the whole name is in one column)"),
+        firstNameColumnBox));
+    if (m_layout.headings.size() > manyColumns) {
+        for (QComboBox* box : {nameColumnBox, firstNameColumnBox})
+            fitsManyColumns(box);
     }
     nameColumnBox->setCurrentIndex(qMax(0, suggested.nameColumn));
     nameFormBox = new QComboBox;
@@ -73,39 +85,51 @@ GradeImportDialog::GradeImportDialog(const QString& classPath, const QList<QStri
         heading(QStringLiteral("&First names in:"), firstNameColumnBox, "firstNameColumnLabel"),
         firstNameColumnBox);
 
-    columnTable = new QTableWidget(int(m_layout.headings.size()), 3);
-    columnTable->setObjectName(QStringLiteral("columnTable"));
-    columnTable->setAccessibleName(QStringLiteral("Columns of the file"));
-    columnTable->setHorizontalHeaderLabels(
-        {QStringLiteral("Column"), QStringLiteral("First value"), QStringLiteral("Goes to")});
-    columnTable->verticalHeader()->hide();
-    columnTable->horizontalHeader()->setStretchLastSection(true);
-    columnTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     const int firstRow = m_layout.headingRow + 1 == m_layout.pointsRow ? m_layout.pointsRow + 1
                                                                        : m_layout.headingRow + 1;
-    for (int column = 0; column < m_layout.headings.size(); ++column) {
-        columnTable->setItem(column, Heading, new QTableWidgetItem(m_layout.headings[column]));
-        const QString example = firstRow < rows.size() ? rows[firstRow].value(column) : QString();
-        columnTable->setItem(column, Example, new QTableWidgetItem(example));
-        auto* target = new QComboBox;
-        target->setAccessibleName(
-            QStringLiteral("Where the column %1 goes").arg(m_layout.headings[column]));
-        target->addItem(QStringLiteral("Skip"));
-        target->addItem(QStringLiteral("New master grade"));
-        target->addItems(m_descriptions);
-        columnTable->setCellWidget(column, Goes, target);
-        setTarget(column, suggested.targets.value(column));
+    const QList<int> mappable = GradeImport::mappableColumns(rows, m_layout, suggested);
+    QList<ImportColumnModel::Entry> entries;
+    QStringList others;
+    for (int column = 0, next = 0; column < m_layout.headings.size(); ++column) {
+        const QString& columnHeading = m_layout.headings[column];
+        if (next < mappable.size() && mappable[next] == column) {
+            ++next;
+            const QString example =
+                firstRow < rows.size() ? rows[firstRow].value(column) : QString();
+            entries.append({column, columnHeading, example, 0});
+        } else {
+            others.append(columnHeading.isEmpty() ? QStringLiteral("Column %1").arg(column + 1)
+                                                  : columnHeading);
+        }
     }
+    m_columns = new ImportColumnModel(std::move(entries), std::move(others), m_descriptions, this);
+    for (int column = 0; column < m_layout.headings.size(); ++column)
+        setTarget(column, suggested.targets.value(column));
+    columnTable = new QTableView;
+    columnTable->setObjectName(QStringLiteral("columnTable"));
+    columnTable->setAccessibleName(QStringLiteral("Columns of the file"));
+    columnTable->setModel(m_columns);
+    columnTable->setItemDelegateForColumn(ImportColumnModel::Goes, new TargetDelegate(columnTable));
+    columnTable->verticalHeader()->hide();
+    columnTable->horizontalHeader()->setStretchLastSection(true);
+    columnTable->setEditTriggers(
+        QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+        QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    if (m_columns->othersRow() >= 0)
+        columnTable->setSpan(m_columns->othersRow(), 0, 1, 3);
+    // A click on where a column goes opens its choices, as a combo box does.
+    connect(columnTable, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        if (index.column() != ImportColumnModel::Goes || !(index.flags() & Qt::ItemIsEditable))
+            return;
+        columnTable->edit(index);
+        if (auto* box = qobject_cast<QComboBox*>(columnTable->indexWidget(index)))
+            box->showPopup();
+    });
     columnTable->resizeColumnsToContents();
     // The columns that name the students go nowhere else.
     const auto showNameColumns = [this] {
-        for (int column = 0; column < columnTable->rowCount(); ++column) {
-            const bool namesStudents = column == nameColumnBox->currentData().toInt() ||
-                                       column == firstNameColumnBox->currentData().toInt();
-            targetBox(column)->setEnabled(!namesStudents);
-            targetBox(column)->setToolTip(
-                namesStudents ? QStringLiteral("This column names the students.") : QString());
-        }
+        m_columns->setNameColumns(nameColumnBox->currentData().toInt(),
+                                  firstNameColumnBox->currentData().toInt());
     };
     connect(nameColumnBox, &QComboBox::currentIndexChanged, this, showNameColumns);
     connect(firstNameColumnBox, &QComboBox::currentIndexChanged, this, showNameColumns);
@@ -152,17 +176,13 @@ GradeImportDialog::GradeImportDialog(const QString& classPath, const QList<QStri
     resize(720, 520);
 }
 
-QComboBox* GradeImportDialog::targetBox(int column) const {
-    return static_cast<QComboBox*>(columnTable->cellWidget(column, Goes));
-}
-
 void GradeImportDialog::setTarget(int column, const GradeImport::Target& target) {
     int index = 0;
     if (target.kind == GradeImport::Target::Kind::NewMaster)
         index = 1;
     else if (target.kind == GradeImport::Target::Kind::Master)
         index = 2 + int(m_descriptions.indexOf(target.description));
-    targetBox(column)->setCurrentIndex(qMax(0, index));
+    m_columns->setChoice(column, qMax(0, index));
 }
 
 GradeImport::Mapping GradeImportDialog::mapping() const {
@@ -172,7 +192,7 @@ GradeImport::Mapping GradeImportDialog::mapping() const {
     mapping.firstNameColumn = firstNameColumnBox->currentData().toInt();
     mapping.decimalComma = m_decimalComma;
     for (int column = 0; column < m_layout.headings.size(); ++column) {
-        const int index = targetBox(column)->currentIndex();
+        const int index = m_columns->choiceOf(column);
         GradeImport::Target target;
         if (index == 1)
             target = {GradeImport::Target::Kind::NewMaster, m_layout.headings[column]};

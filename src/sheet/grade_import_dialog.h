@@ -6,10 +6,11 @@
 #include <QList>
 #include <QStringList>
 
+class ImportColumnModel;
 class QComboBox;
 class QPushButton;
 class QStackedWidget;
-class QTableWidget;
+class QTableView;
 class QTreeWidget;
 
 // "Import Grades": which column of a spreadsheet names the student and which master grade
@@ -28,13 +29,16 @@ public:
     void preview();
     void backToMapping();
     const GradeImport::Plan& plan() const { return m_plan; }
-    // The target chosen for a column of the file, as its combo box offers them.
+    // The target chosen for a column of the file, as the column's list offers them; a column
+    // that holds no grade is not listed and stays skipped.
     void setTarget(int column, const GradeImport::Target& target);
 
     QComboBox* nameColumnBox;
     QComboBox* nameFormBox;
     QComboBox* firstNameColumnBox;
-    QTableWidget* columnTable;
+    // The columns that can go to a master grade, then one row naming the others
+    // (ImportColumnModel).
+    QTableView* columnTable;
     QTreeWidget* changeTree;
     QPushButton* previewButton;
     QPushButton* backButton;
@@ -42,7 +46,6 @@ public:
     QStackedWidget* pages;
 
 private:
-    QComboBox* targetBox(int column) const;
     void fillPreview();
 
     QString m_classPath;
@@ -50,5 +53,6 @@ private:
     bool m_decimalComma;
     GradeImport::Layout m_layout;
     QStringList m_descriptions;
+    ImportColumnModel* m_columns = nullptr;
     GradeImport::Plan m_plan;
 };

@@ -56,7 +56,14 @@ XlsxWriter::Cell workbookNumber(const QString& text) {
 
 Table table(const GradeSheetModel& sheet, const QList<int>& rowOrder,
             const GradeSheetStatisticsModel& statistics) {
-    const int columns = sheet.columnCount();
+    QList<int> columns;
+    for (int column = 0; column < sheet.columnCount(); ++column)
+        columns.append(column);
+    return table(sheet, rowOrder, statistics, columns);
+}
+
+Table table(const GradeSheetModel& sheet, const QList<int>& rowOrder,
+            const GradeSheetStatisticsModel& statistics, const QList<int>& columns) {
     Table table;
     QList<Cell> cells;
     const auto endRow = [&table, &cells] {
@@ -70,17 +77,19 @@ Table table(const GradeSheetModel& sheet, const QList<int>& rowOrder,
         endRow();
         table.headingRow = 1;
     }
-    for (int column = 0; column < columns; ++column)
+    for (int column : columns)
         cells.append(textCell(sheet.caption(column)));
     endRow();
+    // The first column is the name's, which heads the rows below the students.
+    const QList<int> figures = columns.mid(1);
     cells.append(textCell(QStringLiteral("Points possible")));
-    for (int column = 1; column < columns; ++column) {
+    for (int column : figures) {
         const QString points = sheet.pointsText(column);
         cells.append(points == GradeBook::notKnownMark() ? textCell(points) : numberCell(points));
     }
     endRow();
     for (int row : rowOrder) {
-        for (int column = 0; column < columns; ++column) {
+        for (int column : columns) {
             const QString text = sheet.text(row, column);
             cells.append(sheet.data(sheet.index(row, column), GradeSheetModel::IsTextRole).toBool()
                              ? textCell(text)
@@ -90,7 +99,7 @@ Table table(const GradeSheetModel& sheet, const QList<int>& rowOrder,
     }
     for (int measure = 0; measure < GradeSheetStatisticsModel::MeasureCount; ++measure) {
         cells.append(textCell(statistics.text(measure, 0)));
-        for (int column = 1; column < columns; ++column)
+        for (int column : figures)
             cells.append(numberCell(statistics.text(measure, column)));
         endRow();
     }

@@ -29,6 +29,9 @@ struct Table {
 };
 Table table(const GradeSheetModel& sheet, const QList<int>& rowOrder,
             const GradeSheetStatisticsModel& statistics);
+// The same of the model's columns given, in order (the name column first): the sheet as shown.
+Table table(const GradeSheetModel& sheet, const QList<int>& rowOrder,
+            const GradeSheetStatisticsModel& statistics, const QList<int>& columns);
 
 // Each field as Formats::csvField() writes it.
 QByteArray bytes(const Table& table);

@@ -19,6 +19,7 @@ void GradeSheetEdits::openClass(const QString& className, const QString& classPa
 }
 
 bool GradeSheetEdits::enterGrade(int row, int column, const QString& typed) {
+    m_closedWork = ClosedPeriods::ClosedWork(m_classPath);
     CellChange change;
     record(QStringLiteral("Typing"), [&](EditJournal::Recording& recording) {
         change = putValue(row, column, typed, Asking::Teacher, recording);
@@ -37,6 +38,10 @@ GradeSheetEdits::CellChange GradeSheetEdits::putValue(int row, int column, const
         return {};
     if (!m_model->nameProblem(row).isEmpty())
         return {false, m_model->nameProblem(row)};
+    const QString closed = m_closedWork.refusal(m_model->description(column));
+    if (!closed.isEmpty())
+        return {false, closed, MsgIcon::Exclamation};
+    recording.about(m_model->description(column));
     const QString code = value.trimmed().toUpper();
     if (code == QStringLiteral("EX"))
         return putMark(row, column, GradingPolicy::Mark::Excused, asking, recording);
@@ -54,6 +59,9 @@ GradeSheetEdits::CellChange GradeSheetEdits::putValue(int row, int column, const
     const QString gradeFile = m_model->gradeFile(row);
     GradeBook::StoredGrade stored;
     try {
+        // A grade over a mark ends the mark: two files, which land together.
+        if (m_model->mark(row, column) != GradingPolicy::Mark::None)
+            recording.addFiles({gradeFile, GradingPolicy::path(m_classPath)});
         stored =
             GradeBook::storeGrade(gradeFile, m_model->description(column), value,
                                   GradeBook::GradeChange::Replace, &m_model->grades(row).records);
@@ -109,12 +117,13 @@ GradeSheetEdits::CellChange GradeSheetEdits::putMark(int row, int column, Gradin
                   .arg(student, description, grade),
               MsgButtons::YesNo, MsgIcon::Exclamation) != MsgAnswer::Yes)
         return {};
-    // Excusing removes the description's grades from the student's file as well.
-    recording.addFiles({GradingPolicy::path(m_classPath)});
-    if (mark == GradingPolicy::Mark::Excused)
-        recording.addFiles({m_model->gradeFile(row)});
     GradingPolicy::StoredMark stored;
     try {
+        // Excusing removes the description's grades from the student's file as well.
+        recording.addFiles(
+            mark == GradingPolicy::Mark::Excused
+                ? QStringList{GradingPolicy::path(m_classPath), m_model->gradeFile(row)}
+                : QStringList{GradingPolicy::path(m_classPath)});
         stored = GradingPolicy::storeMark(m_classPath, student, description, mark);
     } catch (const StoreError& error) {
         m_model->reloadStudent(row);
@@ -145,8 +154,8 @@ GradeSheetEdits::CellChange GradeSheetEdits::clearMark(int row, int column,
                                                        EditJournal::Recording& recording) {
     if (m_model->mark(row, column) == GradingPolicy::Mark::None)
         return {};
-    recording.addFiles({GradingPolicy::path(m_classPath)});
     try {
+        recording.addFiles({GradingPolicy::path(m_classPath)});
         GradingPolicy::storeMark(m_classPath, m_model->studentName(row),
                                  m_model->description(column), GradingPolicy::Mark::None);
     } catch (const StoreError& error) {
@@ -162,11 +171,17 @@ bool GradeSheetEdits::setComment(int row, int column, const QString& comment) {
     if (m_model->kind(column) != GradeSheetModel::ColumnKind::Grade ||
         !m_model->nameProblem(row).isEmpty())
         return false;
+    const QString description = m_model->description(column);
+    const QString closed = ClosedPeriods::ClosedWork(m_classPath).refusal(description);
+    if (!closed.isEmpty()) {
+        m_ask(closed, MsgButtons::Ok, MsgIcon::Exclamation);
+        return false;
+    }
     try {
-        recordEdit(QStringLiteral("Comment"), {CellComments::path(m_classPath)}, [&] {
-            CellComments::store(m_classPath, m_model->studentName(row),
-                                m_model->description(column), comment);
-        });
+        recordEdit(
+            QStringLiteral("Comment"), {CellComments::path(m_classPath)}, {description}, [&] {
+                CellComments::store(m_classPath, m_model->studentName(row), description, comment);
+            });
     } catch (const StoreError& error) {
         m_ask(error.number() == InvalidValue
                   ? error.detail()
@@ -181,8 +196,11 @@ bool GradeSheetEdits::setComment(int row, int column, const QString& comment) {
 }
 
 void GradeSheetEdits::recordEdit(const QString& what, const QStringList& logicalPaths,
+                                 const QStringList& descriptions,
                                  const std::function<void()>& edit) {
     record(what, [&](EditJournal::Recording& recording) {
+        for (const QString& description : descriptions)
+            recording.about(description);
         recording.addFiles(logicalPaths);
         edit();
     });
@@ -220,6 +238,26 @@ void GradeSheetEdits::redo() {
 }
 
 void GradeSheetEdits::takeJournalStep(bool undoing) {
+    m_closedWork = ClosedPeriods::ClosedWork(m_classPath);
+    const QString closed =
+        m_closedWork.refusalOfAny(undoing ? m_journal.undoAbout() : m_journal.redoAbout());
+    if (!closed.isEmpty()) {
+        m_ask(QStringLiteral("\"%1\" cannot be %2: %3")
+                  .arg(undoing ? m_journal.undoName() : m_journal.redoName(),
+                       undoing ? QStringLiteral("undone") : QStringLiteral("redone"), closed),
+              MsgButtons::Ok, MsgIcon::Exclamation);
+        return;
+    }
+    if (undoing && !m_journal.canUndo() && m_journal.stepsLetGo()) {
+        const EditJournal::Bounds bounds = m_journal.bounds();
+        m_ask(QStringLiteral("Older edits can no longer be undone: the sheet keeps the last %1 "
+                             "edits, as long as the files they changed come to no more than "
+                             "%2 MB, and lets the oldest go.")
+                  .arg(bounds.steps)
+                  .arg(bounds.bytes / (1024 * 1024)),
+              MsgButtons::Ok, MsgIcon::None);
+        return;
+    }
     const QString what = undoing ? m_journal.undoName() : m_journal.redoName();
     const EditJournal::Outcome outcome = undoing ? m_journal.undo() : m_journal.redo();
     const QString done = undoing ? QStringLiteral("undone") : QStringLiteral("redone");
@@ -243,6 +281,15 @@ void GradeSheetEdits::takeJournalStep(bool undoing) {
 }
 
 void GradeSheetEdits::pasteAt(int shownRow, int column, const QList<QStringList>& block) {
+    QList<int> columns;
+    for (int target = column; target < m_model->columnCount(); ++target)
+        columns.append(target);
+    pasteAt(shownRow, columns, block);
+}
+
+void GradeSheetEdits::pasteAt(int shownRow, const QList<int>& columns,
+                              const QList<QStringList>& block) {
+    m_closedWork = ClosedPeriods::ClosedWork(m_classPath);
     // A block copied with its headings begins with them: they are no grades.
     qsizetype first = 0;
     if (!block.isEmpty()) {
@@ -271,12 +318,12 @@ void GradeSheetEdits::pasteAt(int shownRow, int column, const QList<QStringList>
     for (qsizetype line = first; line < block.size(); ++line) {
         const int shown = shownRow + int(line - first);
         for (qsizetype field = 0; field < block[line].size(); ++field) {
-            const int target = column + int(field);
             const QString& text = block[line][field];
-            if (shown >= m_shown->rowCount() || target >= m_model->columnCount()) {
+            if (shown >= m_shown->rowCount() || field >= columns.size()) {
                 outside += text.trimmed().isEmpty() ? 0 : 1;
                 continue;
             }
+            const int target = columns[field];
             const int row = m_shown->mapToSource(m_shown->index(shown, 0)).row();
             if (m_model->kind(target) != GradeSheetModel::ColumnKind::Grade) {
                 if (!text.trimmed().isEmpty() && text != m_model->text(row, target))
@@ -301,8 +348,27 @@ void GradeSheetEdits::pasteAt(int shownRow, int column, const QList<QStringList>
                        abovePossible == 1 ? QStringLiteral("it") : QStringLiteral("them")),
               MsgButtons::YesNo, MsgIcon::Exclamation) != MsgAnswer::Yes)
         asking = Asking::AboveRefused;
+    // Every file the paste may write is named before the first is written, so that a kill
+    // leaves none of them changed.
+    QStringList files{GradingPolicy::path(m_classPath)};
+    for (const Value& value : values) {
+        if (m_model->nameProblem(value.row).isEmpty())
+            files.append(m_model->gradeFile(value.row));
+    }
+    files.removeDuplicates();
     bool policyMade = false;
+    bool planned = true;
     record(QStringLiteral("Paste"), [&](EditJournal::Recording& recording) {
+        try {
+            recording.addFiles(files);
+        } catch (const StoreError& error) {
+            planned = false;
+            m_ask(QStringLiteral("Nothing was pasted: the record that keeps a change of several "
+                                 "files whole could not be written.\n\n%1")
+                      .arg(error.detail()),
+                  MsgButtons::Ok, MsgIcon::Critical);
+            return;
+        }
         for (const Value& value : values) {
             const CellChange change =
                 putValue(value.row, value.column, value.text, asking, recording);
@@ -314,6 +380,8 @@ void GradeSheetEdits::pasteAt(int shownRow, int column, const QList<QStringList>
                                         change.problem));
         }
     });
+    if (!planned)
+        return;
     if (policyMade)
         tellPolicyMade();
     if (outside > 0)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "closed_periods.h"
 #include "edit_journal.h"
 #include "grading_policy.h"
 #include "services.h"
@@ -37,13 +38,17 @@ public:
     // Stores each value of a block of cells from a cell (a row as shown, a model column) on,
     // through the checks of typing; the values refused are told in one summary.
     void pasteAt(int shownRow, int column, const QList<QStringList>& block);
+    // The same across the model's columns given (those shown from the cell on), so that a block
+    // fills the columns the teacher sees.
+    void pasteAt(int shownRow, const QList<int>& columns, const QList<QStringList>& block);
     // Undoes or redoes the last of the sheet's edits since it was opened (typed, pasted,
     // imported, marks, comments), file by file as it found them.
     void undo();
     void redo();
-    // Runs an edit of these files as one step that can be undone.
+    // Runs an edit of these files, changing the cells of these master descriptions, as one
+    // step that can be undone.
     void recordEdit(const QString& what, const QStringList& logicalPaths,
-                    const std::function<void()>& edit);
+                    const QStringList& descriptions, const std::function<void()>& edit);
     const EditJournal& journal() const { return m_journal; }
 
 signals:
@@ -95,4 +100,6 @@ private:
     QString m_className;
     QString m_classPath;
     EditJournal m_journal;
+    // The work of closed grading periods, read afresh at the start of each edit.
+    ClosedPeriods::ClosedWork m_closedWork;
 };

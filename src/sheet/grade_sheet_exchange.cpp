@@ -61,7 +61,9 @@ bool GradeSheetExchange::exportWorkbookTo(const QString& hostPath) {
 bool GradeSheetExchange::exportTo(const QString& hostPath, ExportKind kind) {
     try {
         const GradeSheetCsv::Table table =
-            GradeSheetCsv::table(*m_model, m_shown->sourceRows(), *m_statistics);
+            shownColumns ? GradeSheetCsv::table(*m_model, m_shown->sourceRows(), *m_statistics,
+                                                shownColumns())
+                         : GradeSheetCsv::table(*m_model, m_shown->sourceRows(), *m_statistics);
         if (kind == ExportKind::Workbook)
             XlsxWriter::save(hostPath, hostPath, GradeSheetCsv::workbook(table, className()));
         else
@@ -181,8 +183,20 @@ bool GradeSheetExchange::importGradesFrom(const QString& hostPath) {
     const GradeImport::Plan& plan = dialog.plan();
     const QStringList files = GradeImport::filesOf(classPath(), plan);
     GradeImport::Applied applied;
-    m_edits->recordEdit(QStringLiteral("Import"), files,
-                        [&] { applied = GradeImport::apply(classPath(), plan); });
+    try {
+        QStringList descriptions;
+        for (const GradeImport::Change& change : plan.changes)
+            descriptions.append(change.description);
+        descriptions.removeDuplicates();
+        m_edits->recordEdit(QStringLiteral("Import"), files, descriptions,
+                            [&] { applied = GradeImport::apply(classPath(), plan); });
+    } catch (const StoreError& error) {
+        msgBox(QStringLiteral("No grade was imported: the record that keeps a change of several "
+                              "files whole could not be written.\n\n%1")
+                   .arg(error.detail()),
+               MsgButtons::Ok, MsgIcon::Critical);
+        return false;
+    }
     emit imported(files);
 
     QStringList summary;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QStringList>
+#include <functional>
 
 class GradeSheetEdits;
 class GradeSheetModel;
@@ -34,6 +36,9 @@ public:
     // anything was stored.
     void chooseFileAndImportGrades();
     bool importGradesFrom(const QString& hostPath);
+
+    // The model's columns the sheet shows, which the sheet's own export writes; unset, all.
+    std::function<QList<int>()> shownColumns;
 
 signals:
     // An import wrote these files (before it tells the teacher what it did): the sheet reads

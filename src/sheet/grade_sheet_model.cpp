@@ -21,6 +21,12 @@ QString ownCopy(QString text) {
     text.detach();
     return text;
 }
+
+// The student's result of a period, or none where none was worked out (files not read).
+const GradingPolicy::Result& periodResult(const ClassGrades::Student& student, int period) {
+    static const GradingPolicy::Result none;
+    return period >= 0 && period < student.periods.size() ? student.periods[period] : none;
+}
 } // namespace
 
 QLocale sheetLocale() {
@@ -54,6 +60,7 @@ void GradeSheetModel::load(const QString& classPath) {
     m_hasOther = false;
     for (const Student& student : std::as_const(m_students))
         m_hasOther = m_hasOther || student.cells.last().records > 0;
+    m_periodPoints.load(m_class);
     endResetModel();
 }
 
@@ -159,7 +166,8 @@ int GradeSheetModel::rowCount(const QModelIndex& parent) const {
 }
 
 int GradeSheetModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : totalColumn() + 2 + (hasPolicy() ? 2 : 0);
+    const int periods = periodCount();
+    return parent.isValid() ? 0 : firstPeriodColumn() + (periods > 0 ? 4 * periods + 2 : 0);
 }
 
 GradeSheetModel::ColumnKind GradeSheetModel::kind(int column) const {
@@ -169,9 +177,59 @@ GradeSheetModel::ColumnKind GradeSheetModel::kind(int column) const {
         return ColumnKind::Grade;
     if (m_hasOther && column == firstOtherColumn())
         return ColumnKind::Other;
-    static constexpr ColumnKind after[] = {ColumnKind::Total, ColumnKind::Percent,
-                                           ColumnKind::PolicyGrade, ColumnKind::Letter};
-    return after[qBound(0, column - totalColumn(), 3)];
+    if (column < firstPeriodColumn()) {
+        static constexpr ColumnKind after[] = {ColumnKind::Total, ColumnKind::Percent,
+                                               ColumnKind::PolicyGrade, ColumnKind::Letter};
+        return after[qBound(0, column - totalColumn(), 3)];
+    }
+    const int offset = column - firstPeriodColumn();
+    if (offset >= 4 * periodCount())
+        return offset == 4 * periodCount() ? ColumnKind::FinalGrade : ColumnKind::FinalLetter;
+    static constexpr ColumnKind period[] = {ColumnKind::PeriodTotal, ColumnKind::PeriodPercent,
+                                            ColumnKind::PeriodGrade, ColumnKind::PeriodLetter};
+    return period[offset % 4];
+}
+
+bool GradeSheetModel::isLetter(int column) const {
+    const ColumnKind columnKind = kind(column);
+    return columnKind == ColumnKind::Letter || columnKind == ColumnKind::PeriodLetter ||
+           columnKind == ColumnKind::FinalLetter;
+}
+
+bool GradeSheetModel::isPercent(int column) const {
+    switch (kind(column)) {
+    case ColumnKind::Percent:
+    case ColumnKind::PolicyGrade:
+    case ColumnKind::PeriodPercent:
+    case ColumnKind::PeriodGrade:
+    case ColumnKind::FinalGrade:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int GradeSheetModel::periodOf(int column) const {
+    switch (kind(column)) {
+    case ColumnKind::Grade: {
+        const QList<int>& periodOf = m_class.assignment().periodOf;
+        return column - 1 < periodOf.size() ? periodOf[column - 1] : -1;
+    }
+    case ColumnKind::PeriodTotal:
+    case ColumnKind::PeriodPercent:
+    case ColumnKind::PeriodGrade:
+    case ColumnKind::PeriodLetter:
+        return (column - firstPeriodColumn()) / 4;
+    default:
+        return -1;
+    }
+}
+
+QString GradeSheetModel::percentText(const GradingPolicy::Result& result) const {
+    if (result.notKnown)
+        return GradeBook::notKnownMark();
+    return result.grade ? Formats::percent(GradingPolicy::rounded(*result.grade) / 100.0)
+                        : QString();
 }
 
 QString GradeSheetModel::description(int column) const {
@@ -221,6 +279,17 @@ std::optional<double> GradeSheetModel::number(int row, int column) const {
     }
     case ColumnKind::Percent:
         return percent(row);
+    case ColumnKind::PeriodTotal:
+        return m_periodPoints.total(student, periodOf(column));
+    case ColumnKind::PeriodPercent:
+        return m_periodPoints.percent(student, periodOf(column));
+    case ColumnKind::PeriodGrade:
+        return periodResult(student, periodOf(column)).grade;
+    case ColumnKind::FinalGrade:
+        return student.final.grade;
+    case ColumnKind::PeriodLetter:
+    case ColumnKind::FinalLetter:
+        return std::nullopt;
     }
     return std::nullopt;
 }
@@ -241,28 +310,38 @@ QString GradeSheetModel::text(int row, int column) const {
         }
     case ColumnKind::Other:
         return ownCopy(StudentSheet::shownText(student.grades, student.cells.last()));
-    case ColumnKind::PolicyGrade: {
-        if (student.result.notKnown)
-            return GradeBook::notKnownMark();
-        const auto grade = student.result.grade;
-        return grade ? Formats::percent(GradingPolicy::rounded(*grade) / 100.0) : QString();
-    }
+    case ColumnKind::PolicyGrade:
+        return percentText(student.result);
     case ColumnKind::Letter:
         return student.result.letter;
-    case ColumnKind::Total: {
+    case ColumnKind::Total:
+    case ColumnKind::PeriodTotal: {
         const auto total = number(row, column);
         return total ? Formats::number(*total) : GradeBook::notKnownMark();
     }
-    case ColumnKind::Percent: {
-        const auto quotient = percent(row);
+    case ColumnKind::Percent:
+    case ColumnKind::PeriodPercent: {
+        const auto quotient = number(row, column);
         return quotient ? Formats::percent(*quotient / 100.0) : GradeBook::notKnownMark();
     }
+    case ColumnKind::PeriodGrade:
+        return percentText(periodResult(student, periodOf(column)));
+    case ColumnKind::PeriodLetter:
+        return periodResult(student, periodOf(column)).letter;
+    case ColumnKind::FinalGrade:
+        if (student.final.notKnown)
+            return GradeBook::notKnownMark();
+        return student.final.grade
+                   ? Formats::percent(GradingPolicy::rounded(*student.final.grade) / 100.0)
+                   : QString();
+    case ColumnKind::FinalLetter:
+        return student.final.letter;
     }
     return {};
 }
 
 bool GradeSheetModel::hasStatistics(int column) const {
-    return kind(column) != ColumnKind::Name && kind(column) != ColumnKind::Letter;
+    return kind(column) != ColumnKind::Name && !isLetter(column);
 }
 
 QString GradeSheetModel::caption(int column) const {
@@ -281,6 +360,18 @@ QString GradeSheetModel::caption(int column) const {
         return QStringLiteral("Grade %");
     case ColumnKind::Letter:
         return QStringLiteral("Letter");
+    case ColumnKind::PeriodTotal:
+        return periodName(periodOf(column)) + QStringLiteral(" Total");
+    case ColumnKind::PeriodPercent:
+        return periodName(periodOf(column)) + QStringLiteral(" Percent");
+    case ColumnKind::PeriodGrade:
+        return periodName(periodOf(column)) + QStringLiteral(" Grade %");
+    case ColumnKind::PeriodLetter:
+        return periodName(periodOf(column)) + QStringLiteral(" Letter");
+    case ColumnKind::FinalGrade:
+        return QStringLiteral("Final Grade %");
+    case ColumnKind::FinalLetter:
+        return QStringLiteral("Final Letter");
     }
     return {};
 }
@@ -293,6 +384,10 @@ QString GradeSheetModel::pointsText(int column) const {
     }
     case ColumnKind::Total:
         return GradeBook::totalText(totalPossible());
+    case ColumnKind::PeriodTotal: {
+        const std::optional<double>& possible = m_periodPoints.possible(periodOf(column));
+        return possible ? Formats::number(*possible) : GradeBook::notKnownMark();
+    }
     default:
         return {};
     }
@@ -350,9 +445,8 @@ QVariant GradeSheetModel::data(const QModelIndex& index, int role) const {
 bool GradeSheetModel::isUnreadable(int row, int column) const {
     // A mark is the teacher's word, not a grade that could not be read.
     const ColumnKind columnKind = kind(column);
-    return columnKind != ColumnKind::Name && columnKind != ColumnKind::Letter &&
-           !number(row, column) && !text(row, column).isEmpty() &&
-           mark(row, column) == GradingPolicy::Mark::None;
+    return columnKind != ColumnKind::Name && !isLetter(column) && !number(row, column) &&
+           !text(row, column).isEmpty() && mark(row, column) == GradingPolicy::Mark::None;
 }
 
 QString GradeSheetModel::cellTip(int row, int column) const {
@@ -396,6 +490,11 @@ QVariant GradeSheetModel::headerData(int section, Qt::Orientation orientation, i
         return points.isEmpty()
                    ? caption(section) + QLatin1Char('\n')
                    : caption(section) + QStringLiteral("\n(") + points + QLatin1Char(')');
+    }
+    if (role == Qt::ToolTipRole && kind(section) == ColumnKind::Grade) {
+        const QDate due = datesOf(section).due;
+        return due.isValid() ? QVariant(QStringLiteral("Due ") + Formats::shortDate(due))
+                             : QVariant();
     }
     if (role == Qt::ToolTipRole && kind(section) == ColumnKind::Total &&
         !m_class.master().problem.isEmpty())

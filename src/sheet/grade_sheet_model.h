@@ -1,6 +1,7 @@
 #pragma once
 
 #include "class_grades.h"
+#include "grade_sheet_period_points.h"
 
 #include <QAbstractTableModel>
 #include <QCollator>
@@ -16,11 +17,27 @@
 // no master grade, the total and the percentage. Totals and percentages come from GradeBook,
 // as in the student grades window and the class report. A class with a grading policy has two
 // more columns, the grade and its letter as the policy works them out, and its cells show the
-// marks and the dropped grades.
+// marks and the dropped grades. A class graded in a school year of grading periods has, after
+// these, each period's total, percentage, grade and letter, then the final grade and its letter;
+// the sheet shows them only when the teacher looks at a period or at the final grade.
 class GradeSheetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum class ColumnKind { Name, Grade, Other, Total, Percent, PolicyGrade, Letter };
+    enum class ColumnKind {
+        Name,
+        Grade,
+        Other,
+        Total,
+        Percent,
+        PolicyGrade,
+        Letter,
+        PeriodTotal,
+        PeriodPercent,
+        PeriodGrade,
+        PeriodLetter,
+        FinalGrade,
+        FinalLetter
+    };
     enum Role {
         // What the column sorts by: a number, a text, or nothing for an empty cell.
         SortRole = Qt::UserRole + 1,
@@ -61,6 +78,22 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
     ColumnKind kind(int column) const;
+    // A letter rather than a figure: no statistics, never unreadable.
+    bool isLetter(int column) const;
+    // A figure in percent.
+    bool isPercent(int column) const;
+    // The grading periods of the school year; 0 without one.
+    int periodCount() const { return m_periodPoints.count(); }
+    QString periodName(int period) const { return m_periodPoints.name(period); }
+    // The period of a period's column, or of the work of a grade column; -1 for other columns.
+    int periodOf(int column) const;
+    // How many master descriptions have no date and count in the last period.
+    int undatedWork() const { return m_class.assignment().undated; }
+    // The dates of a grade column's work, as read with a school year; none without one.
+    WorkDates::Dates datesOf(int column) const {
+        return kind(column) == ColumnKind::Grade ? m_class.dates().value(description(column))
+                                                 : WorkDates::Dates();
+    }
     // The master description of a grade column.
     QString description(int column) const;
     QString studentName(int row) const;
@@ -100,6 +133,8 @@ private:
     int gradeColumns() const { return m_class.columns().count(); }
     int firstOtherColumn() const { return 1 + gradeColumns(); }
     int totalColumn() const { return firstOtherColumn() + (m_hasOther ? 1 : 0); }
+    int firstPeriodColumn() const { return totalColumn() + 2 + (hasPolicy() ? 2 : 0); }
+    QString percentText(const GradingPolicy::Result& result) const;
     QString droppedTip(int column) const;
     // A grade, total or percentage that is shown but could not be read or worked out.
     bool isUnreadable(int row, int column) const;
@@ -108,6 +143,7 @@ private:
 
     ClassGrades::Class m_class;
     bool m_hasOther = false;
+    GradeSheetPeriodPoints m_periodPoints;
     QList<Student> m_students;
     QString m_policyProblem;
     QString m_commentsProblem;

@@ -7,6 +7,7 @@
 #include "store_error.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPagedPaintDevice>
 #include <QPainter>
 
@@ -112,10 +113,14 @@ private:
     }
 
     void measureColumns() {
-        const int columns = m_sheet.model->columnCount();
+        m_columns = m_sheet.columns;
+        if (m_columns.isEmpty()) {
+            for (int column = 0; column < m_sheet.model->columnCount(); ++column)
+                m_columns.append(column);
+        }
         // No column takes more than a quarter of the page; longer texts are cut short.
         const double widest = m_page.width() / 4;
-        for (int column = 0; column < columns; ++column) {
+        for (int column : std::as_const(m_columns)) {
             double width = qMax(m_metrics.horizontalAdvance(m_sheet.model->caption(column)),
                                 m_metrics.horizontalAdvance(m_sheet.model->pointsText(column)));
             for (int row : m_sheet.rowOrder)
@@ -124,7 +129,7 @@ private:
                 width = qMax(
                     width, m_metrics.horizontalAdvance(m_sheet.statistics->text(measure, column)));
             // Bold headings are wider than the text they are measured in.
-            m_widths.append(qMin(widest, width * 1.1 + m_padding * 2));
+            m_widths.insert(column, qMin(widest, width * 1.1 + m_padding * 2));
         }
     }
 
@@ -132,7 +137,7 @@ private:
         const double room = m_page.width() - m_widths[0];
         QList<int> block = {0};
         double used = 0;
-        for (int column = 1; column < m_widths.size(); ++column) {
+        for (int column : m_columns.mid(1)) {
             if (block.size() > 1 && used + m_widths[column] > room) {
                 m_columnBlocks.append(block);
                 block = {0};
@@ -160,7 +165,9 @@ private:
     QFontMetricsF m_metrics;
     double m_line = 0;
     double m_padding = 0;
-    QList<double> m_widths;
+    QList<int> m_columns;
+    // By the model's column.
+    QHash<int, double> m_widths;
     QList<QList<int>> m_columnBlocks;
     QList<QList<Line>> m_lineBlocks;
 };

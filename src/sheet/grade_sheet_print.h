@@ -24,6 +24,8 @@ struct Sheet {
     QDate date;
     // The grading policy in one line above the table; "" without one.
     QString policyLine;
+    // The model's columns printed, the name first; empty for all of them.
+    QList<int> columns = {};
 };
 // Throws StoreError(PrinterFailure) when the printer cannot print.
 void print(const Sheet& sheet);

@@ -137,9 +137,7 @@ QString GradeSheetStatisticsModel::text(int measure, int column) const {
     }
     if (!value)
         return {};
-    const GradeSheetModel::ColumnKind kind = m_sheet->kind(column);
-    if (kind == GradeSheetModel::ColumnKind::Percent ||
-        kind == GradeSheetModel::ColumnKind::PolicyGrade)
+    if (m_sheet->isPercent(column))
         return Formats::percent(*value / 100.0);
     // Mean and spread are rarely whole: two decimals; the others are grades as they stand.
     if (measure == Mean || measure == Deviation)

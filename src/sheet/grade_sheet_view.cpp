@@ -107,27 +107,43 @@ QTableView* makeTable(QWidget* parent, const char* name, QAbstractItemModel* mod
 }
 
 // The columns of a table of the sheet and no others: the frozen name column and the grades are
-// two tables, and each shows only its own columns, so that a screen reader meets no hidden
-// cells.
+// two tables, and each shows only its own columns (of the grades, those of the part of the class
+// shown), so that a screen reader meets no hidden cells. The columns chosen keep their order.
 class ColumnRange : public QSortFilterProxyModel {
 public:
-    // From `first` to the last column, or `first` alone.
-    enum class Extent { ToTheEnd, One };
-    ColumnRange(QAbstractItemModel* source, int first, Extent extent, QObject* parent)
-        : QSortFilterProxyModel(parent), m_first(first), m_extent(extent) {
+    ColumnRange(QAbstractItemModel* source, std::function<bool(int)> chosen, QObject* parent)
+        : QSortFilterProxyModel(parent), m_chosen(std::move(chosen)) {
         setDynamicSortFilter(false);
         setSourceModel(source);
+    }
+    // The source's columns shown, in order: the table's columns, which need no rows to map.
+    QList<int> sourceColumns() const {
+        QList<int> columns;
+        const int count = sourceModel()->columnCount();
+        for (int column = 0; column < count; ++column) {
+            if (m_chosen(column))
+                columns.append(column);
+        }
+        return columns;
+    }
+    // Chooses the columns afresh, the table laid out anew.
+    void choose() {
+        beginResetModel();
+        endResetModel();
     }
 
 protected:
     bool filterAcceptsColumn(int column, const QModelIndex&) const override {
-        return m_extent == Extent::One ? column == m_first : column >= m_first;
+        return m_chosen(column);
     }
 
 private:
-    int m_first;
-    Extent m_extent;
+    std::function<bool(int)> m_chosen;
 };
+
+ColumnRange* rangeOf(const QTableView* table) {
+    return static_cast<ColumnRange*>(table->model());
+}
 
 // Scrolling one bar scrolls the other, both ways. The two views show the same rows (or
 // columns) in viewports of the same size, so their ranges are the same.
@@ -140,14 +156,17 @@ void tie(QScrollBar* a, QScrollBar* b) {
 GradeSheetView::GradeSheetView(GradeSheetModel* model, GradeSheetSortModel* sortedModel,
                                GradeSheetStatisticsModel* statisticsModel, QWidget* parent)
     : QWidget(parent), m_model(model), m_sortedModel(sortedModel) {
-    using Extent = ColumnRange::Extent;
-    nameTable = makeTable(this, "names", new ColumnRange(sortedModel, 0, Extent::One, this));
+    const auto nameColumn = [](int column) { return column == 0; };
+    const auto gradeColumn = [this](int column) {
+        return column > 0 && m_part.shows(*m_model, column);
+    };
+    nameTable = makeTable(this, "names", new ColumnRange(sortedModel, nameColumn, this));
     nameTable->setAccessibleName(QStringLiteral("Students"));
     // The names keep a horizontal scroll bar's room, so that their rows stay beside the rows
     // of the grades down to the last.
     nameTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     nameTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    gradeTable = makeTable(this, "grades", new ColumnRange(sortedModel, 1, Extent::ToTheEnd, this));
+    gradeTable = makeTable(this, "grades", new ColumnRange(sortedModel, gradeColumn, this));
     gradeTable->setAccessibleName(QStringLiteral("Grades"));
     // A block of grades is chosen with Shift and the arrows (Ctrl+Space a column, Ctrl+A all),
     // to be copied.
@@ -158,10 +177,10 @@ GradeSheetView::GradeSheetView(GradeSheetModel* model, GradeSheetSortModel* sort
     gradeTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     gradeTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     statisticNameTable =
-        makeTable(this, "statisticNames", new ColumnRange(statisticsModel, 0, Extent::One, this));
+        makeTable(this, "statisticNames", new ColumnRange(statisticsModel, nameColumn, this));
     statisticNameTable->setAccessibleName(QStringLiteral("Statistics"));
-    statisticValueTable = makeTable(this, "statisticValues",
-                                    new ColumnRange(statisticsModel, 1, Extent::ToTheEnd, this));
+    statisticValueTable =
+        makeTable(this, "statisticValues", new ColumnRange(statisticsModel, gradeColumn, this));
     statisticValueTable->setAccessibleName(QStringLiteral("Statistics of the columns"));
     for (QTableView* view : {statisticNameTable, statisticValueTable}) {
         view->horizontalHeader()->hide();
@@ -186,7 +205,8 @@ GradeSheetView::GradeSheetView(GradeSheetModel* model, GradeSheetSortModel* sort
     static_cast<SheetView*>(nameTable)->toOtherTable = [this] {
         const int row = qMax(0, nameTable->currentIndex().row());
         gradeTable->setFocus();
-        gradeTable->setCurrentIndex(gradeCell(row, m_gradeColumn));
+        const QModelIndex left = gradeCell(row, m_gradeColumn);
+        gradeTable->setCurrentIndex(left.isValid() ? left : gradeTable->model()->index(row, 0));
     };
     tie(nameTable->verticalScrollBar(), gradeTable->verticalScrollBar());
     tie(gradeTable->horizontalScrollBar(), statisticValueTable->horizontalScrollBar());
@@ -208,10 +228,19 @@ GradeSheetView::GradeSheetView(GradeSheetModel* model, GradeSheetSortModel* sort
         header->setSortIndicatorShown(true);
         header->setSortIndicator(-1, Qt::AscendingOrder);
         header->setDefaultAlignment(Qt::AlignCenter);
-        const int firstColumn = view == nameTable ? 0 : 1;
-        connect(header, &QHeaderView::sectionClicked, this,
-                [this, firstColumn](int section) { emit headingClicked(firstColumn + section); });
+        connect(header, &QHeaderView::sectionClicked, this, [this, view](int section) {
+            emit headingClicked(rangeOf(view)->sourceColumns().value(section, -1));
+        });
     }
+    QHeaderView* gradeHeadings = gradeTable->horizontalHeader();
+    gradeHeadings->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(gradeHeadings, &QWidget::customContextMenuRequested, this,
+            [this, gradeHeadings](const QPoint& at) {
+                const int section = gradeHeadings->logicalIndexAt(at);
+                if (section >= 0)
+                    emit headingMenuRequested(rangeOf(gradeTable)->sourceColumns().value(section),
+                                              gradeHeadings->viewport()->mapToGlobal(at));
+            });
     connect(nameTable, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { emit studentChosen(sourceRow(index.row())); });
     connect(nameTable, &QAbstractItemView::activated, this,
@@ -240,8 +269,21 @@ GradeSheetView::GradeSheetView(GradeSheetModel* model, GradeSheetSortModel* sort
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
+void GradeSheetView::showPart(const GradeSheetPart& part) {
+    if (part == m_part)
+        return;
+    m_part = part;
+    rangeOf(gradeTable)->choose();
+    rangeOf(statisticValueTable)->choose();
+    layoutColumns();
+}
+
+QList<int> GradeSheetView::shownColumns() const {
+    return QList<int>{0} + rangeOf(gradeTable)->sourceColumns();
+}
+
 void GradeSheetView::layoutColumns() {
-    const int columns = m_model->columnCount();
+    const QList<int> columns = rangeOf(gradeTable)->sourceColumns();
     // Widths from the headings and the names, never by measuring every cell: a big class opens
     // as fast as its files are read.
     const QFontMetrics metrics(gradeTable->font());
@@ -251,13 +293,15 @@ void GradeSheetView::layoutColumns() {
     for (int row = 0; row < m_model->rowCount(); ++row)
         nameWidth = qMax(nameWidth, metrics.horizontalAdvance(m_model->studentName(row)));
     nameTable->setColumnWidth(0, qMin(nameWidth + padding, 320));
-    for (int column = 1; column < columns; ++column) {
+    for (int section = 0; section < columns.size(); ++section) {
         int width = number;
-        const QStringList lines =
-            m_model->headerData(column, Qt::Horizontal).toString().split(QLatin1Char('\n'));
+        const QStringList lines = m_model->headerData(columns[section], Qt::Horizontal)
+                                      .toString()
+                                      .split(QLatin1Char('\n'));
         for (const QString& line : lines)
             width = qMax(width, metrics.horizontalAdvance(line) + padding);
-        gradeTable->setColumnWidth(column - 1, qMin(width, 240));
+        gradeTable->setColumnWidth(section, qMin(width, 240));
+        statisticValueTable->setColumnWidth(section, qMin(width, 240));
     }
     const int rowHeight = metrics.height() + 8;
     for (QTableView* view : {nameTable, gradeTable, statisticNameTable, statisticValueTable})
@@ -281,9 +325,9 @@ void GradeSheetView::copySelection() {
         cells.append(view->currentIndex());
     if (cells.isEmpty())
         return;
-    const auto columnOf = [this, view](const QModelIndex& cell) {
-        return view == nameTable ? 0 : modelColumn(cell);
-    };
+    // Counted as the table shows its columns, so that a block leaves out the columns not shown.
+    const QList<int> modelColumns = rangeOf(view)->sourceColumns();
+    const auto columnOf = [](const QModelIndex& cell) { return cell.column(); };
     int top = cells.first().row();
     int bottom = top;
     int left = columnOf(cells.first());
@@ -306,14 +350,15 @@ void GradeSheetView::copySelection() {
     if (wholeColumns) {
         QStringList headings;
         for (int column = left; column <= right; ++column)
-            headings.append(chosenInColumn.contains(column) ? m_model->caption(column) : QString());
+            headings.append(chosenInColumn.contains(column) ? m_model->caption(modelColumns[column])
+                                                            : QString());
         lines.append(headings);
     }
     for (int shownRow = top; shownRow <= bottom; ++shownRow) {
         QStringList fields;
         for (int column = left; column <= right; ++column)
             fields.append(chosen.contains({shownRow, column})
-                              ? m_model->text(sourceRow(shownRow), column)
+                              ? m_model->text(sourceRow(shownRow), modelColumns[column])
                               : QString());
         lines.append(fields);
     }
@@ -325,16 +370,20 @@ void GradeSheetView::showSortIndicator(int column, Qt::SortOrder order) {
     m_sortOrder = order;
     const bool nameColumn = m_sortColumn == 0;
     nameTable->horizontalHeader()->setSortIndicator(nameColumn ? 0 : -1, m_sortOrder);
-    gradeTable->horizontalHeader()->setSortIndicator(nameColumn ? -1 : m_sortColumn - 1,
-                                                     m_sortOrder);
+    // A column sorted by but not shown has no heading to show it.
+    gradeTable->horizontalHeader()->setSortIndicator(
+        nameColumn ? -1 : int(rangeOf(gradeTable)->sourceColumns().indexOf(m_sortColumn)),
+        m_sortOrder);
 }
 
 QModelIndex GradeSheetView::gradeCell(int shownRow, int column) const {
-    return gradeTable->model()->index(shownRow, column - 1);
+    if (column <= 0)
+        return {};
+    return rangeOf(gradeTable)->mapFromSource(m_sortedModel->index(shownRow, column));
 }
 
 int GradeSheetView::modelColumn(const QModelIndex& gradeCell) const {
-    return gradeCell.isValid() ? gradeCell.column() + 1 : -1;
+    return gradeCell.isValid() ? rangeOf(gradeTable)->mapToSource(gradeCell).column() : -1;
 }
 
 int GradeSheetView::sourceRow(int shownRow) const {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "grade_sheet_part.h"
+
+#include <QList>
 #include <QModelIndex>
 #include <QWidget>
 
@@ -12,8 +15,9 @@ class QTableView;
 // The sheet as the teacher sees and moves through it. The name column and the statistics' names
 // stay in view while the grades scroll: they are four tables (names, grades, statistic names,
 // statistic values) whose rows, columns, widths and scroll bars are tied, and which the keyboard
-// crosses as one sheet. Rows are counted as shown (sorted) and columns as the model's unless a
-// name says otherwise.
+// crosses as one sheet. The grades and their statistics show the columns of the part of the class
+// chosen (all the work, a grading period, the final grade). Rows are counted as shown (sorted)
+// and columns as the model's unless a name says otherwise.
 class GradeSheetView : public QWidget {
     Q_OBJECT
 public:
@@ -25,11 +29,17 @@ public:
     QTableView* statisticNameTable;
     QTableView* statisticValueTable;
 
-    // The grades table's cell of a model column in a row as shown, and the other way round:
-    // the name column is a table of its own, so the grades table's columns are the model's
-    // less the first.
+    // The grades table's cell of a model column in a row as shown (invalid for a column not
+    // shown), and the other way round: the name column is a table of its own, and the grades
+    // table shows the model's columns of the part chosen.
     QModelIndex gradeCell(int shownRow, int column) const;
     int modelColumn(const QModelIndex& gradeCell) const;
+    // Shows only the columns of a part of the class.
+    void showPart(const GradeSheetPart& part);
+    const GradeSheetPart& part() const { return m_part; }
+    // The model's columns shown, the name first, in order: what an export or a printout of the
+    // sheet as shown walks.
+    QList<int> shownColumns() const;
     // The model's row of a row as shown.
     int sourceRow(int shownRow) const;
     // The heading of the model column the sheet is sorted by shows the order; -1 for none (the
@@ -48,6 +58,8 @@ public:
 signals:
     // A column's heading was clicked; the model's column.
     void headingClicked(int column);
+    // The menu of a grade column's heading was asked for, at a place on the screen.
+    void headingMenuRequested(int column, const QPoint& at);
     // A student's name was double-clicked or chosen with Enter; the model's row.
     void studentChosen(int row);
 
@@ -60,4 +72,5 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     // The grade column the keyboard left for the name, to come back to.
     int m_gradeColumn = 1;
+    GradeSheetPart m_part;
 };

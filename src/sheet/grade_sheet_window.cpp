@@ -1,5 +1,7 @@
 #include "grade_sheet_window.h"
 
+#include "closed_periods.h"
+#include "due_date_dialog.h"
 #include "grade_sheet_chart.h"
 #include "grade_sheet_clipboard.h"
 #include "grade_sheet_edits.h"
@@ -11,7 +13,9 @@
 #include "grading_policy.h"
 #include "services.h"
 #include "store_error.h"
+#include "work_dates.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -43,6 +47,7 @@ GradeSheetWindow::GradeSheetWindow() : TvWindow(WindowIds::GradeSheet, Scope::Cl
         },
         this);
     exchange = new GradeSheetExchange(this, model, sortedModel, statisticsModel, edits);
+    exchange->shownColumns = [this] { return view->shownColumns(); };
     histogram = new GradeHistogramWidget(client());
     auto* whole = new QHBoxLayout(client());
     whole->addWidget(view, 1);
@@ -99,6 +104,22 @@ GradeSheetWindow::GradeSheetWindow() : TvWindow(WindowIds::GradeSheet, Scope::Cl
     chartOfPolicyGradeItem->setChecked(true);
     chartOfPolicyGradeItem->setEnabled(false);
     on(chartOfPolicyGradeItem, &QAction::toggled, &GradeSheetWindow::updateHistogram);
+    gradingPeriodMenu = viewMenu->addMenu(QStringLiteral("&Grading Period"));
+    gradingPeriodMenu->setObjectName(QStringLiteral("gradingPeriod"));
+    gradingPeriodMenu->menuAction()->setObjectName(QStringLiteral("gradingPeriod"));
+    gradingPeriodMenu->menuAction()->setVisible(false);
+    m_gradingPeriodItems = new QActionGroup(this);
+    m_gradingPeriodItems->setExclusive(true);
+    dueDateItem = new QAction(QStringLiteral("Due &Date..."), this);
+    dueDateItem->setObjectName(QStringLiteral("dueDate"));
+    connect(view, &GradeSheetView::headingMenuRequested, this, [this](int column, QPoint at) {
+        if (model->kind(column) != GradeSheetModel::ColumnKind::Grade || model->periodCount() == 0)
+            return;
+        QMenu menu(this);
+        menu.addAction(dueDateItem);
+        if (menu.exec(at) == dueDateItem)
+            runGuarded([&] { askDueDate(column); });
+    });
 
     onItem(undoItem, edits, &GradeSheetEdits::undo);
     onItem(redoItem, edits, &GradeSheetEdits::redo);
@@ -184,6 +205,10 @@ void GradeSheetWindow::loadStep() {
     }
     sortedModel->sortInRosterOrder();
     tellReadProblemsOnce();
+    // A class opens on all its work.
+    m_toldUndatedWork = false;
+    view->showPart(GradeSheetPart::allWork());
+    updateGradingPeriodMenu();
     // Ready for the first student's first grade to be typed.
     view->gradeTable->setFocus();
     if (model->rowCount() > 0 && model->columnCount() > 1)
@@ -209,6 +234,7 @@ void GradeSheetWindow::reload() {
     const int currentColumn = view->modelColumn(current);
     model->load(loadedClassPath());
     tellReadProblemsOnce();
+    updateGradingPeriodMenu();
     if (m_sortColumn >= 0)
         sortedModel->sort(m_sortColumn, m_sortOrder);
     else if (sortedModel->byLastName())
@@ -217,6 +243,109 @@ void GradeSheetWindow::reload() {
         sortedModel->sortInRosterOrder();
     if (current.isValid())
         view->gradeTable->setCurrentIndex(view->gradeCell(current.row(), currentColumn));
+}
+
+void GradeSheetWindow::updateGradingPeriodMenu() {
+    const int periods = model->periodCount();
+    // A period the year no longer has shows as all the work.
+    GradeSheetPart part = view->part();
+    if ((part.kind == GradeSheetPart::Kind::Period && part.period >= periods) ||
+        (part.kind != GradeSheetPart::Kind::AllWork && periods == 0))
+        part = GradeSheetPart::allWork();
+    view->showPart(part);
+    for (QAction* item : m_gradingPeriodItems->actions())
+        delete item;
+    gradingPeriodMenu->menuAction()->setVisible(periods > 0);
+    if (periods == 0)
+        return;
+    const auto addItem = [this](const char* name, const QString& caption,
+                                const GradeSheetPart& shown) {
+        QAction* item = makeMenuItem(gradingPeriodMenu, name, caption);
+        item->setCheckable(true);
+        item->setChecked(shown == view->part());
+        m_gradingPeriodItems->addAction(item);
+        connect(item, &QAction::triggered, this,
+                [this, shown] { runGuarded([&] { showPart(shown); }); });
+    };
+    addItem("allWork", QStringLiteral("&All Work"), GradeSheetPart::allWork());
+    for (int period = 0; period < periods; ++period) {
+        QString caption = model->periodName(period);
+        addItem(QStringLiteral("period%1").arg(period + 1).toLatin1().constData(),
+                caption.replace(QLatin1Char('&'), QStringLiteral("&&")),
+                GradeSheetPart::ofPeriod(period));
+    }
+    addItem("final", QStringLiteral("&Final"), GradeSheetPart::finalGrade());
+}
+
+void GradeSheetWindow::showPart(const GradeSheetPart& part) {
+    const QModelIndex current = view->gradeTable->currentIndex();
+    const int row = qMax(0, current.row());
+    const int column = view->modelColumn(current);
+    view->showPart(part);
+    // The group is exclusive: checking the part's item unchecks the others.
+    const QList<QAction*> items = m_gradingPeriodItems->actions();
+    const qsizetype chosen = part.kind == GradeSheetPart::Kind::AllWork ? 0
+                             : part.kind == GradeSheetPart::Kind::Final ? items.size() - 1
+                                                                        : part.period + 1;
+    if (chosen >= 0 && chosen < items.size())
+        items[chosen]->setChecked(true);
+    // The cell stays current where it is still shown, else the first of the row.
+    if (model->rowCount() > 0) {
+        const QModelIndex kept = view->gradeCell(row, column);
+        view->gradeTable->setCurrentIndex(
+            kept.isValid() ? kept : view->gradeTable->model()->index(row, 0));
+    }
+    if (part.kind == GradeSheetPart::Kind::Period)
+        tellUndatedWorkOnce();
+}
+
+void GradeSheetWindow::askDueDate(int column) {
+    if (model->kind(column) != GradeSheetModel::ColumnKind::Grade || model->periodCount() == 0)
+        return;
+    DueDateDialog dialog(model->description(column), model->datesOf(column).due,
+                         Services::clock().now().date(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        setDueDate(column, dialog.due());
+}
+
+void GradeSheetWindow::setDueDate(int column, const QDate& due) {
+    const QString description = model->description(column);
+    try {
+        // The assigned date as the file holds it now; a file that cannot be read is refused by
+        // the store below, before anything is written.
+        WorkDates::Dates dates = WorkDates::load(loadedClassPath()).dates.value(description);
+        dates.due = due;
+        // Work of a closed period stays in it, and no work moves into one.
+        const QString closed =
+            ClosedPeriods::ClosedWork(loadedClassPath()).refusalToRedate(description, dates);
+        if (!closed.isEmpty()) {
+            msgBox(closed, MsgButtons::Ok, MsgIcon::Exclamation);
+            return;
+        }
+        WorkDates::store(loadedClassPath(), description, dates);
+    } catch (const StoreError& error) {
+        msgBox(QStringLiteral("The due date of \"%1\" could not be stored; nothing was "
+                              "changed.\n\n%2")
+                   .arg(description, error.detail()),
+               MsgButtons::Ok, MsgIcon::Critical);
+        return;
+    }
+    reload();
+}
+
+void GradeSheetWindow::tellUndatedWorkOnce() {
+    const int undated = model->undatedWork();
+    if (m_toldUndatedWork || undated == 0)
+        return;
+    m_toldUndatedWork = true;
+    msgBox(QStringLiteral("%1 of this class's assignments %2 no date, so %3 in the last grading "
+                          "period, %4. Give each a due date from its column heading's menu (Due "
+                          "Date...).")
+               .arg(undated)
+               .arg(undated == 1 ? QStringLiteral("has") : QStringLiteral("have"),
+                    undated == 1 ? QStringLiteral("it counts") : QStringLiteral("they count"),
+                    model->periodName(model->periodCount() - 1)),
+           MsgButtons::Ok, MsgIcon::None);
 }
 
 void GradeSheetWindow::updateHistogram() {
@@ -281,7 +410,8 @@ void GradeSheetWindow::markStudentOutOfDate(const QString& gradeFile) {
 
 void GradeSheetWindow::updateUndoItems() {
     const EditJournal& journal = edits->journal();
-    undoItem->setEnabled(journal.canUndo());
+    // With the oldest steps let go, Undo stays on to tell why nothing more is undone.
+    undoItem->setEnabled(journal.canUndo() || journal.stepsLetGo());
     undoItem->setText(journal.canUndo() ? QStringLiteral("&Undo ") + journal.undoName()
                                         : QStringLiteral("&Undo"));
     redoItem->setEnabled(journal.canRedo());
@@ -293,7 +423,9 @@ void GradeSheetWindow::paste() {
     const QModelIndex current = view->gradeTable->currentIndex();
     if (!current.isValid())
         return;
-    edits->pasteAt(current.row(), view->modelColumn(current),
+    // The block fills the columns shown from the current one on.
+    const QList<int> shown = view->shownColumns();
+    edits->pasteAt(current.row(), shown.mid(shown.indexOf(view->modelColumn(current))),
                    GradeSheetClipboard::rows(QGuiApplication::clipboard()->text()));
 }
 
@@ -301,7 +433,8 @@ void GradeSheetWindow::printSheet() {
     try {
         GradeSheetPrint::print({model, statisticsModel, sortedModel->sourceRows(),
                                 histogram->histogram(), histogram->title(), loadedClass(),
-                                Services::clock().now().date(), model->policySummary()});
+                                Services::clock().now().date(), model->policySummary(),
+                                view->shownColumns()});
     } catch (const StoreError& error) {
         if (error.number() != PrinterFailure)
             throw;

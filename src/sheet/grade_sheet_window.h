@@ -1,5 +1,6 @@
 #pragma once
 
+#include "grade_sheet_part.h"
 #include "window.h"
 
 #include <QStringList>
@@ -12,6 +13,8 @@ class GradeSheetSortModel;
 class GradeSheetStatisticsModel;
 class GradeSheetView;
 class QAction;
+class QActionGroup;
+class QMenu;
 
 // The whole class at once: every student against every master grade with totals and
 // percentages, grades typed down a column, statistics under each column, a histogram of the
@@ -46,6 +49,11 @@ public:
     QAction* progressReportsItem;
     // The chart shows the policy's grades, or the points percentages.
     QAction* chartOfPolicyGradeItem;
+    // View > Grading Period: All Work, each period of the school year, Final; there only when
+    // the data folder has a school year of periods.
+    QMenu* gradingPeriodMenu;
+    // In a grade column heading's menu, with a school year.
+    QAction* dueDateItem;
     // In the grades' context menu and on Shift+F2.
     QAction* commentItem;
     QAction* undoItem;
@@ -67,6 +75,13 @@ public:
     void sortInRosterOrder();
     // Reads the class's files afresh.
     void reload();
+    // Shows all the work, a grading period's or the final grades.
+    void showPart(const GradeSheetPart& part);
+    // Asks the due date of a grade column's work, and stores it.
+    void askDueDate(int column);
+    // Stores the due date of a grade column's work (invalid for none), its assigned date kept,
+    // and shows the work in the period it now belongs to.
+    void setDueDate(int column, const QDate& due);
     // Opens the grades window of the student in this row of the model.
     void openStudent(int row);
 
@@ -84,11 +99,17 @@ private:
     void markStudentOutOfDate(const QString& gradeFile);
     void tellReadProblemsOnce();
     void updateHistogram();
+    // The periods' items made again for the school year as read.
+    void updateGradingPeriodMenu();
+    // Says once how many pieces of work have no date and count in the last period.
+    void tellUndatedWorkOnce();
     // Makes a menu item run a handler of one of the window's parts, guarded.
     template <class Part> void onItem(QAction* item, Part* part, void (Part::*handler)());
 
     // What could not be read and was told already, so that a refresh does not tell it again.
     QStringList m_toldReadProblems;
+    QActionGroup* m_gradingPeriodItems;
+    bool m_toldUndatedWork = false;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

@@ -78,6 +78,8 @@ public:
     virtual void policyChanged(const QString& classPath) { Q_UNUSED(classPath); }
     // A class was deleted: a window that lists the classes no longer lists it.
     virtual void classRemoved(const QString& name) { Q_UNUSED(name); }
+    // A class was made by another window: a window that lists the classes lists it too.
+    virtual void classAdded(const QString& name) { Q_UNUSED(name); }
 
     // The help page that F1 opens from this window.
     virtual QString helpPage() const { return windowName(); }

@@ -22,6 +22,7 @@ inline constexpr QLatin1String BackupDrive("BackupDriveWindow");
 inline constexpr QLatin1String GradeSheet("GradeSheetWindow");
 inline constexpr QLatin1String GradingPolicy("GradingPolicyWindow");
 inline constexpr QLatin1String ProgressReports("ProgressReportsWindow");
+inline constexpr QLatin1String SchoolYear("SchoolYearWindow");
 } // namespace WindowIds
 
 // The named steps one part of the program offers and another's controls start.

@@ -2,8 +2,10 @@
 #include "master_grades_window.h"
 #include "probes.h"
 #include "record_files.h"
+#include "school_year.h"
 #include "test_env.h"
 #include "window_registry.h"
+#include "work_dates.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -77,10 +79,35 @@ private slots:
     void actsOnTheClassItWasLoadedFor();
     void keyboardAddsAGradeFromTheDescriptionBox();
     void altAAlwaysAddsGrade();
+    void newWorkIsDatedOnlyOnceThereIsASchoolYear();
 
 private:
     MasterGradesWindow* open(TestEnv& env, const QByteArray& masterBytes);
 };
+
+void MasterGradesWindowTest::newWorkIsDatedOnlyOnceThereIsASchoolYear() {
+    TestEnv env;
+    auto* form = open(env, "\"Quiz 1\",10\r\n");
+    QVERIFY(form);
+    const QString classFolder = env.host(Paths::classPath(className));
+    const auto add = [form](const QString& description) {
+        form->descriptionBox->setText(description);
+        form->pointsBox->setText(QStringLiteral("5"));
+        QTest::mouseClick(form->addGradeButton, Qt::LeftButton);
+    };
+    add(QStringLiteral("Quiz 2"));
+    QCOMPARE(tree(classFolder).keys(), QStringList{QStringLiteral("mastergrades2.txt")});
+
+    SchoolYear::save(
+        {{{QStringLiteral("Q1"), QDate(2005, 6, 1), QDate(2005, 8, 1), {}, false}}, {}});
+    add(QStringLiteral("Quiz 3"));
+    QCOMPARE(env.dialogs.texts(), QStringList());
+    QCOMPARE(env.readFile(masterFile()), "\"Quiz 1\",10\r\n\"Quiz 2\",5\r\n\"Quiz 3\",5\r\n");
+    const WorkDates::ByDescription dates = WorkDates::load(Paths::classPath(className)).dates;
+    QCOMPARE(dates.keys(), QStringList{QStringLiteral("Quiz 3")});
+    QCOMPARE(dates[QStringLiteral("Quiz 3")].assigned, env.clock.time.date());
+    QVERIFY(!dates[QStringLiteral("Quiz 3")].due.isValid());
+}
 
 MasterGradesWindow* MasterGradesWindowTest::open(TestEnv& env, const QByteArray& masterBytes) {
     env.makeClasses({className});

@@ -52,6 +52,8 @@ private slots:
     void addClassCancelledDoesNothing();
     void addClassRefusesBadNames_data();
     void addClassRefusesBadNames();
+    void addClassRefusesNamesOfDataFolderFiles_data();
+    void addClassRefusesNamesOfDataFolderFiles();
     void addClassMenuActsLikeButton();
     void addClassToEmptyListChoosesNothing();
     void altAAlwaysAddsClass();
@@ -231,6 +233,42 @@ void MainWindowTest::addClassRefusesBadNames() {
     const DialogRecord refusal = env.dialogs.transcript().at(1);
     QCOMPARE(refusal.icon, MsgIcon::Exclamation);
     QVERIFY2(refusal.text.startsWith(QStringLiteral("The class name")), qPrintable(refusal.text));
+    QCOMPARE(env.readFile(classesFile), QByteArray("\"Math 7\"\r\n"));
+    QCOMPARE(QDir(env.host(Paths::dataRoot())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             before);
+    QCOMPARE(form->classBox->count(), 1);
+}
+
+void MainWindowTest::addClassRefusesNamesOfDataFolderFiles_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("school year") << QStringLiteral("school.year") << QStringLiteral("school.year");
+    QTest::newRow("other case, blank before")
+        << QStringLiteral(" School.YEAR") << QStringLiteral("school.year");
+    QTest::newRow("OneRoster settings")
+        << QStringLiteral("OneRoster.Settings") << QStringLiteral("oneroster.settings");
+    QTest::newRow("class list") << QStringLiteral("CLASSES.TXT") << QStringLiteral("classes.txt");
+    QTest::newRow("calendar") << QStringLiteral("calender.txt") << QStringLiteral("calender.txt");
+}
+
+// The class's folder would have the name of a file the data folder keeps.
+void MainWindowTest::addClassRefusesNamesOfDataFolderFiles() {
+    QFETCH(QString, name);
+    QFETCH(QString, file);
+    TestEnv env;
+    env.makeClasses({QStringLiteral("Math 7")});
+    auto* form = env.show<MainWindow>(QStringLiteral("Form1"));
+    QVERIFY(form);
+    const QStringList before =
+        QDir(env.host(Paths::dataRoot())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    env.dialogs.type(name);
+    form->addClassItem->trigger();
+    QCOMPARE(env.dialogs.transcript().size(), 2);
+    QCOMPARE(env.dialogs.transcript().at(1),
+             msg(QStringLiteral("\"%1\" is the name of a file Tallivox keeps in the data folder. "
+                                "Please choose another name for the class.")
+                     .arg(file),
+                 MsgIcon::Exclamation));
     QCOMPARE(env.readFile(classesFile), QByteArray("\"Math 7\"\r\n"));
     QCOMPARE(QDir(env.host(Paths::dataRoot())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              before);
@@ -471,10 +509,13 @@ void MainWindowTest::toolsMenuShowsAndOpensTheDataFolder() {
     const QString folder = env.root() + QStringLiteral("/c/program files/tvdata");
     // After the items that were there before.
     const QList<QAction*> items = form->findChild<QMenu*>(QStringLiteral("tools"))->actions();
-    QCOMPARE(items,
-             (QList<QAction*>{form->restoreItem, form->backupDriveItem, form->dataFolderItem}));
+    QCOMPARE(items, (QList<QAction*>{form->restoreItem, form->backupDriveItem, form->dataFolderItem,
+                                     form->schoolYearItem}));
     QCOMPARE(form->backupDriveItem->text(), QStringLiteral("&Backup Drive..."));
     QVERIFY(form->backupDriveItem->isEnabled());
+    QCOMPARE(form->schoolYearItem->text(), QStringLiteral("School &Year..."));
+    form->schoolYearItem->trigger();
+    QVERIFY(WindowRegistry::instance().isLoaded(WindowIds::SchoolYear));
     QCOMPARE(form->dataFolderItem->text(), QStringLiteral("&Data Folder: ") + folder);
 
     FileManager files;

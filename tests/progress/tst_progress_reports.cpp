@@ -1,17 +1,21 @@
 #include "absence_file.h"
 #include "cell_comments.h"
+#include "closed_periods.h"
 #include "drives.h"
 #include "formats.h"
 #include "grade_sheet_model.h"
 #include "grading_policy.h"
 #include "host_files.h"
 #include "pdf_pages.h"
+#include "progress_report.h"
 #include "progress_reports_window.h"
 #include "report_output.h"
 #include "roster_window.h"
+#include "school_year.h"
 #include "student_grades_window.h"
 #include "test_env.h"
 #include "window_registry.h"
+#include "work_dates.h"
 
 #include <QApplication>
 #include <QDir>
@@ -172,6 +176,7 @@ class ProgressReportsTest : public QObject {
     Q_OBJECT
 private slots:
     void everyStudentsOwnFiguresOnTheirOwnPages();
+    void reportCardGivesEachPeriodAndTheFinal();
     void onePdfPerStudentAndNoReplacingWithoutAsking();
     void failedWriteLeavesNoFile_data();
     void failedWriteLeavesNoFile();
@@ -180,6 +185,56 @@ private slots:
     void printsPreviewsAndTellsOfNothingChosen();
     void longTableRunsOverPagesWithItsHeadings();
 };
+
+// With a school year: each period's grade (a closed one as it was kept when it closed, though
+// its grades changed since), then the final so far, on the report and on the page.
+void ProgressReportsTest::reportCardGivesEachPeriodAndTheFinal() {
+    TestEnv env;
+    makeClass(env);
+    SchoolYear::save({{{QStringLiteral("S1"), QDate(2005, 1, 3), QDate(2005, 3, 31), {}, false},
+                       {QStringLiteral("S2"), QDate(2005, 4, 1), QDate(2005, 6, 30), {}, false}},
+                      {}});
+    WorkDates::store(classPath(), QStringLiteral("Quiz 1"), {{}, QDate(2005, 2, 1)});
+    WorkDates::store(classPath(), QStringLiteral("Homework 1"), {{}, QDate(2005, 2, 8)});
+    QVERIFY(ClosedPeriods::close(0, QDate(2005, 4, 1)).done);
+    const ClosedPeriods::StoredGrade kept =
+        ClosedPeriods::load(classPath()).grades[QStringLiteral("S1")][ann];
+    QVERIFY(kept.grade);
+    // Ann's quiz changed after S1 was closed (by another program): the card keeps what closed.
+    env.writeFile(
+        Paths::gradeFile(classPath(), ann),
+        crlf({QStringLiteral("\"Quiz 1\",\"1\""), QStringLiteral("\"Test 1\",\"45\""),
+              QStringLiteral("\"Homework 1\",\"10\""), QStringLiteral("\"Homework 1\",\"7\""),
+              QStringLiteral("\"Bonus\",\"3\"")}));
+
+    const ProgressReport::ClassReports reports(classPath());
+    const ProgressReport::Student report = reports.student(ann);
+    const ClassGrades::Student live = ClassGrades::Class(classPath()).student(ann);
+    const auto percent = [](double grade) { return Formats::percent(grade / 100.0); };
+    QCOMPARE(report.reportCard.size(), 3);
+    QCOMPARE(report.reportCard[0].period, QStringLiteral("S1"));
+    QCOMPARE(report.reportCard[0].grade, percent(*kept.grade));
+    QCOMPARE(report.reportCard[0].letter, kept.letter);
+    QCOMPARE(report.reportCard[0].note, QStringLiteral("Closed"));
+    QVERIFY(*live.periods[0].grade != *kept.grade);
+    QCOMPARE(report.reportCard[1].grade, percent(*live.periods[1].grade));
+    QCOMPARE(report.reportCard[2].period, QStringLiteral("Final (so far)"));
+    QCOMPARE(report.reportCard[2].grade, percent(*live.final.grade));
+    QCOMPARE(report.reportCard[2].letter, live.final.letter);
+
+    ProgressReportsWindow* form = openFromRoster();
+    QVERIFY(form);
+    const QString pdf = env.root() + QStringLiteral("/reports.pdf");
+    QVERIFY(form->saveOnePdf(pdf));
+    QList<ReadPage> own;
+    for (const ReadPage& page : readPages(pdf)) {
+        if (page.lines.contains(ann))
+            own.append(page);
+    }
+    QVERIFY(allText(own).contains(QStringLiteral("Report card")));
+    QCOMPARE(lineStartingWith(own, QStringLiteral("S1 ")),
+             QStringLiteral("S1 %1 %2 Closed").arg(percent(*kept.grade), kept.letter));
+}
 
 void ProgressReportsTest::everyStudentsOwnFiguresOnTheirOwnPages() {
     TestEnv env;

@@ -111,8 +111,10 @@ private slots:
     void undoAndRedoRestoreEveryFileByteForByte();
     void undoesARowPastedWithGradesAndAMark();
     void neverUndoesOverAChangeMadeElsewhere();
+    void saysSoWhenOlderEditsWereLetGo();
     void exportsImportBackAsTheSameSheet();
     void handMadeFileThroughMappingAndPreview();
+    void wideFileListsOnlyTheColumnsThatMap();
 };
 
 void SheetExchangeTest::copiedColumnPastesTheSameGrades() {
@@ -277,6 +279,30 @@ void SheetExchangeTest::neverUndoesOverAChangeMadeElsewhere() {
     QVERIFY(!sheet->undoItem->isEnabled());
 }
 
+void SheetExchangeTest::saysSoWhenOlderEditsWereLetGo() {
+    TestEnv env;
+    makeClassOfEveryKind(env);
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    GradeSheetModel* model = sheet->model;
+    const int steps = sheet->edits->journal().bounds().steps;
+    const int ed = rowOf(model, S("Ed Fox"));
+    const int quiz = columnOf(model, S("Quiz 1"));
+    for (int grade = 1; grade <= steps + 1; ++grade)
+        QVERIFY(sheet->edits->enterGrade(ed, quiz, QString::number(grade % 10)));
+    for (int step = 0; step < steps; ++step)
+        sheet->edits->undo();
+    QCOMPARE(model->text(ed, quiz), S("1"));
+    QVERIFY(env.dialogs.texts().isEmpty());
+    QVERIFY(sheet->undoItem->isEnabled());
+    pressOnGrades(sheet, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(env.dialogs.texts(),
+             QStringList{S("Older edits can no longer be undone: the sheet keeps the last 200 "
+                           "edits, as long as the files they changed come to no more than 64 MB, "
+                           "and lets the oldest go.")});
+    QCOMPARE(model->text(ed, quiz), S("1"));
+}
+
 void SheetExchangeTest::exportsImportBackAsTheSameSheet() {
     TestEnv env;
     makeGradedClass(env);
@@ -356,11 +382,11 @@ void SheetExchangeTest::handMadeFileThroughMappingAndPreview() {
         QCOMPARE(dialog->nameColumnBox->currentText(), S("Name"));
         // The name column goes nowhere else; choosing another name column frees it.
         const auto goesTo = [dialog](int column) {
-            return dialog->columnTable->cellWidget(column, 2);
+            return dialog->columnTable->model()->index(column, 2).flags() & Qt::ItemIsEnabled;
         };
-        QVERIFY(!goesTo(0)->isEnabled() && goesTo(1)->isEnabled());
+        QVERIFY(!goesTo(0) && goesTo(1));
         dialog->nameColumnBox->setCurrentIndex(1);
-        QVERIFY(goesTo(0)->isEnabled() && !goesTo(1)->isEnabled());
+        QVERIFY(goesTo(0) && !goesTo(1));
         dialog->nameColumnBox->setCurrentIndex(0);
         dialog->previewButton->click();
         QCOMPARE(previewLines(dialog), expected);
@@ -405,6 +431,68 @@ void SheetExchangeTest::handMadeFileThroughMappingAndPreview() {
     QVERIFY(env.dialogs.texts().first().startsWith(S("The class could not be read")));
     QCOMPARE(classFiles(env), before);
     QCOMPARE(columnOf(sheet->model, S("Lab")), -1);
+}
+
+// A file of a thousand columns, most of them notes: the mapping lists the few that can go to a
+// master grade, with the rest in one row, and makes no control for any column.
+void SheetExchangeTest::wideFileListsOnlyTheColumnsThatMap() {
+    TestEnv env;
+    makeGradedClass(env);
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    QStringList heading = {S("Name")};
+    for (int note = 1; note <= 996; ++note)
+        heading.append(S("Note %1").arg(note));
+    heading.insert(501, S("Quiz 1"));
+    heading << S("Lab") << S("Late");
+    const auto row = [&](const QString& name, const QString& quiz, const QString& lab,
+                         const QString& late, const QString& note) {
+        QStringList fields(heading.size(), note);
+        fields.first() = name;
+        fields[501] = quiz;
+        fields[998] = lab;
+        fields[999] = late;
+        return fields.join(QLatin1Char(','));
+    };
+    const QString file = env.root() + QStringLiteral("/wide.csv");
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(QStringList{
+        heading.join(QLatin1Char(',')), row(S("Points Possible"), {}, S("20"), {}, {}),
+        row(S("Ann Lee"), S("9"), S("18"), {}, S("n")), row(S("Bob Stone"), {}, {}, S("2"), S("n"))}
+                  .join(QLatin1Char('\n'))
+                  .toUtf8());
+    out.close();
+
+    whenImportDialogShows([](GradeImportDialog* dialog) {
+        const QAbstractItemModel* columns = dialog->columnTable->model();
+        QCOMPARE(columns->rowCount(), 5);
+        QVERIFY(columns->index(4, 0).data().toString().startsWith(
+            S("996 other columns: Note 1, Note 2, Note 3,")));
+        QCOMPARE(dialog->nameColumnBox->count(), 1000);
+        QVERIFY2(dialog->findChildren<QWidget*>().size() < 100,
+                 qPrintable(QString::number(dialog->findChildren<QWidget*>().size())));
+        // Late, which holds a grade though no master grade has its heading, sent to the Essay
+        // from the keyboard.
+        const QModelIndex late = columns->index(3, 2);
+        QCOMPARE(late.data().toString(), S("Skip"));
+        dialog->columnTable->setCurrentIndex(late);
+        QTest::keyClick(dialog->columnTable, Qt::Key_F2);
+        auto* box = qobject_cast<QComboBox*>(dialog->columnTable->indexWidget(late));
+        QVERIFY(box);
+        QCOMPARE(box->accessibleName(), S("Where the column Late goes"));
+        box->setCurrentIndex(box->findText(S("Essay")));
+        QCOMPARE(late.data().toString(), S("Essay"));
+        dialog->previewButton->click();
+        QCOMPARE(
+            previewLines(dialog),
+            (QStringList{S("Grades added (1)"), S("  Ann Lee|Lab||18"), S("Grades replaced (2)"),
+                         S("  Ann Lee|Quiz 1|8.5|9"), S("  Bob Stone|Essay|33|2"),
+                         S("New master grades (1)"), S("  Lab (20 points)")}));
+        dialog->reject();
+    });
+    QVERIFY(!sheet->exchange->importGradesFrom(file));
+    QVERIFY(env.dialogs.texts().isEmpty());
 }
 
 QTEST_MAIN(SheetExchangeTest)

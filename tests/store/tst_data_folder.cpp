@@ -3,6 +3,7 @@
 #include "drives.h"
 #include "record_files.h"
 #include "record_reader.h"
+#include "step_plan.h"
 #include "test_env.h"
 
 #include <QCoreApplication>
@@ -54,6 +55,7 @@ private slots:
     void secondStartIsRefusedUntilTheFirstIsGone();
     void twoProgramsAppendingLoseNothing();
     void startTidiesWhatACrashLeft();
+    void startTakesBackAStepCutShort();
 };
 
 void DataFolderTest::secondStartIsRefusedUntilTheFirstIsGone() {
@@ -113,6 +115,8 @@ void DataFolderTest::startTidiesWhatACrashLeft() {
     const QByteArray classes = env.readFile(Paths::classesFile());
     env.writeFile(QStringLiteral("c:\\program files\\tvdata\\Math 7\\.~tv-12-1"), "\"half");
     env.writeFile(QStringLiteral("c:\\program files\\tvdata\\.~tv-12-2"), "\"Ma");
+    // A step's plan cut short while it was written beside the data folder.
+    env.writeFile(QStringLiteral("c:\\program files\\.~tv-12-3"), "Tallivox step");
     // A folder of the teacher's inside a class folder: the program writes nothing there, so what
     // looks like its scratch file there is the teacher's and stays.
     env.writeFile(QStringLiteral("c:\\program files\\tvdata\\Math 7\\notes\\.~tv-1-1"), "mine");
@@ -126,6 +130,7 @@ void DataFolderTest::startTidiesWhatACrashLeft() {
     auto expected = before;
     expected.remove(QStringLiteral("c/program files/tvdata/Math 7/.~tv-12-1"));
     expected.remove(QStringLiteral("c/program files/tvdata/.~tv-12-2"));
+    expected.remove(QStringLiteral("c/program files/.~tv-12-3"));
     for (const QString& key : before.keys()) {
         if (key.startsWith(QStringLiteral("c/tvbackup/.~tv-")))
             expected.remove(key);
@@ -134,6 +139,29 @@ void DataFolderTest::startTidiesWhatACrashLeft() {
     expected.insert(QStringLiteral("c/tvbackup/tvdata/classes.txt"), "\"Old\"\r\n");
     QCOMPARE(tree(env.root()), expected);
     QCOMPARE(env.readFile(Paths::classesFile()), classes);
+}
+
+void DataFolderTest::startTakesBackAStepCutShort() {
+    TestEnv env;
+    env.makeClasses({QStringLiteral("Math 7")});
+    const QString classPath = Paths::classPath(QStringLiteral("Math 7"));
+    const QString ann = Paths::gradeFile(classPath, QStringLiteral("Ann Lee"));
+    const QString policy = classPath + QStringLiteral("grading.policy");
+    env.writeFile(ann, "\"Test 1\",\"9\"\r\n");
+    env.writeFile(StepPlan::path(), StepPlan::encode({QStringLiteral("Import"),
+                                                      {{ann, QByteArray("\"Test 1\",\"8\"\r\n")},
+                                                       {policy, std::nullopt}}}));
+
+    QVERIFY(claimDataFolder());
+    QCOMPARE(env.readFile(ann), "\"Test 1\",\"8\"\r\n");
+    QVERIFY(!QFile::exists(env.host(StepPlan::path())));
+    QCOMPARE(env.dialogs.texts(),
+             QStringList{QStringLiteral(
+                 "Tallivox ended in the middle of \"Import\" in the class Math 7 last time, "
+                 "before all of its files were written. The one file it had changed was put "
+                 "back as it was before it, so that no part of it is kept. Please make the "
+                 "change again.")});
+    DataFolder::release();
 }
 
 int main(int argc, char** argv) {

@@ -11,6 +11,7 @@ class GradeImportTest : public QObject {
     Q_OBJECT
 private slots:
     void layoutsAndSuggestedMappings();
+    void mappableColumns();
     void handMadeFileThroughPlanAndApply();
     void marksAndNames();
     void studentChangedSinceThePreviewIsLeftAlone();
@@ -85,6 +86,31 @@ void GradeImportTest::layoutsAndSuggestedMappings() {
     QCOMPARE(plan.newMasters.first().description, QStringLiteral("Lab 2"));
     QCOMPARE(plan.newMasters.first().points, qint16(20));
     QCOMPARE(plan.changes.size(), 3);
+}
+
+// The columns the mapping offers: the name column, those the suggestion fills, and those that
+// hold a grade or a mark below the headings and the points.
+void GradeImportTest::mappableColumns() {
+    const QList<QStringList> platform = {
+        L({"Student", "ID", "Section", "ESSAY ", "Lab 2", "Current Score", "Notes", "12"}),
+        L({"Points Possible", "", "", "", "20", "(read only)", "", ""}),
+        L({"Lee, Ann", "", "Math 7", "", "", "80", "late", ""}),
+        L({"Van der Berg, Bo", "", "Math 7", "", "15", "75.5", "", ""})};
+    const GradeImport::Layout layout = GradeImport::layoutOf(platform);
+    const GradeImport::Mapping suggested =
+        GradeImport::suggested(platform, layout, L({"Quiz 1", "Essay"}));
+    QCOMPARE(GradeImport::mappableColumns(platform, layout, suggested), (QList<int>{0, 3, 4, 5}));
+
+    // Marks in any case, and numbers with the file's decimal mark only.
+    const QList<QStringList> marks = {L({"Name", "A", "B", "C", "D"}),
+                                      L({"Ann", "EX", "12,5", "", "-"}),
+                                      L({"Bo", "", "", "mi", "x"})};
+    GradeImport::Mapping mapping = GradeImport::suggested(marks, GradeImport::layoutOf(marks), {});
+    QCOMPARE(GradeImport::mappableColumns(marks, GradeImport::layoutOf(marks), mapping),
+             (QList<int>{0, 1, 3}));
+    mapping.decimalComma = true;
+    QCOMPARE(GradeImport::mappableColumns(marks, GradeImport::layoutOf(marks), mapping),
+             (QList<int>{0, 1, 2, 3}));
 }
 
 void GradeImportTest::handMadeFileThroughPlanAndApply() {

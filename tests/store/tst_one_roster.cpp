@@ -5,7 +5,9 @@
 #include "one_roster.h"
 #include "one_roster_ids.h"
 #include "record_files.h"
+#include "school_year.h"
 #include "store_env.h"
+#include "work_dates.h"
 
 #include <QBuffer>
 #include <QProcess>
@@ -19,6 +21,7 @@ class OneRosterTest : public QObject {
     Q_OBJECT
 private slots:
     void checkerAcceptsTheSet();
+    void schoolYearGoesOutWithItsPeriods();
     void identifiersStayAcrossExports();
     void typedTextsGuardedAsFormulas();
     void settingsRefused_data();
@@ -194,6 +197,55 @@ void OneRosterTest::typedTextsGuardedAsFormulas() {
     const QByteArray lineItem = rowsOf(exported, QStringLiteral("lineItems.csv")).value(0);
     QVERIFY2(lineItem.contains(",,,'@SUM,,2005-09-01,2006-01-31,"), lineItem.constData());
     QVERIFY(lineItem.endsWith(",0,10\r"));
+}
+
+// The school year and its grading periods as sessions, each piece of work with its own dates
+// (or the term's where it has none) and in the period of its due date.
+void OneRosterTest::schoolYearGoesOutWithItsPeriods() {
+    StoreEnv env;
+    makeClass(env);
+    SchoolYear::save({{{QStringLiteral("Q1"), QDate(2005, 8, 29), QDate(2005, 10, 28), {}, false},
+                       {QStringLiteral("Q2"), QDate(2005, 10, 31), QDate(2006, 1, 20), {}, false}},
+                      {}});
+    WorkDates::store(classPath, QStringLiteral("Quiz 1"), {QDate(2005, 9, 5), QDate(2005, 9, 9)});
+    WorkDates::store(classPath, QStringLiteral("Test 1"), {{}, QDate(2005, 11, 4)});
+    const OneRosterSettings::Settings settings = OneRosterSettings::save(lincolnFall());
+    const OneRoster::Exported exported = OneRoster::build(classPath, className, settings, now);
+    const QString zipPath = env.root() + QStringLiteral("/set.zip");
+    HostFiles::writeFile(zipPath, zipPath, exported.zip);
+    const Checked checked = runChecker(zipPath);
+    QCOMPARE(checked.output, QStringLiteral("ok: 10 files; 1 orgs, 4 academicSessions, 1 courses, "
+                                            "1 classes, 3 users, 3 enrollments, 3 categories, 4 "
+                                            "lineItems, 6 results\n"));
+
+    // sourcedId, status, dateLastModified, then title, type, dates, parent, year.
+    QStringList sessions;
+    QStringList ids;
+    for (const QByteArray& row : rowsOf(exported, QStringLiteral("academicSessions.csv"))) {
+        sessions.append(QString::fromUtf8(row).section(QLatin1Char(','), 3));
+        ids.append(QString::fromUtf8(row).section(QLatin1Char(','), 0, 0));
+    }
+    QCOMPARE(sessions,
+             (QStringList{
+                 QStringLiteral("Fall 2005,term,2005-09-01,2006-01-31,,2006\r"),
+                 QStringLiteral("2005-2006,schoolYear,2005-08-29,2006-01-20,,2006\r"),
+                 QStringLiteral("Q1,gradingPeriod,2005-08-29,2005-10-28,%1,2006\r").arg(ids[1]),
+                 QStringLiteral("Q2,gradingPeriod,2005-10-31,2006-01-20,%1,2006\r").arg(ids[1]),
+             }));
+    // title, description, assign and due dates, class, category, then the period.
+    QStringList lineItems;
+    for (const QByteArray& row : rowsOf(exported, QStringLiteral("lineItems.csv"))) {
+        const QString text = QString::fromUtf8(row);
+        lineItems.append(text.section(QLatin1Char(','), 3, 6) + QLatin1Char(',') +
+                         text.section(QLatin1Char(','), 9, 9));
+    }
+    QCOMPARE(lineItems, (QStringList{
+                            QStringLiteral("Quiz 1,,2005-09-05,2005-09-09,") + ids[2],
+                            QStringLiteral("Test 1,,2005-09-01,2005-11-04,") + ids[3],
+                            // Undated work counts in the last period.
+                            QStringLiteral("Essay,,2005-09-01,2006-01-31,") + ids[3],
+                            QStringLiteral("Bonus,,2005-09-01,2006-01-31,") + ids[3],
+                        }));
 }
 
 void OneRosterTest::identifiersStayAcrossExports() {

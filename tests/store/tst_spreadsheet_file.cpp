@@ -1,3 +1,4 @@
+#include "delimited_parser.h"
 #include "spreadsheet_file.h"
 #include "store_checks.h"
 
@@ -135,6 +136,9 @@ private slots:
     void text();
     void delimiting_data();
     void delimiting();
+    void piecesSplitAnywhere();
+    void unreadableText_data();
+    void unreadableText();
     void workbook_data();
     void workbook();
     void unreadableWorkbooks_data();
@@ -182,6 +186,22 @@ void SpreadsheetFileTest::text_data() {
         << QByteArray("'=10+1,'-3,'@x,'\tTab,'plain,'\n")
         << R({{"=10+1", "-3", "@x", "\tTab", "'plain", "'"}}) << false;
     QTest::newRow("empty") << QByteArray() << Rows() << false;
+    QTest::newRow("wholly empty rows, however many, are no rows")
+        << QByteArray(",,\n").repeated(100'001) + "x\n"
+        << R({{"x"}}) << false;
+    QTest::newRow("empty fields past the last column left out")
+        << QByteArray("a") + QByteArray(",").repeated(5'000) + "\nb\n"
+        << Rows{QStringList{QStringLiteral("a")} + QStringList(999), {QStringLiteral("b")}}
+        << false;
+    // Read a megabyte at a time, each piece decoded on its own.
+    const QByteArray line = "a," + QByteArray(40, 'b') + "\n";
+    Rows pieces = R({{"Zo\xC3\xAB", "1"}});
+    pieces.append(QList<QStringList>(
+        30'000, QStringList{QStringLiteral("a"), QString::fromLatin1(line.sliced(2, 40))}));
+    pieces.append(R({{"Ren\xC3\xA9", "2"}}).first());
+    QTest::newRow("UTF-8 and Windows-1252 lines a megabyte apart")
+        << QByteArray("Zo\xC3\xAB,1\n") + line.repeated(30'000) + "Ren\xE9,2\n"
+        << pieces << false;
 }
 
 void SpreadsheetFileTest::text() {
@@ -225,6 +245,56 @@ void SpreadsheetFileTest::delimiting() {
         SpreadsheetFile::parseDelimited(text, {.emptyLineIsRow = emptyLineIsRow,
                                                .quoteOnlyAtFieldStart = quoteOnlyAtFieldStart}),
         rows);
+}
+
+// Text handed on in pieces, split anywhere (inside quotes, between a doubled quote, between CR
+// and LF), is split into the same rows as the whole.
+void SpreadsheetFileTest::piecesSplitAnywhere() {
+    const QString text =
+        QStringLiteral("\"He said \"\"hi\"\"\",\"two\r\nlines\"\r\n3,\"\"\r\r\nx,y\r\n\"\"");
+    const Rows whole = SpreadsheetFile::parseDelimited(text);
+    QCOMPARE(whole, R({{"He said \"hi\"", "two\r\nlines"}, {"3", ""}, {"x", "y"}, {""}}));
+    for (qsizetype split = 1; split < text.size(); ++split) {
+        Rows rows;
+        DelimitedParser parser({}, [&rows](QStringList row) { rows.append(row); });
+        parser.feed(QStringView(text).first(split));
+        parser.feed(QStringView(text).sliced(split));
+        parser.finish();
+        QVERIFY2(rows == whole, qPrintable(QStringLiteral("split at %1").arg(split)));
+    }
+}
+
+// Text that would take the machine's memory or time, each refused by a limit as it is read.
+void SpreadsheetFileTest::unreadableText_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("more text than a grade book reads")
+        << QByteArray(64 * 1024 * 1024 + 1, ',')
+        << QStringLiteral("it holds 64.0 MB of text, more than the 64 MB a grade book reads");
+    QTest::newRow("more rows than a grade book reads")
+        << QByteArray("1\n").repeated(100'001) << QStringLiteral("more than 100,000 rows");
+    QTest::newRow("a value past the last column")
+        << QByteArray("a\n") + QByteArray(",").repeated(1'000) + "x"
+        << QStringLiteral("a value in column 1001 of row 2, past the 1,000 columns");
+    QTest::newRow("more cells than a grade book reads")
+        << (QByteArray(",").repeated(999) + "1\n").repeated(5'001)
+        << QStringLiteral("more than 5,000,000 cells");
+    QTest::newRow("a cell longer than a spreadsheet's")
+        << QByteArray("a,b\n\n") + QByteArray(32'768, 'x')
+        << QStringLiteral("a cell of more than 32,767 characters in row 3");
+    QTest::newRow("a quoted cell over many lines longer than a spreadsheet's")
+        << QByteArray("\"") + QByteArray("y\r\n").repeated(11'000)
+        << QStringLiteral("a cell of more than 32,767 characters in row 1");
+    QTest::newRow("UTF-16, a value past the last column")
+        << QByteArray("\xFF\xFE", 2) + QByteArray(",\0", 2).repeated(1'000) + QByteArray("x\0", 2)
+        << QStringLiteral("a value in column 1001 of row 1");
+}
+
+void SpreadsheetFileTest::unreadableText() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, failure);
+    const QString detail = failureOf(bytes);
+    QVERIFY2(detail.contains(failure), qPrintable(detail));
 }
 
 void SpreadsheetFileTest::workbook_data() {
@@ -364,6 +434,20 @@ void SpreadsheetFileTest::hostFiles() {
              int(FileNotFound));
     QCOMPARE(failureNumberOf([&] { SpreadsheetFile::read(folder.path(), QStringLiteral("f")); }),
              int(PathFileAccess));
+    // A text file too large is refused by its size, before it is read (this one has no data
+    // on the disk at all).
+    QFile large(folder.filePath(QStringLiteral("large.csv")));
+    QVERIFY(large.open(QIODevice::WriteOnly) && large.resize(200 * 1024 * 1024));
+    large.close();
+    try {
+        SpreadsheetFile::read(large.fileName(), QStringLiteral("Large.csv"));
+        QFAIL("A text file past the limit was read");
+    } catch (const StoreError& error) {
+        QCOMPARE(error.detail(),
+                 QStringLiteral("The file \"Large.csv\" could not be read. The file is too large "
+                                "for a grade book: it holds 200 MB of text, more than the 64 MB a "
+                                "grade book reads."));
+    }
     // A damaged workbook is told with the name the teacher knows.
     QFile damaged(folder.filePath(QStringLiteral("damaged.xlsx")));
     QVERIFY(damaged.open(QIODevice::WriteOnly));

@@ -1,5 +1,6 @@
 #include "grade_import.h"
 
+#include "closed_periods.h"
 #include "data_folder.h"
 #include "drives.h"
 #include "formats.h"
@@ -65,6 +66,17 @@ QString gradeText(const QString& field, bool decimalComma) {
     if (decimalComma && commaNumber.match(field).hasMatch())
         return QString(field).replace(QLatin1Char(','), QLatin1Char('.'));
     return field;
+}
+
+bool isGradeOrMark(const QString& field, bool decimalComma) {
+    if (field.compare(u"EX", Qt::CaseInsensitive) == 0 ||
+        field.compare(u"MI", Qt::CaseInsensitive) == 0)
+        return true;
+    bool isNumber = false;
+    if (!field.isEmpty())
+        Numbers::parseNumber(field.contains(u',') ? gradeText(field, decimalComma) : field,
+                             &isNumber);
+    return isNumber;
 }
 
 QString markText(GradingPolicy::Mark mark) {
@@ -138,6 +150,35 @@ Mapping suggested(const QList<QStringList>& rows, const Layout& layout,
     return mapping;
 }
 
+QList<int> mappableColumns(const QList<QStringList>& rows, const Layout& layout,
+                           const Mapping& suggested) {
+    const int columns = int(layout.headings.size());
+    QList<bool> mappable(columns, false);
+    for (int column = 0; column < columns; ++column)
+        mappable[column] = column == suggested.nameColumn ||
+                           suggested.targets.value(column).kind != Target::Kind::Skip;
+    // Each column is looked through until its first grade, once.
+    QList<int> unknown;
+    for (int column = 0; column < columns; ++column) {
+        if (!mappable[column])
+            unknown.append(column);
+    }
+    for (int row = layout.headingRow + 1; row < rows.size() && !unknown.isEmpty(); ++row) {
+        if (row == layout.pointsRow)
+            continue;
+        unknown.removeIf([&](int column) {
+            return mappable[column] =
+                       isGradeOrMark(fieldOf(rows[row], column), suggested.decimalComma);
+        });
+    }
+    QList<int> found;
+    for (int column = 0; column < columns; ++column) {
+        if (mappable[column])
+            found.append(column);
+    }
+    return found;
+}
+
 Plan plan(const QString& classPath, const QList<QStringList>& rows, const Layout& layout,
           const Mapping& mapping) {
     Plan plan;
@@ -160,6 +201,7 @@ Plan plan(const QString& classPath, const QList<QStringList>& rows, const Layout
     };
     QList<Filled> filled;
     QSet<QString> taken;
+    const ClosedPeriods::ClosedWork closedWork(classPath);
     double newPoints = 0;
     for (int column = 0; column < mapping.targets.size(); ++column) {
         const Target& target = mapping.targets[column];
@@ -172,6 +214,14 @@ Plan plan(const QString& classPath, const QList<QStringList>& rows, const Layout
             plan.refused.append(QStringLiteral("The column \"%1\": \"%2\" is filled by an earlier "
                                                "column, so this one was left out.")
                                     .arg(heading, description));
+            continue;
+        }
+        // Work of a closed period, and new work when the last period is closed, takes nothing.
+        if (const QString closed =
+                description.isEmpty() ? QString() : closedWork.refusal(description);
+            !closed.isEmpty()) {
+            plan.refused.append(
+                QStringLiteral("The column \"%1\" was left out: %2").arg(heading, closed));
             continue;
         }
         if (target.kind == Target::Kind::Master) {

@@ -57,6 +57,13 @@ struct Mapping {
 Mapping suggested(const QList<QStringList>& rows, const Layout& layout,
                   const QStringList& masterDescriptions);
 
+// The columns a teacher may send to a master grade, in the file's order: the suggested name
+// column, the columns the suggestion fills, and those holding a grade or a mark (EX, MI) below
+// the headings (a number with the suggestion's decimal comma). The others (an e-mail, a section)
+// could only be skipped.
+QList<int> mappableColumns(const QList<QStringList>& rows, const Layout& layout,
+                           const Mapping& suggested);
+
 struct Change {
     enum class Kind { Added, Replaced, Marked };
     Kind kind = Kind::Added;

@@ -138,6 +138,11 @@ Exported build(const QString& classPath, const QString& className,
         throw *gathered.policyFailure();
     if (gathered.commentsFailure())
         throw *gathered.commentsFailure();
+    // Nor are work and grading periods sent out of place.
+    if (gathered.yearFailure())
+        throw *gathered.yearFailure();
+    if (gathered.datesFailure())
+        throw *gathered.datesFailure();
     QStringList roster = gathered.roster();
     roster.removeDuplicates();
     const StudentSheet::Columns& sheetColumns = gathered.columns();
@@ -201,6 +206,38 @@ Exported build(const QString& classPath, const QString& className,
                 {"endDate", dateText(settings.termEnd)},
                 // A school year is named by the calendar year it ends in.
                 {"schoolYear", QString::number(settings.termEnd.year())}});
+    // With a school year: the year, and its grading periods within it, named as the school
+    // names them; a period keeps its identifier while it keeps its name.
+    QStringList periodIds;
+    if (const std::optional<SchoolYear::Year>& year = gathered.year();
+        year && !year->periods.isEmpty()) {
+        QDate first = year->periods.first().first;
+        QDate last = year->periods.first().last;
+        for (const SchoolYear::Period& period : year->periods) {
+            first = qMin(first, period.first);
+            last = qMax(last, period.last);
+        }
+        const QString schoolYear = QString::number(last.year());
+        const QString yearId = derivedId(schoolId, QStringLiteral("school year ") + schoolYear);
+        tables.add(QStringLiteral("academicSessions.csv"),
+                   {{"sourcedId", yearId},
+                    {"title", QStringLiteral("%1-%2").arg(first.year()).arg(last.year())},
+                    {"type", QStringLiteral("schoolYear")},
+                    {"startDate", dateText(first)},
+                    {"endDate", dateText(last)},
+                    {"schoolYear", schoolYear}});
+        for (const SchoolYear::Period& period : year->periods) {
+            periodIds.append(derivedId(yearId, QStringLiteral("grading period ") + period.name));
+            tables.add(QStringLiteral("academicSessions.csv"),
+                       {{"sourcedId", periodIds.last()},
+                        {"title", period.name},
+                        {"type", QStringLiteral("gradingPeriod")},
+                        {"startDate", dateText(period.first)},
+                        {"endDate", dateText(period.last)},
+                        {"parentSourcedId", yearId},
+                        {"schoolYear", schoolYear}});
+        }
+    }
     tables.add(QStringLiteral("courses.csv"),
                {{"sourcedId", courseId}, {"title", className}, {"orgSourcedId", schoolId}});
     tables.add(QStringLiteral("classes.csv"), {{"sourcedId", classId},
@@ -226,15 +263,23 @@ Exported build(const QString& classPath, const QString& className,
             continue;
         }
         lineItemOf[i] = ids.idOf(OneRosterIds::Kind::Description, description);
+        // Work without dates has the term's span, which the binding requires.
+        const WorkDates::Dates dates = gathered.dates().value(description);
+        const QDate assigned = dates.assigned.isValid() ? dates.assigned
+                               : dates.due.isValid()    ? qMin(dates.due, settings.termStart)
+                                                        : settings.termStart;
+        const QDate due = dates.due.isValid()        ? dates.due
+                          : dates.assigned.isValid() ? qMax(dates.assigned, settings.termEnd)
+                                                     : settings.termEnd;
         tables.add(QStringLiteral("lineItems.csv"),
                    {{"sourcedId", lineItemOf[i]},
                     {"title", description},
-                    // The grade book keeps no dates of work: the term's span stands for them.
-                    {"assignDate", dateText(settings.termStart)},
-                    {"dueDate", dateText(settings.termEnd)},
+                    {"assignDate", dateText(assigned)},
+                    {"dueDate", dateText(due)},
                     {"classSourcedId", classId},
                     {"categorySourcedId", ids.idOf(OneRosterIds::Kind::Category, categoryOf[i])},
-                    {"gradingPeriodSourcedId", termId},
+                    {"gradingPeriodSourcedId",
+                     periodIds.isEmpty() ? termId : periodIds[gathered.assignment().periodOf[i]]},
                     {"resultValueMin", QStringLiteral("0")},
                     {"resultValueMax", Formats::plainNumber(*points)}});
     }

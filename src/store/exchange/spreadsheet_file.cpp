@@ -1,50 +1,27 @@
 #include "spreadsheet_file.h"
 
-#include "formats.h"
+#include "recent_texts.h"
+#include "spreadsheet_refusal.h"
+#include "spreadsheet_text.h"
 #include "store_error.h"
-#include "text_codec.h"
+#include "workbook_parts.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMap>
-#include <QStringDecoder>
-#include <QXmlStreamReader>
 #include <algorithm>
 #include <optional>
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
 
 namespace {
 [[noreturn]] void unreadable(const QString& why) {
-    throw StoreError(InvalidValue, why);
-}
-
-bool isLineEnd(QChar c) {
-    return c == u'\r' || c == u'\n';
+    SpreadsheetRefusal::unreadable(why);
 }
 
 bool hasText(const QStringList& row) {
     return std::any_of(row.begin(), row.end(),
                        [](const QString& field) { return !field.isEmpty(); });
-}
-
-SpreadsheetFile::Table textTable(const QByteArray& bytes) {
-    const QString text = SpreadsheetFile::decode(bytes);
-    const QChar separator = SpreadsheetFile::separatorOf(text);
-    SpreadsheetFile::Table table;
-    table.decimalComma = separator == u';';
-    for (QStringList& row : SpreadsheetFile::parseDelimited(text, {.separator = separator})) {
-        if (!hasText(row))
-            continue;
-        // The program's own exports guard the texts that begin as formulas do.
-        for (QString& field : row)
-            field = Formats::csvFieldRead(field);
-        table.rows.append(std::move(row));
-    }
-    return table;
 }
 
 // --- .xlsx workbooks (SpreadsheetML): a zip of XML parts.
@@ -55,94 +32,6 @@ constexpr int columnLimit = 16384;
 [[noreturn]] void pastLastColumn() {
     unreadable(QStringLiteral("The workbook is damaged: a cell of its first sheet lies past the "
                               "last column, XFD."));
-}
-
-// The parts of a workbook, unpacked one at a time from the bytes in memory.
-class Workbook {
-public:
-    explicit Workbook(const QByteArray& bytes) : m_zip(&m_buffer) {
-        m_buffer.setData(bytes);
-        if (!m_zip.open(QuaZip::mdUnzip))
-            unreadable(QStringLiteral("The file looks like an .xlsx workbook, but it is damaged: "
-                                      "its zip cannot be opened."));
-    }
-
-    // The part's bytes, or nothing when the workbook has no such part. Part names are compared
-    // without regard to capitals, as the format asks.
-    std::optional<QByteArray> part(const QString& name) {
-        if (!m_zip.setCurrentFile(name, QuaZip::csInsensitive)) {
-            if (m_zip.getZipError() != UNZ_OK)
-                damagedPart(name);
-            return std::nullopt;
-        }
-        QuaZipFile file(&m_zip);
-        if (!file.open(QIODevice::ReadOnly))
-            damagedPart(name);
-        // Unpacked a piece at a time, so that a small file that unpacks to gigabytes is refused
-        // before it takes them.
-        QByteArray bytes;
-        char piece[64 * 1024];
-        for (qint64 got; (got = file.read(piece, sizeof piece)) != 0;) {
-            if (got < 0)
-                damagedPart(name);
-            if (bytes.size() + got > SpreadsheetFile::Limits::partBytes)
-                unreadable(QStringLiteral("The workbook is too large for a grade book: its part "
-                                          "%1 unpacks to more than %2 MB.")
-                               .arg(name)
-                               .arg(SpreadsheetFile::Limits::partBytes / (1024 * 1024)));
-            bytes.append(piece, got);
-        }
-        const bool readWhole = file.getZipError() == UNZ_OK;
-        // Closing checks the part's checksum.
-        file.close();
-        if (!readWhole || file.getZipError() != UNZ_OK)
-            damagedPart(name);
-        return bytes;
-    }
-
-private:
-    [[noreturn]] static void damagedPart(const QString& name) {
-        unreadable(
-            QStringLiteral("The workbook is damaged: its part %1 cannot be unpacked.").arg(name));
-    }
-
-    QBuffer m_buffer;
-    QuaZip m_zip;
-};
-
-// A part's XML, refused when its elements nest deeper than any workbook's do: the reader keeps
-// every element that is open, and a small file can open millions. Its readNext() and
-// readElementText() stand in for the reader's own and count the depth.
-class PartXml : public QXmlStreamReader {
-public:
-    PartXml(const QByteArray& xml, const QString& part) : QXmlStreamReader(xml), m_part(part) {}
-    TokenType readNext() {
-        const TokenType token = QXmlStreamReader::readNext();
-        if (token == StartElement && ++m_depth > SpreadsheetFile::Limits::xmlDepth)
-            unreadable(QStringLiteral("The workbook is damaged: its part %1 nests its elements "
-                                      "more than %2 deep.")
-                           .arg(m_part)
-                           .arg(SpreadsheetFile::Limits::xmlDepth));
-        if (token == EndElement)
-            --m_depth;
-        return token;
-    }
-    QString readElementText() {
-        --m_depth;
-        return QXmlStreamReader::readElementText();
-    }
-
-private:
-    QString m_part;
-    int m_depth = 0;
-};
-
-void checkXml(const QXmlStreamReader& xml, const QString& part) {
-    if (xml.hasError())
-        unreadable(QStringLiteral("The workbook is damaged: its part %1 cannot be read (%2, line "
-                                  "%3).")
-                       .arg(part, xml.errorString())
-                       .arg(xml.lineNumber()));
 }
 
 bool isHexDigit(QChar c) {
@@ -195,8 +84,7 @@ QString richText(PartXml& xml) {
 }
 
 // The r:id of the first sheet in the workbook's tab order.
-QString firstSheetId(const QByteArray& workbookXml, const QString& part) {
-    PartXml xml(workbookXml, part);
+QString firstSheetId(PartXml& xml) {
     bool inSheets = false;
     while (!xml.atEnd()) {
         xml.readNext();
@@ -215,7 +103,6 @@ QString firstSheetId(const QByteArray& workbookXml, const QString& part) {
                                       "its part."));
         }
     }
-    checkXml(xml, part);
     unreadable(QStringLiteral("The workbook has no sheet."));
 }
 
@@ -225,9 +112,8 @@ struct Relationship {
     QString target;
 };
 
-QList<Relationship> relationships(const QByteArray& relsXml, const QString& part) {
+QList<Relationship> relationships(PartXml& xml) {
     QList<Relationship> found;
-    PartXml xml(relsXml, part);
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement() && xml.name() == u"Relationship") {
@@ -240,7 +126,6 @@ QList<Relationship> relationships(const QByteArray& relsXml, const QString& part
                           attributes.value(QStringLiteral("Target")).toString()});
         }
     }
-    checkXml(xml, part);
     return found;
 }
 
@@ -252,9 +137,8 @@ QString partName(const QString& target) {
     return QDir::cleanPath(QStringLiteral("xl/") + target);
 }
 
-QStringList sharedStrings(const QByteArray& sharedXml, const QString& part) {
+QStringList sharedStrings(PartXml& xml) {
     QStringList strings;
-    PartXml xml(sharedXml, part);
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement() && xml.name() == u"si") {
@@ -266,30 +150,15 @@ QStringList sharedStrings(const QByteArray& sharedXml, const QString& part) {
             strings.append(richText(xml));
         }
     }
-    checkXml(xml, part);
     return strings;
-}
-
-[[noreturn]] void tooManyRows() {
-    unreadable(QStringLiteral("The spreadsheet has more than %1 rows, more than a grade book "
-                              "reads.")
-                   .arg(QLocale(QLocale::English).toString(SpreadsheetFile::Limits::rows)));
 }
 
 // A cell a grade book can hold: within its columns, and no longer than a spreadsheet's own cells.
 void checkCell(const QString& text, qint64 row, int column) {
     if (column >= SpreadsheetFile::Limits::columns)
-        unreadable(QStringLiteral("The spreadsheet has a value in column %1 of row %2, past the "
-                                  "%3 columns a grade book reads.")
-                       .arg(column + 1)
-                       .arg(row)
-                       .arg(QLocale(QLocale::English).toString(SpreadsheetFile::Limits::columns)));
+        SpreadsheetRefusal::pastLastColumn(column + 1, row);
     if (text.size() > SpreadsheetFile::Limits::cellCharacters)
-        unreadable(
-            QStringLiteral("The spreadsheet has a cell of more than %1 characters in row "
-                           "%2, more than a spreadsheet's cell holds.")
-                .arg(QLocale(QLocale::English).toString(SpreadsheetFile::Limits::cellCharacters))
-                .arg(row));
+        SpreadsheetRefusal::cellTooLong(row);
 }
 
 // The column of a cell reference ("B3": 1), or -1 when it names none.
@@ -308,7 +177,7 @@ int columnOf(QStringView reference) {
 
 // A cell's text, the reader at its <c>: nothing for a cell that holds no value (one that is only
 // formatted).
-std::optional<QString> cellText(PartXml& xml, const QStringList& shared) {
+std::optional<QString> cellText(PartXml& xml, const QStringList& shared, RecentTexts& recent) {
     const QString type = xml.attributes().value(QStringLiteral("t")).toString();
     std::optional<QString> value;
     std::optional<QString> inlineText;
@@ -328,7 +197,7 @@ std::optional<QString> cellText(PartXml& xml, const QStringList& shared) {
         }
     }
     if (type == u"inlineStr")
-        return inlineText ? inlineText : value;
+        return recent.shared(inlineText ? *inlineText : value.value_or(QString()));
     if (!value)
         return std::nullopt;
     if (type == u"s") {
@@ -350,20 +219,19 @@ std::optional<QString> cellText(PartXml& xml, const QStringList& shared) {
         bool isNumber = false;
         const double number = value->toDouble(&isNumber);
         if (isNumber)
-            return QString::number(number, 'g', QLocale::FloatingPointShortest);
+            return recent.shared(QString::number(number, 'g', QLocale::FloatingPointShortest));
     }
     // Formula results (str), errors (e) and dates written as text (d) stand as they are.
-    return value;
+    return recent.shared(*value);
 }
 
-QList<QStringList> sheetRows(const QByteArray& sheetXml, const QString& part,
-                             const QStringList& shared) {
+QList<QStringList> sheetRows(PartXml& xml, const QStringList& shared) {
     // Rows by their number: a sheet lists them in order, but one listed twice or out of order
     // still has its cells where the sheet puts them. A row is made for its first cell with a
     // value, so that rows without any cost nothing.
     QMap<qint64, QStringList> rows;
     qint64 cells = 0;
-    PartXml xml(sheetXml, part);
+    RecentTexts recent;
     qint64 rowNumber = 0;
     bool inRow = false;
     int nextColumn = 0;
@@ -377,31 +245,30 @@ QList<QStringList> sheetRows(const QByteArray& sheetXml, const QString& part,
             nextColumn = 0;
         } else if (xml.isEndElement() && xml.name() == u"row") {
             inRow = false;
+            // A row grows a cell at a time; the room it grew beyond its cells is given back.
+            if (const auto row = rows.find(rowNumber); row != rows.end())
+                row->squeeze();
         } else if (inRow && xml.isStartElement() && xml.name() == u"c") {
             const int referenced = columnOf(xml.attributes().value(QStringLiteral("r")));
             const int column = referenced >= 0 ? referenced : nextColumn;
             if (column >= columnLimit)
                 pastLastColumn();
             nextColumn = column + 1;
-            if (std::optional<QString> text = cellText(xml, shared)) {
+            if (std::optional<QString> text = cellText(xml, shared, recent)) {
                 checkCell(*text, rowNumber, column);
                 QStringList& row = rows[rowNumber];
                 if (rows.size() > SpreadsheetFile::Limits::rows)
-                    tooManyRows();
+                    SpreadsheetRefusal::tooManyRows();
                 if (row.size() <= column) {
                     cells += column + 1 - row.size();
                     if (cells > SpreadsheetFile::Limits::cells)
-                        unreadable(QStringLiteral("The spreadsheet has more than %1 cells, more "
-                                                  "than a grade book reads.")
-                                       .arg(QLocale(QLocale::English)
-                                                .toString(SpreadsheetFile::Limits::cells)));
+                        SpreadsheetRefusal::tooManyCells();
                     row.resize(column + 1);
                 }
                 row[column] = std::move(*text);
             }
         }
     }
-    checkXml(xml, part);
     QList<QStringList> table;
     for (QStringList& fields : rows) {
         if (hasText(fields))
@@ -411,38 +278,39 @@ QList<QStringList> sheetRows(const QByteArray& sheetXml, const QString& part,
 }
 
 SpreadsheetFile::Table workbookTable(const QByteArray& bytes) {
-    Workbook workbook(bytes);
+    WorkbookParts workbook(bytes);
     const QString workbookPart = QStringLiteral("xl/workbook.xml");
-    const std::optional<QByteArray> workbookXml = workbook.part(workbookPart);
-    if (!workbookXml)
+    QString sheetId;
+    if (!workbook.read(workbookPart, [&](PartXml& xml) { sheetId = firstSheetId(xml); }))
         unreadable(QStringLiteral("The file is a zip, but not an .xlsx workbook: it holds no "
                                   "%1. Save it from the spreadsheet program as an .xlsx workbook "
                                   "or as CSV.")
                        .arg(workbookPart));
-    const QString sheetId = firstSheetId(*workbookXml, workbookPart);
 
     const QString relsPart = QStringLiteral("xl/_rels/workbook.xml.rels");
-    const std::optional<QByteArray> relsXml = workbook.part(relsPart);
-    if (!relsXml)
+    QList<Relationship> links;
+    if (!workbook.read(relsPart, [&](PartXml& xml) { links = relationships(xml); }))
         unreadable(QStringLiteral("The workbook is damaged: it has no %1.").arg(relsPart));
     QString sheetPart;
     QString sharedPart = QStringLiteral("xl/sharedStrings.xml");
-    for (const Relationship& link : relationships(*relsXml, relsPart)) {
+    for (const Relationship& link : links) {
         if (link.id == sheetId)
             sheetPart = partName(link.target);
         else if (link.type.endsWith(QStringLiteral("/sharedStrings")))
             sharedPart = partName(link.target);
     }
-    const std::optional<QByteArray> sheetXml =
-        sheetPart.isEmpty() ? std::nullopt : workbook.part(sheetPart);
-    if (!sheetXml)
+    const auto sheetMissing = [] {
         unreadable(QStringLiteral("The workbook is damaged: its first sheet is missing."));
+    };
+    if (sheetPart.isEmpty() || !workbook.has(sheetPart))
+        sheetMissing();
 
+    // The shared texts first, which the sheet's cells name as they come.
     QStringList shared;
-    if (const std::optional<QByteArray> sharedXml = workbook.part(sharedPart))
-        shared = sharedStrings(*sharedXml, sharedPart);
+    workbook.read(sharedPart, [&](PartXml& xml) { shared = sharedStrings(xml); });
     SpreadsheetFile::Table table;
-    table.rows = sheetRows(*sheetXml, sheetPart, shared);
+    if (!workbook.read(sheetPart, [&](PartXml& xml) { table.rows = sheetRows(xml, shared); }))
+        sheetMissing();
     return table;
 }
 } // namespace
@@ -453,98 +321,8 @@ bool isZip(QByteArrayView bytes) {
     return bytes.startsWith("PK\x03\x04") || bytes.startsWith("PK\x05\x06");
 }
 
-QString decode(const QByteArray& bytes) {
-    const bool littleEndian = bytes.startsWith("\xFF\xFE");
-    if (littleEndian || bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder utf16(littleEndian ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
-        return utf16.decode(QByteArrayView(bytes).sliced(2));
-    }
-    return TextCodec::decodeFile(bytes);
-}
-
-QChar separatorOf(const QString& text) {
-    qsizetype i = 0;
-    while (i < text.size() && isLineEnd(text[i]))
-        ++i;
-    // Comma first, so that it wins a tie.
-    const QChar separators[] = {u',', u';', u'\t'};
-    qsizetype counts[] = {0, 0, 0};
-    bool quoted = false;
-    for (; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'"') {
-            quoted = !quoted;
-        } else if (!quoted && isLineEnd(c)) {
-            break;
-        } else if (!quoted) {
-            for (int s = 0; s < 3; ++s) {
-                if (c == separators[s])
-                    ++counts[s];
-            }
-        }
-    }
-    int most = 0;
-    for (int s = 1; s < 3; ++s) {
-        if (counts[s] > counts[most])
-            most = s;
-    }
-    return separators[most];
-}
-
-QList<QStringList> parseDelimited(const QString& text, const Delimiting& delimiting) {
-    QList<QStringList> rows;
-    QStringList row;
-    QString field;
-    bool quoted = false;
-    bool fieldStarted = false;
-    bool rowHasContent = false;
-    const auto endField = [&] {
-        row.append(field);
-        field.clear();
-        fieldStarted = false;
-    };
-    const auto endRow = [&] {
-        endField();
-        if (delimiting.emptyLineIsRow || rowHasContent || row.size() > 1 || !row.first().isEmpty())
-            rows.append(row);
-        row.clear();
-        rowHasContent = false;
-    };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == u'"') {
-                if (i + 1 < text.size() && text[i + 1] == u'"') {
-                    field += c;
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                field += c;
-            }
-        } else if (c == u'"' && !(delimiting.quoteOnlyAtFieldStart && fieldStarted)) {
-            quoted = true;
-            fieldStarted = true;
-            rowHasContent = true;
-        } else if (c == delimiting.separator) {
-            endField();
-        } else if (isLineEnd(c)) {
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-            endRow();
-        } else {
-            field += c;
-            fieldStarted = true;
-        }
-    }
-    if (!field.isEmpty() || !row.isEmpty() || rowHasContent)
-        endRow();
-    return rows;
-}
-
 Table fromBytes(const QByteArray& bytes) {
-    return isZip(bytes) ? workbookTable(bytes) : textTable(bytes);
+    return isZip(bytes) ? workbookTable(bytes) : SpreadsheetText::table(bytes);
 }
 
 Table read(const QString& hostPath, const QString& shownPath) {
@@ -554,13 +332,19 @@ Table read(const QString& hostPath, const QString& shownPath) {
     if (!QFileInfo(hostPath).isFile() || !file.open(QIODevice::ReadOnly))
         throw StoreError(QFileInfo::exists(hostPath) ? PathFileAccess : FileNotFound,
                          QStringLiteral("The file \"%1\" could not be read.").arg(shownPath));
-    const QByteArray bytes = file.readAll();
+    // A text file larger than any a grade book reads is refused by its size, before it is read.
+    const bool text = !isZip(file.peek(4));
+    const qint64 size = file.size();
+    const bool tooLarge = text && size > Limits::textBytes;
+    const QByteArray bytes = tooLarge ? QByteArray() : file.readAll();
     const bool readWhole = file.error() == QFileDevice::NoError;
     file.close();
     if (!readWhole)
         throw StoreError(PathFileAccess,
                          QStringLiteral("The file \"%1\" could not be read.").arg(shownPath));
     try {
+        if (tooLarge)
+            SpreadsheetRefusal::textTooLarge(size);
         return fromBytes(bytes);
     } catch (const StoreError& error) {
         throw StoreError(

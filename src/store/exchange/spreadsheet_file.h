@@ -25,6 +25,9 @@ inline constexpr qint64 cells = 5'000'000;
 inline constexpr int cellCharacters = 32'767;
 // How deep a workbook's XML elements nest; a sheet needs five.
 inline constexpr int xmlDepth = 64;
+// A text file, checked before it is read: the largest table the limits above let through, at a
+// dozen characters a cell, as the workbook's part.
+inline constexpr qint64 textBytes = 64 * 1024 * 1024;
 } // namespace Limits
 
 struct Table {

@@ -108,7 +108,14 @@ void tidy() {
     for (const QString& folder : {Paths::dataFolder(), Paths::localBackupData()})
         FolderCopy::recoverInterrupted(folder);
     try {
-        removeScratchFiles(FileOps::hostPath(Paths::dataFolder()));
+        const QString dataFolder = FileOps::hostPath(Paths::dataFolder());
+        removeScratchFiles(dataFolder);
+        // The plan of a step (StepPlan) is written beside the data folder, with the lock.
+        const QString besideData = dataFolder.left(dataFolder.lastIndexOf(QLatin1Char('/')));
+        QStringList scratch;
+        HostFiles::listScratch(besideData, scratch);
+        for (const QString& name : std::as_const(scratch))
+            HostFiles::removeTree(besideData + QLatin1Char('/') + name);
     } catch (const StoreError&) {
     }
 }

@@ -240,6 +240,16 @@ void deleteFiles(const QString& logicalPattern) {
         HostFiles::removeFile(folder + QLatin1Char('/') + name, name);
 }
 
+void putContents(const QString& logicalPath, const std::optional<QByteArray>& contents) {
+    const QString host = hostPath(logicalPath);
+    if (!contents) {
+        if (HostFiles::kindOf(host) != Kind::Missing)
+            HostFiles::removeFile(host, logicalPath);
+        return;
+    }
+    HostFiles::writeFile(host, logicalPath, *contents);
+}
+
 void rename(const QString& fromLogical, const QString& toLogical) {
     const QString from = hostPath(fromLogical);
     const QString to = hostPath(toLogical);

@@ -42,6 +42,9 @@ void removeFolder(const QString& logicalPath);
 // "*" match every file). Throws FileNotFound when none matches, PathNotFound when the folder
 // is missing, PathFileAccess when a matched file cannot be deleted.
 void deleteFiles(const QString& logicalPattern);
+// Writes a file whole and atomically, or removes it for nothing (where no file stood). Throws
+// StoreError when it cannot; the file is then as it was.
+void putContents(const QString& logicalPath, const std::optional<QByteArray>& contents);
 // Gives a file a new full path. Throws FileNotFound when the source is missing,
 // FileAlreadyExists when the target exists.
 void rename(const QString& fromLogical, const QString& toLogical);

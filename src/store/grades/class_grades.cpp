@@ -16,6 +16,21 @@ Class::Class(const QString& classPath)
     CellComments::Loaded comments = CellComments::read(classPath);
     m_comments = std::move(comments.comments);
     m_commentsFailure = std::move(comments.failure);
+    SchoolYear::Loaded year = SchoolYear::load();
+    m_year = std::move(year.year);
+    m_yearFailure = std::move(year.failure);
+    if (!m_year || m_year->periods.isEmpty())
+        return;
+    WorkDates::Loaded dates = WorkDates::load(classPath);
+    m_dates = std::move(dates.dates);
+    m_datesFailure = std::move(dates.failure);
+    m_assignment = GradingPeriods::assign(*m_year, m_dates, m_columns.descriptions());
+    QList<std::optional<double>> weights;
+    for (const SchoolYear::Period& period : std::as_const(m_year->periods))
+        weights.append(period.weight);
+    // A class without a policy has its periods' grades in points.
+    m_periods.emplace(m_policy.value_or(GradingPolicy::Policy()), m_columns.descriptions(),
+                      m_assignment, weights);
 }
 
 QString Class::comment(const QString& student, int column) const {
@@ -73,16 +88,24 @@ void Class::takeGrades(Student& student, GradeBook::StudentGrades&& grades) cons
 void Class::workOut(Student& student) const {
     student.result = {};
     student.marks.clear();
-    if (!m_computation || !student.open())
+    student.periods.clear();
+    student.final = {};
+    if ((!m_computation && !m_periods) || !student.open())
         return;
-    const QHash<QString, GradingPolicy::Mark> marks = m_policy->marks.value(student.name);
+    const QHash<QString, GradingPolicy::Mark> marks =
+        m_policy ? m_policy->marks.value(student.name) : QHash<QString, GradingPolicy::Mark>();
     const QList<GradingPolicy::Cell> counted = m_columns.countedCells(student.cells, marks);
     if (!marks.isEmpty()) {
         student.marks.reserve(m_columns.count());
         for (const GradingPolicy::Cell& cell : counted)
             student.marks.append(cell.mark);
     }
-    student.result = m_computation->of(counted);
+    if (m_computation)
+        student.result = m_computation->of(counted);
+    if (m_periods) {
+        student.periods = m_periods->periodResults(counted);
+        student.final = m_periods->finalOf(student.periods);
+    }
 }
 
 void Class::setMark(const QString& student, int column, GradingPolicy::Mark mark) {

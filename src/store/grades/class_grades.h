@@ -2,6 +2,7 @@
 
 #include "cell_comments.h"
 #include "grade_book.h"
+#include "grading_periods.h"
 #include "grading_policy.h"
 #include "names.h"
 #include "store_error.h"
@@ -36,6 +37,10 @@ struct Student {
     QList<GradingPolicy::Mark> marks;
     // What the grading policy makes of the grades; empty without a policy.
     GradingPolicy::Result result;
+    // With a school year of grading periods: what the policy (or, without one, the points)
+    // makes of each period's work alone, and the final grade made of them; empty without.
+    QList<GradingPolicy::Result> periods;
+    GradingPeriods::Final final;
 
     bool open() const { return problem.isEmpty(); }
     // The mark of a master description's cell, counted from 0.
@@ -70,6 +75,16 @@ public:
     const std::optional<StoreError>& policyFailure() const { return m_policyFailure; }
     const CellComments::Comments& comments() const { return m_comments; }
     const std::optional<StoreError>& commentsFailure() const { return m_commentsFailure; }
+    // The data folder's school year, and the dates of the class's work, with why either could
+    // not be read; a class reads as one without them then.
+    const std::optional<SchoolYear::Year>& year() const { return m_year; }
+    const std::optional<StoreError>& yearFailure() const { return m_yearFailure; }
+    const WorkDates::ByDescription& dates() const { return m_dates; }
+    const std::optional<StoreError>& datesFailure() const { return m_datesFailure; }
+    // The period of each master description and the grades by period; empty without a school
+    // year of periods.
+    const GradingPeriods::Assignment& assignment() const { return m_assignment; }
+    const std::optional<GradingPeriods::Computation>& periods() const { return m_periods; }
     // The points possible in the width the sheet and the student grades window count them.
     std::optional<qint32> totalPossible() const {
         return m_master.totalIn(GradeBook::TotalWidth::Sheet);
@@ -112,6 +127,12 @@ private:
     std::optional<StoreError> m_policyFailure;
     CellComments::Comments m_comments;
     std::optional<StoreError> m_commentsFailure;
+    std::optional<SchoolYear::Year> m_year;
+    std::optional<StoreError> m_yearFailure;
+    WorkDates::ByDescription m_dates;
+    std::optional<StoreError> m_datesFailure;
+    GradingPeriods::Assignment m_assignment;
+    std::optional<GradingPeriods::Computation> m_periods;
 };
 
 } // namespace ClassGrades

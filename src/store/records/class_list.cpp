@@ -2,8 +2,10 @@
 
 #include "drives.h"
 #include "file_ops.h"
+#include "one_roster_ids.h"
 #include "record_files.h"
 #include "record_reader.h"
+#include "school_year.h"
 #include "store_error.h"
 
 namespace ClassList {
@@ -23,6 +25,23 @@ void add(const QString& name) {
 
 bool remove(const QString& name) {
     return exists() && RecordFiles::removeRecords(Paths::classesFile(), name, {ValueKind::Text});
+}
+
+QStringList dataFolderFiles() {
+    const qsizetype folder = Paths::dataRoot().size();
+    return {Paths::classesFile().mid(folder), Paths::calendarFile().mid(folder),
+            SchoolYear::fileName(), OneRosterSettings::fileName()};
+}
+
+QString problemWithFolderName(const QString& className) {
+    const QString name = className.trimmed();
+    for (const QString& file : dataFolderFiles()) {
+        if (name.compare(file, Qt::CaseInsensitive) == 0)
+            return QStringLiteral("\"%1\" is the name of a file Tallivox keeps in the data "
+                                  "folder. Please choose another name for the class.")
+                .arg(file);
+    }
+    return {};
 }
 
 QString incompleteReadMessage(const StoreError& error) {

@@ -4,8 +4,6 @@
 #include <QRegularExpression>
 
 namespace Formats {
-namespace {
-// The locale's short date form with a four-digit year.
 QString shortDateFormat() {
     QString format = QLocale().dateFormat(QLocale::ShortFormat);
     // Widen a two-digit year; a format that already has four y's stays as it is.
@@ -13,7 +11,6 @@ QString shortDateFormat() {
         format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
     return format;
 }
-} // namespace
 
 QString shortDate(const QDate& date) {
     return QLocale().toString(date, shortDateFormat());

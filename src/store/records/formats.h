@@ -9,6 +9,8 @@
 namespace Formats {
 // The locale's short date with a four-digit year (en_US: 6/24/2005).
 QString shortDate(const QDate& date);
+// Its form, for a date field that shows and reads it (en_US: M/d/yyyy).
+QString shortDateFormat();
 // A whole date typed as the short date shows it, or in its order of day, month and year with
 // numbers (en_US: 1/20/2005 or 01/20/2005): day and month of one or two digits, a four-digit
 // year, one separator between them. Anything else, and a day that does not exist (2/30/2005),

@@ -12,41 +12,15 @@
 namespace {
 const QString kNotText = QStringLiteral("it holds a number or a date where a text belongs");
 
-// Takes the values of a file's records one field at a time.
-class Fields {
-public:
-    Fields(RecordReader& reader, const SideFile& file) : m_reader(reader), m_file(file) {}
-    Value next() {
-        if (m_reader.atEnd())
-            throw m_file.damaged(QStringLiteral("its last record is cut short"));
-        return m_reader.readGeneral();
-    }
-    QString text() {
-        const Value value = next();
-        if (!value.isText())
-            throw m_file.damaged(kNotText);
-        return value.textRef();
-    }
-    QDate date() {
-        const Value value = next();
-        if (!value.isDate() || !value.date().isValid())
-            throw m_file.damaged(QStringLiteral("it holds no date where one belongs"));
-        return value.date();
-    }
-    // An identifier as this program makes them, and nothing around it: the other system is
-    // given it as it stands.
-    QString id() {
-        const QString text = this->text();
-        const QUuid id = QUuid::fromString(text);
-        if (id.isNull() || id.toString(QUuid::WithoutBraces) != text)
-            throw m_file.damaged(QStringLiteral("\"%1\" is no identifier").arg(text));
-        return text;
-    }
-
-private:
-    RecordReader& m_reader;
-    const SideFile& m_file;
-};
+// An identifier as this program makes them, and nothing around it: the other system is given it
+// as it stands.
+QString idField(SideFile::Fields& field, const SideFile& file) {
+    const QString text = field.text();
+    const QUuid id = QUuid::fromString(text);
+    if (id.isNull() || id.toString(QUuid::WithoutBraces) != text)
+        throw file.damaged(QStringLiteral("\"%1\" is no identifier").arg(text));
+    return text;
+}
 
 QString newId() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -125,7 +99,7 @@ Ids Ids::fromBytes(const QByteArray& bytes) {
 }
 
 Ids Ids::fromRecords(RecordReader& reader) {
-    Fields field(reader, kFile);
+    SideFile::Fields field(reader, kFile);
     static const QHash<QString, Kind> kinds = {{kClass, Kind::Class},
                                                {kCourse, Kind::Course},
                                                {kStudent, Kind::Student},
@@ -139,7 +113,7 @@ Ids Ids::fromRecords(RecordReader& reader) {
         if (known == kinds.cend())
             throw kFile.damaged(QStringLiteral("a record of the kind \"%1\" is unknown").arg(kind));
         const QString key = field.text();
-        const QString id = field.id();
+        const QString id = idField(field, kFile);
         // Two things of one identifier would be one thing to the other system.
         if (seen.contains(id))
             throw kFile.damaged(QStringLiteral("the identifier %1 is given twice").arg(id));
@@ -200,7 +174,7 @@ const SideFile kFile(QStringLiteral("Tallivox OneRoster settings"), {.current = 
                                                 kNotText));
 
 Settings readSettings(RecordReader& reader) {
-    Fields field(reader, kFile);
+    SideFile::Fields field(reader, kFile);
     Settings settings;
     bool school = false;
     bool term = false;
@@ -208,13 +182,13 @@ Settings readSettings(RecordReader& reader) {
         const QString kind = field.text();
         if (kind == kSchool) {
             settings.schoolName = field.text();
-            settings.schoolId = field.id();
+            settings.schoolId = idField(field, kFile);
             school = true;
         } else if (kind == kTerm) {
             settings.termName = field.text();
             settings.termStart = field.date();
             settings.termEnd = field.date();
-            settings.termId = field.id();
+            settings.termId = idField(field, kFile);
             term = true;
         } else {
             throw kFile.damaged(QStringLiteral("a record of the kind \"%1\" is unknown").arg(kind));

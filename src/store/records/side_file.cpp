@@ -135,3 +135,48 @@ QByteArray SideFile::encode(const Records& records) const {
 void SideFile::write(const QString& logicalPath, const Records& records) const {
     RecordFiles::writeAll(logicalPath, framed(records));
 }
+
+Value SideFile::Fields::next() {
+    if (m_reader.atEnd())
+        throw m_file.damaged(QStringLiteral("its last record is cut short"));
+    return m_reader.readGeneral();
+}
+
+QString SideFile::Fields::text() {
+    Value value = next();
+    if (!value.isText())
+        throw m_file.damaged(m_file.m_messages.headingNotText);
+    return std::move(value).toText();
+}
+
+QDate SideFile::Fields::date() {
+    const Value value = next();
+    if (!value.isDate() || !value.date().isValid())
+        throw m_file.damaged(QStringLiteral("it holds no date where one belongs"));
+    return value.date();
+}
+
+double SideFile::Fields::number() {
+    const Value value = next();
+    if (!value.isNumber())
+        throw m_file.damaged(QStringLiteral("it holds no number where one belongs"));
+    return value.number();
+}
+
+std::optional<QDate> SideFile::Fields::optionalDate() {
+    const Value value = next();
+    if (value.isText() && value.textRef().isEmpty())
+        return std::nullopt;
+    if (!value.isDate() || !value.date().isValid())
+        throw m_file.damaged(QStringLiteral("it holds no date where one belongs"));
+    return value.date();
+}
+
+std::optional<double> SideFile::Fields::optionalNumber() {
+    const Value value = next();
+    if (value.isText() && value.textRef().isEmpty())
+        return std::nullopt;
+    if (!value.isNumber())
+        throw m_file.damaged(QStringLiteral("it holds no number where one belongs"));
+    return value.number();
+}

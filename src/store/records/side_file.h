@@ -101,6 +101,26 @@ public:
             write(logicalPath, *records);
     }
 
+    // Takes the values of a file's records one field at a time, each of the kind the owner
+    // expects there; a value of another kind, or none, makes the file damaged.
+    class Fields {
+    public:
+        Fields(RecordReader& reader, const SideFile& file) : m_reader(reader), m_file(file) {}
+        bool atEnd() const { return m_reader.atEnd(); }
+        Value next();
+        QString text();
+        QDate date();
+        double number();
+        // A date, or an empty text where there is none.
+        std::optional<QDate> optionalDate();
+        // A number, or an empty text where there is none.
+        std::optional<double> optionalNumber();
+
+    private:
+        RecordReader& m_reader;
+        const SideFile& m_file;
+    };
+
     // The bytes of a file of these records after the first.
     QByteArray encode(const Records& records) const;
     // Replaces the file with one of these records after the first, whole and atomically.

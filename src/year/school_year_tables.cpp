@@ -1,0 +1,225 @@
+#include "school_year_tables.h"
+
+#include "formats.h"
+#include "numbers.h"
+
+#include <QDateEdit>
+#include <QHeaderView>
+
+namespace {
+QString weightText(const std::optional<double>& weight) {
+    return weight ? QString::number(*weight, 'g', QLocale::FloatingPointShortest) : QString();
+}
+
+QString closedText(bool closed) {
+    return closed ? QStringLiteral("Yes") : QStringLiteral("No");
+}
+
+// "Period 2 (Q2)": as the teacher finds the row.
+QString periodRow(int row, const QString& name) {
+    const QString numbered = QStringLiteral("Period %1").arg(row + 1);
+    return name.trimmed().isEmpty() ? numbered
+                                    : QStringLiteral("%1 (%2)").arg(numbered, name.trimmed());
+}
+} // namespace
+
+QWidget* NamedEditorDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                           const QModelIndex& index) const {
+    return named(QStyledItemDelegate::createEditor(parent, option, index), index);
+}
+
+QWidget* NamedEditorDelegate::named(QWidget* editor, const QModelIndex& index) {
+    if (editor)
+        editor->setAccessibleName(
+            index.model()->headerData(index.column(), Qt::Horizontal).toString());
+    return editor;
+}
+
+QWidget* DayDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                   const QModelIndex& index) const {
+    auto* edit = new QDateEdit(parent);
+    edit->setCalendarPopup(true);
+    edit->setDisplayFormat(Formats::shortDateFormat());
+    return named(edit, index);
+}
+
+void DayDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    const QDate day = index.data(DayRole).toDate();
+    if (day.isValid())
+        static_cast<QDateEdit*>(editor)->setDate(day);
+}
+
+void DayDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                               const QModelIndex& index) const {
+    const QDate day = static_cast<QDateEdit*>(editor)->date();
+    model->setData(index, day, DayRole);
+    model->setData(index, Formats::shortDate(day), Qt::EditRole);
+}
+
+YearTable::YearTable(const QStringList& headings, QWidget* parent)
+    : QTableWidget(0, int(headings.size()), parent) {
+    setHorizontalHeaderLabels(headings);
+    setTabKeyNavigation(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    verticalHeader()->hide();
+    horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    setItemDelegate(new NamedEditorDelegate(this));
+    setWordWrap(false);
+}
+
+void YearTable::finishEditing() {
+    if (QWidget* editor = indexWidget(currentIndex()); editor && state() == EditingState) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+bool YearTable::removeCurrentRow() {
+    const int row = currentRow();
+    if (row < 0)
+        return false;
+    removeRow(row);
+    return true;
+}
+
+void YearTable::editNewRow(int row) {
+    setFocus();
+    setCurrentCell(row, 0);
+    scrollToItem(item(row, 0));
+    editItem(item(row, 0));
+}
+
+QTableWidgetItem* YearTable::textItem(const QString& text, bool editable) {
+    auto* cell = new QTableWidgetItem(text);
+    if (!editable)
+        cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    return cell;
+}
+
+QTableWidgetItem* YearTable::dateItem(const QDate& date, bool editable) {
+    // Shown, and told to a screen reader, as the locale writes it.
+    auto* cell = new QTableWidgetItem(Formats::shortDate(date));
+    cell->setData(DayDelegate::DayRole, date);
+    if (!editable)
+        cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    return cell;
+}
+
+QString YearTable::textAt(int row, int column) const {
+    const QTableWidgetItem* cell = item(row, column);
+    return cell ? cell->text() : QString();
+}
+
+QDate YearTable::dateAt(int row, int column) const {
+    const QTableWidgetItem* cell = item(row, column);
+    return cell ? cell->data(DayDelegate::DayRole).toDate() : QDate();
+}
+
+PeriodTable::PeriodTable(QWidget* parent)
+    : YearTable({QStringLiteral("Name"), QStringLiteral("First Day"), QStringLiteral("Last Day"),
+                 QStringLiteral("Weight"), QStringLiteral("Closed")},
+                parent) {
+    horizontalHeader()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
+    auto* days = new DayDelegate(this);
+    setItemDelegateForColumn(FirstColumn, days);
+    setItemDelegateForColumn(LastColumn, days);
+}
+
+void PeriodTable::setPeriods(const QList<SchoolYear::Period>& periods) {
+    setRowCount(0);
+    for (const SchoolYear::Period& period : periods)
+        appendPeriod(period);
+}
+
+int PeriodTable::appendPeriod(const SchoolYear::Period& period) {
+    const int row = rowCount();
+    insertRow(row);
+    const bool open = !period.closed;
+    setItem(row, NameColumn, textItem(period.name, open));
+    setItem(row, FirstColumn, dateItem(period.first, open));
+    setItem(row, LastColumn, dateItem(period.last, open));
+    setItem(row, WeightColumn, textItem(weightText(period.weight), true));
+    auto* closed = textItem(closedText(period.closed), false);
+    closed->setData(Qt::UserRole, period.closed);
+    setItem(row, ClosedColumn, closed);
+    return row;
+}
+
+QList<SchoolYear::Period> PeriodTable::periods(QStringList& problems) const {
+    QList<SchoolYear::Period> periods;
+    for (int row = 0; row < rowCount(); ++row) {
+        SchoolYear::Period period;
+        period.name = textAt(row, NameColumn);
+        period.first = dateAt(row, FirstColumn);
+        period.last = dateAt(row, LastColumn);
+        period.closed = isClosed(row);
+        const QString weight = textAt(row, WeightColumn).trimmed();
+        if (!weight.isEmpty()) {
+            bool ok = false;
+            const double number = Numbers::parseNumber(weight, &ok);
+            if (ok)
+                period.weight = number;
+            else
+                problems.append(QStringLiteral("%1: the weight \"%2\" is not a number.")
+                                    .arg(periodRow(row, period.name), weight));
+        }
+        periods.append(period);
+    }
+    return periods;
+}
+
+void PeriodTable::addPeriod(const QDate& today) {
+    QDate latest;
+    for (int row = 0; row < rowCount(); ++row) {
+        const QDate last = dateAt(row, LastColumn);
+        if (last.isValid() && (!latest.isValid() || last > latest))
+            latest = last;
+    }
+    const QDate first = latest.isValid() ? latest.addDays(1) : today;
+    editNewRow(
+        appendPeriod({QString(), first, first.addMonths(2).addDays(-1), std::nullopt, false}));
+}
+
+bool PeriodTable::isClosed(int row) const {
+    const QTableWidgetItem* cell = item(row, ClosedColumn);
+    return cell && cell->data(Qt::UserRole).toBool();
+}
+
+DaysOffTable::DaysOffTable(QWidget* parent)
+    : YearTable({QStringLiteral("First Day"), QStringLiteral("Last Day"), QStringLiteral("Name")},
+                parent) {
+    horizontalHeader()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
+    auto* days = new DayDelegate(this);
+    setItemDelegateForColumn(FirstColumn, days);
+    setItemDelegateForColumn(LastColumn, days);
+}
+
+void DaysOffTable::setDaysOff(const QList<SchoolYear::DaysOff>& daysOff) {
+    setRowCount(0);
+    for (const SchoolYear::DaysOff& off : daysOff) {
+        const int row = rowCount();
+        insertRow(row);
+        setItem(row, FirstColumn, dateItem(off.first, true));
+        setItem(row, LastColumn, dateItem(off.last, true));
+        setItem(row, NameColumn, textItem(off.name, true));
+    }
+}
+
+QList<SchoolYear::DaysOff> DaysOffTable::daysOff() const {
+    QList<SchoolYear::DaysOff> daysOff;
+    for (int row = 0; row < rowCount(); ++row)
+        daysOff.append(
+            {dateAt(row, FirstColumn), dateAt(row, LastColumn), textAt(row, NameColumn)});
+    return daysOff;
+}
+
+void DaysOffTable::addDaysOff(const QDate& day) {
+    const int row = rowCount();
+    insertRow(row);
+    setItem(row, FirstColumn, dateItem(day, true));
+    setItem(row, LastColumn, dateItem(day, true));
+    setItem(row, NameColumn, textItem(QString(), true));
+    editNewRow(row);
+}

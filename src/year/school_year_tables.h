@@ -1,0 +1,87 @@
+#pragma once
+
+#include "school_year.h"
+
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+
+// Names the editor of a cell for screen readers after the heading of its column.
+class NamedEditorDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+
+protected:
+    static QWidget* named(QWidget* editor, const QModelIndex& index);
+};
+
+// A day of a table: kept as a date, shown as the locale's short date with four digits of the
+// year, and chosen in a date field whose calendar drops down (its button, Alt+Down or F4).
+class DayDelegate : public NamedEditorDelegate {
+public:
+    // Where a cell keeps its day.
+    static constexpr int DayRole = Qt::UserRole;
+    using NamedEditorDelegate::NamedEditorDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override;
+};
+
+// A table edited from the keyboard as the rest of the window is: Tab leaves it for the next
+// control, the arrows move between its cells, and typing or F2 edits the current one.
+class YearTable : public QTableWidget {
+    Q_OBJECT
+public:
+    YearTable(const QStringList& headings, QWidget* parent);
+    // Stores what is being typed into a cell and closes its editor: a table stores it only at
+    // the next turn of the event loop, too late for a button pressed by its access key.
+    void finishEditing();
+    // Removes the row of the current cell; false when no row is current.
+    bool removeCurrentRow();
+
+protected:
+    // A new row with its first cell current and being edited.
+    void editNewRow(int row);
+    static QTableWidgetItem* textItem(const QString& text, bool editable);
+    static QTableWidgetItem* dateItem(const QDate& date, bool editable);
+    QString textAt(int row, int column) const;
+    QDate dateAt(int row, int column) const;
+};
+
+// The grading periods: name, first and last day, weight (may be left empty) and whether the
+// period is closed. A closed period keeps its name and days until it is reopened: the grades kept
+// for it are known by its name, and its days say which work they were made of.
+class PeriodTable : public YearTable {
+    Q_OBJECT
+public:
+    enum Column { NameColumn, FirstColumn, LastColumn, WeightColumn, ClosedColumn };
+    explicit PeriodTable(QWidget* parent);
+
+    void setPeriods(const QList<SchoolYear::Period>& periods);
+    // The periods as typed. A weight that is not a number is left out of its period and told in
+    // `problems`, naming the period as the school year's own problems do.
+    QList<SchoolYear::Period> periods(QStringList& problems) const;
+    // A new period from the day after the last one ends (or from `today`), its name being typed.
+    void addPeriod(const QDate& today);
+    QString nameAt(int row) const { return textAt(row, NameColumn).trimmed(); }
+    bool isClosed(int row) const;
+
+private:
+    int appendPeriod(const SchoolYear::Period& period);
+};
+
+// The days that are not school days: first and last day, and a name.
+class DaysOffTable : public YearTable {
+    Q_OBJECT
+public:
+    enum Column { FirstColumn, LastColumn, NameColumn };
+    explicit DaysOffTable(QWidget* parent);
+
+    void setDaysOff(const QList<SchoolYear::DaysOff>& daysOff);
+    QList<SchoolYear::DaysOff> daysOff() const;
+    // A new row of one day, its first day being chosen.
+    void addDaysOff(const QDate& day);
+};

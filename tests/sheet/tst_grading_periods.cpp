@@ -1,0 +1,276 @@
+#include "due_date_dialog.h"
+#include "grade_sheet_statistics.h"
+#include "school_year.h"
+#include "sheet_fixture.h"
+#include "work_dates.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDateEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTableView>
+#include <QtTest>
+
+using namespace SheetFixture;
+
+// The sheet by grading period: each period's work with that period's figures, and the final
+// grade made of the periods' grades, as the view's tables show them.
+namespace {
+QDate day(int month, int dayOfMonth, int year = 2026) {
+    return QDate(year, month, dayOfMonth);
+}
+
+// Four quarters, no weights: the periods weigh the same. No grading policy: each period's grade
+// is its graded points against their points possible, work not graded left out.
+//   Q1: Quiz 1 (10, due), Test 1 (50, due)       Q2: Quiz 2 (10, assigned only), Test 2 (40)
+//   Q3: Project (20)                              Q4: Final Exam (100), Warmup (5, no date)
+void makeClassOfFourQuarters(const TestEnv& env) {
+    env.makeClasses({className});
+    TestEnv::selectClass(className);
+    env.writeFile(classFile(S("mastergrades2.txt")),
+                  crlf(L({"\"Quiz 1\",10", "\"Quiz 2\",10", "\"Test 1\",50", "\"Test 2\",40",
+                          "\"Project\",20", "\"Final Exam\",100", "\"Warmup\",5"})));
+    env.writeFile(classFile(S("students.txt")), crlf(L({"\"Ann Lee\"", "\"Bo Li\"", "\"Cy Ng\""})));
+    env.writeFile(
+        gradeFileOf(S("Ann Lee")),
+        crlf(L({"\"Quiz 1\",\"8\"", "\"Quiz 2\",\"9\"", "\"Test 1\",\"45\"", "\"Test 2\",\"30\"",
+                "\"Project\",\"18\"", "\"Final Exam\",\"88\"", "\"Warmup\",\"5\""})));
+    env.writeFile(gradeFileOf(S("Bo Li")), crlf(L({"\"Quiz 1\",\"6\"", "\"Test 1\",\"40\"",
+                                                   "\"Quiz 2\",\"10\"", "\"Final Exam\",\"70\""})));
+    env.writeFile(gradeFileOf(S("Cy Ng")), "");
+    const QString classPath = Paths::classPath(className);
+    WorkDates::store(classPath, S("Quiz 1"), {{}, day(9, 10)});
+    WorkDates::store(classPath, S("Quiz 2"), {day(11, 2), {}});
+    WorkDates::store(classPath, S("Test 1"), {day(9, 20), day(10, 1)});
+    WorkDates::store(classPath, S("Test 2"), {{}, day(12, 3)});
+    WorkDates::store(classPath, S("Project"), {{}, day(2, 2, 2027)});
+    WorkDates::store(classPath, S("Final Exam"), {{}, day(6, 1, 2027)});
+    SchoolYear::save({{{S("Q1"), day(8, 24), day(10, 23), std::nullopt, false},
+                       {S("Q2"), day(10, 26), day(1, 15, 2027), std::nullopt, false},
+                       {S("Q3"), day(1, 19, 2027), day(3, 26, 2027), std::nullopt, false},
+                       {S("Q4"), day(3, 29, 2027), day(6, 4, 2027), std::nullopt, false}},
+                      {}});
+}
+
+// The headings (without the points under them) and the rows as the name and grade tables show
+// them.
+QList<QStringList> shownTable(const GradeSheetWindow* sheet) {
+    const QAbstractItemModel* names = sheet->view->nameTable->model();
+    const QAbstractItemModel* grades = sheet->view->gradeTable->model();
+    const auto heading = [](const QAbstractItemModel* table, int section) {
+        return table->headerData(section, Qt::Horizontal).toString().section(u'\n', 0, 0);
+    };
+    QStringList headings{heading(names, 0)};
+    for (int section = 0; section < grades->columnCount(); ++section)
+        headings.append(heading(grades, section));
+    QList<QStringList> table{headings};
+    for (int row = 0; row < grades->rowCount(); ++row) {
+        QStringList cells{names->index(row, 0).data().toString()};
+        for (int section = 0; section < grades->columnCount(); ++section)
+            cells.append(grades->index(row, section).data().toString());
+        table.append(cells);
+    }
+    return table;
+}
+
+// A statistic under a column as the statistics table shows it.
+QString statistic(const GradeSheetWindow* sheet, int measure, const QString& heading) {
+    const QList<QStringList> table = shownTable(sheet);
+    const qsizetype column = table.first().indexOf(heading);
+    return sheet->view->statisticValueTable->model()
+        ->index(measure, int(column) - 1)
+        .data()
+        .toString();
+}
+
+QAction* item(const GradeSheetWindow* sheet, const QString& name) {
+    return sheet->gradingPeriodMenu->findChild<QAction*>(name);
+}
+} // namespace
+
+class GradingPeriodsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void eachPartShowsItsColumns_data();
+    void eachPartShowsItsColumns();
+    void classWithoutAYearIsShownAsEver();
+    void gradesTypedAndPastedInAPeriodAreStored();
+    void dueDateGivenInTheSheetMovesTheWork();
+};
+
+void GradingPeriodsTest::eachPartShowsItsColumns_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QList<QStringList>>("table");
+    // Q1 of 60 points: Ann 53 (88.33%, B), Bo 46 (76.67%, C), Cy nothing graded.
+    QTest::newRow("Q1") << S("period1")
+                        << QList<QStringList>{
+                               L({"Name", "Quiz 1", "Test 1", "Q1 Total", "Q1 Percent",
+                                  "Q1 Grade %", "Q1 Letter"}),
+                               L({"Ann Lee", "8", "45", "53", "88.33%", "88.33%", "B"}),
+                               L({"Bo Li", "6", "40", "46", "76.67%", "76.67%", "C"}),
+                               L({"Cy Ng", "", "", "0", "0.00%", "", ""})};
+    // Q2 of 50 points: Bo's 10 of the 50 is 20%, but of the work graded (10 of 10) 100%.
+    QTest::newRow("Q2") << S("period2")
+                        << QList<QStringList>{
+                               L({"Name", "Quiz 2", "Test 2", "Q2 Total", "Q2 Percent",
+                                  "Q2 Grade %", "Q2 Letter"}),
+                               L({"Ann Lee", "9", "30", "39", "78.00%", "78.00%", "C"}),
+                               L({"Bo Li", "10", "", "10", "20.00%", "100.00%", "A"}),
+                               L({"Cy Ng", "", "", "0", "0.00%", "", ""})};
+    // The undated warmup counts in Q4 (105 points): Ann 93 (88.57%), Bo 70 of 100 graded.
+    QTest::newRow("Q4") << S("period4")
+                        << QList<QStringList>{
+                               L({"Name", "Final Exam", "Warmup", "Q4 Total", "Q4 Percent",
+                                  "Q4 Grade %", "Q4 Letter"}),
+                               L({"Ann Lee", "88", "5", "93", "88.57%", "88.57%", "B"}),
+                               L({"Bo Li", "70", "", "70", "66.67%", "70.00%", "C"}),
+                               L({"Cy Ng", "", "", "0", "0.00%", "", ""})};
+    // Ann (88.33 + 78 + 90 + 88.57) / 4 = 86.23; Bo has no Q3 grade: (76.67 + 100 + 70) / 3.
+    QTest::newRow("Final")
+        << S("final")
+        << QList<QStringList>{
+               L({"Name", "Q1 Grade %", "Q1 Letter", "Q2 Grade %", "Q2 Letter", "Q3 Grade %",
+                  "Q3 Letter", "Q4 Grade %", "Q4 Letter", "Final Grade %", "Final Letter"}),
+               L({"Ann Lee", "88.33%", "B", "78.00%", "C", "90.00%", "A", "88.57%", "B", "86.23%",
+                  "B"}),
+               L({"Bo Li", "76.67%", "C", "100.00%", "A", "", "", "70.00%", "C", "82.22%", "B"}),
+               L({"Cy Ng", "", "", "", "", "", "", "", "", "", ""})};
+}
+
+void GradingPeriodsTest::eachPartShowsItsColumns() {
+    QFETCH(QString, item);
+    QFETCH(QList<QStringList>, table);
+    TestEnv env;
+    makeClassOfFourQuarters(env);
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    QVERIFY(sheet->gradingPeriodMenu->menuAction()->isVisible());
+    QAction* allWork = ::item(sheet, S("allWork"));
+    QVERIFY(allWork && allWork->isChecked());
+    // All the work as ever: no period's columns.
+    QCOMPARE(shownTable(sheet).first(), L({"Name", "Quiz 1", "Quiz 2", "Test 1", "Test 2",
+                                           "Project", "Final Exam", "Warmup", "Total", "Percent"}));
+
+    QAction* chosen = ::item(sheet, item);
+    QVERIFY(chosen);
+    chosen->trigger();
+    QVERIFY(chosen->isChecked() && !allWork->isChecked());
+    QCOMPARE(shownTable(sheet), table);
+    // The statistics describe the columns shown; the export writes them.
+    if (item == S("period1")) {
+        QCOMPARE(statistic(sheet, GradeSheetStatisticsModel::Mean, S("Q1 Percent")), S("55.00%"));
+        QCOMPARE(statistic(sheet, GradeSheetStatisticsModel::Mean, S("Q1 Grade %")), S("82.50%"));
+        QCOMPARE(statistic(sheet, GradeSheetStatisticsModel::Count, S("Q1 Total")), S("3"));
+        const QString csv = env.host(Paths::classPath(className)) + S("q1.csv");
+        QVERIFY(sheet->exchange->exportCsvTo(csv));
+        QFile written(csv);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = written.readAll().split('\n');
+        QCOMPARE(lines[0],
+                 QByteArray("\xEF\xBB\xBFName,Quiz 1,Test 1,Q1 Total,Q1 Percent,Q1 Grade %,"
+                            "Q1 Letter\r"));
+        QCOMPARE(lines[1], QByteArray("Points possible,10,50,60,,,\r"));
+    }
+    if (item == S("final"))
+        QCOMPARE(statistic(sheet, GradeSheetStatisticsModel::Count, S("Final Grade %")), S("2"));
+    // A period's view says once that the warmup has no date and counts in Q4.
+    const int told = item.startsWith(S("period")) ? 1 : 0;
+    QCOMPARE(env.dialogs.texts().size(), told);
+    if (told)
+        QVERIFY(env.dialogs.texts().first().startsWith(
+            S("1 of this class's assignments has no date, so it counts in the last grading "
+              "period, Q4.")));
+    ::item(sheet, S("period2"))->trigger();
+    QCOMPARE(env.dialogs.texts().size(), 1);
+
+    allWork->trigger();
+    QCOMPARE(shownTable(sheet).first().size(), 10);
+}
+
+void GradingPeriodsTest::classWithoutAYearIsShownAsEver() {
+    TestEnv env;
+    makeClassOfEveryKind(env);
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    QVERIFY(!sheet->gradingPeriodMenu->menuAction()->isVisible());
+    QVERIFY(sheet->gradingPeriodMenu->actions().isEmpty());
+    QCOMPARE(sheet->model->columnCount(), 7);
+    QCOMPARE(sheet->view->shownColumns(), (QList<int>{0, 1, 2, 3, 4, 5, 6}));
+    QCOMPARE(shownTable(sheet).first(),
+             L({"Name", "Quiz 1", "Test 1", "Essay", "Other grades", "Total", "Percent"}));
+}
+
+void GradingPeriodsTest::gradesTypedAndPastedInAPeriodAreStored() {
+    TestEnv env;
+    makeClassOfFourQuarters(env);
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    ::item(sheet, S("period2"))->trigger();
+    env.dialogs.clear();
+    QTableView* grades = sheet->view->gradeTable;
+    QApplication::setActiveWindow(sheet);
+    QVERIFY(QTest::qWaitForWindowActive(sheet));
+    grades->setFocus();
+    // Bo's Test 2, the second column of Q2's work.
+    grades->setCurrentIndex(grades->model()->index(1, 1));
+    QCOMPARE(sheet->model->description(sheet->view->modelColumn(grades->currentIndex())),
+             S("Test 2"));
+    for (const char* c = "35"; *c; ++c)
+        QTest::keyClick(QApplication::focusWidget(), *c);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(env.readFile(gradeFileOf(S("Bo Li"))).endsWith("\"Test 2\",\"35\"\r\n"));
+    QCOMPARE(env.dialogs.texts(), QStringList());
+    // Bo's Q2: 10 + 35 of 50.
+    QTRY_COMPARE(shownTable(sheet)[2], L({"Bo Li", "10", "35", "45", "90.00%", "90.00%", "A"}));
+
+    // Ann's Quiz 2 and Test 2 side by side as shown, copied and pasted into Cy's row: Test 1,
+    // between them among all the work, is left alone.
+    const QAbstractItemModel* shown = grades->model();
+    grades->selectionModel()->select(QItemSelection(shown->index(0, 0), shown->index(0, 1)),
+                                     QItemSelectionModel::ClearAndSelect);
+    sheet->view->copySelection();
+    QCOMPARE(QGuiApplication::clipboard()->text(), S("9\t30\n"));
+    grades->setCurrentIndex(shown->index(2, 0));
+    sheet->paste();
+    QCOMPARE(env.readFile(gradeFileOf(S("Cy Ng"))),
+             crlf(L({"\"Quiz 2\",\"9\"", "\"Test 2\",\"30\""})));
+    QCOMPARE(env.dialogs.texts(), QStringList());
+}
+
+void GradingPeriodsTest::dueDateGivenInTheSheetMovesTheWork() {
+    TestEnv env;
+    makeClassOfFourQuarters(env);
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    const QString classPath = Paths::classPath(className);
+    QCOMPARE(sheet->model->headerData(columnOf(sheet->model, S("Quiz 1")), Qt::Horizontal,
+                                      Qt::ToolTipRole),
+             QVariant(S("Due 9/10/2026")));
+    // The undated warmup given a day of Q1; Test 1 no due date, so its assigned day (Q1) holds.
+    sheet->setDueDate(columnOf(sheet->model, S("Warmup")), day(10, 2));
+    sheet->setDueDate(columnOf(sheet->model, S("Test 1")), QDate());
+    const WorkDates::ByDescription dates = WorkDates::load(classPath).dates;
+    QCOMPARE(dates.value(S("Warmup")), (WorkDates::Dates{{}, day(10, 2)}));
+    QCOMPARE(dates.value(S("Test 1")), (WorkDates::Dates{day(9, 20), {}}));
+    ::item(sheet, S("period1"))->trigger();
+    // No work is left without a date: nothing to tell.
+    QCOMPARE(env.dialogs.texts(), QStringList());
+    // Ann's Q1: 8 + 45 + 5 of 65.
+    QCOMPARE(shownTable(sheet).mid(0, 2),
+             (QList<QStringList>{L({"Name", "Quiz 1", "Test 1", "Warmup", "Q1 Total", "Q1 Percent",
+                                    "Q1 Grade %", "Q1 Letter"}),
+                                 L({"Ann Lee", "8", "45", "5", "58", "89.23%", "89.23%", "B"})}));
+
+    // The dialog offers today for work without a due date, and no date until a day is chosen.
+    DueDateDialog dialog(S("Warmup"), QDate(), day(11, 3), sheet);
+    QVERIFY(dialog.noDueDate->isChecked() && !dialog.day->isEnabled());
+    QCOMPARE(dialog.due(), QDate());
+    dialog.onDay->click();
+    QVERIFY(dialog.day->isEnabled());
+    QCOMPARE(dialog.due(), day(11, 3));
+}
+
+QTEST_MAIN(GradingPeriodsTest)
+#include "tst_grading_periods.moc"
