@@ -715,7 +715,8 @@ void GradeSheetTest::exportsForPlatformAndOneRoster() {
             dialog->termEndDate->setDate(QDate(2006, 1, 31));
             dialog->buttons->button(QDialogButtonBox::Ok)->click();
         } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
-            files->selectFile(chosen);
+            // Typed into the name box: selectFile() leaves a box that has the focus as it is.
+            files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(chosen);
             static_cast<QDialog*>(files)->accept();
         }
     });
@@ -1019,7 +1020,7 @@ void GradeSheetTest::rosterOpensTheSheet() {
         captions.append(item->text());
     QCOMPARE(captions, L({"&Add Student", "&Delete Student", "&Enter/View Master Grades",
                           "Ab&sences", "&Grade Sheet", "&Import Students...", "Grading &Policy...",
-                          "&Progress Reports..."}));
+                          "&Progress Reports...", "Copy Class &Setup..."}));
     roster->gradeSheetItem->trigger();
     auto* sheet =
         WindowRegistry::instance().find<GradeSheetWindow>(QStringLiteral("GradeSheetWindow"));
