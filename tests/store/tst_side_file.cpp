@@ -20,6 +20,7 @@ private slots:
     void damagedFileIsToldAndKept();
     void olderFileReadsAndCloses_data() { addOwners(); }
     void olderFileReadsAndCloses();
+    void recordsCountedAsRead();
 
 private:
     static void addOwners();
@@ -291,6 +292,19 @@ void SideFileTest::olderFileReadsAndCloses() {
         QCOMPARE(failureNumberOf(file.change), int(TypeMismatch));
         QCOMPARE(env.readFile(file.path), later);
     }
+}
+
+// The closing record counts records as the reader takes them: a line break within a quoted text
+// (a text a Windows program wrote) ends none, so that a file holding one still reads once written
+// again; a file of no records closes too.
+void SideFileTest::recordsCountedAsRead() {
+    const CellComments::Comments comments =
+        CellComments::fromBytes("\"Tallivox grade comments\",2\r\n"
+                                "\"comment\",\"Bo\",\"Essay\",\"Late,\r\nbut well argued\"\r\n"
+                                "\"comment\",\"Bo\",\"Quiz 1\",\"Retake\"\r\n\"end\",2\r\n");
+    QCOMPARE(commentsIn(comments),
+             QStringLiteral("Bo/Essay=Late,\r\nbut well argued;Bo/Quiz 1=Retake"));
+    QVERIFY(CellComments::fromBytes("\"Tallivox grade comments\",2\r\n\"end\",0").isEmpty());
 }
 
 QTEST_GUILESS_MAIN(SideFileTest)

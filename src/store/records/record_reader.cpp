@@ -390,6 +390,15 @@ void RecordReader::skip() {
     nextToken();
 }
 
+bool RecordReader::endedRecord() const {
+    // The separator taken after the value lies just before the reading place.
+    if (m_pos >= m_end)
+        return true;
+    const char16_t separator =
+        m_ascii ? unit(m_bytes.constData()[m_pos - 1]) : unit(m_text.constData()[m_pos - 1]);
+    return isLineEnd(separator);
+}
+
 qint16 RecordReader::readWhole16() {
     return Numbers::toWhole16(readGeneral());
 }

@@ -63,6 +63,14 @@ public:
     void appendUtf8(QByteArray& out);
     // Takes the next value and drops it. Throws InputPastEnd when none is left.
     void skip();
+    // Whether the value taken last ended its record: a line end came after it, or the end of
+    // the file did. A line end within a quoted text ends nothing.
+    bool endedRecord() const;
+    // Where the next value is read from, in the reader's own measure, once atEnd() has said
+    // there is one; and the reader's end moved back to such a place, so that the values from
+    // there on are not read. Not for a reader in pieces.
+    qsizetype position() const { return m_pos; }
+    void endAt(qsizetype position) { m_end = qMin(position, m_end); }
     // The next value as a 16-bit whole number: read as a number, halves to even.
     // Throws TypeMismatch or Overflow.
     qint16 readWhole16();

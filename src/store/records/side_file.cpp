@@ -3,7 +3,6 @@
 #include "file_ops.h"
 #include "record_files.h"
 
-#include <QByteArrayView>
 #include <cmath>
 
 namespace {
@@ -11,50 +10,34 @@ namespace {
 // and it.
 const QString kClosing = QStringLiteral("end");
 
-bool isLineEnd(char c) {
-    return c == '\r' || c == '\n';
-}
-bool isFiller(char c) {
-    return RecordReader::isFiller(static_cast<unsigned char>(c));
-}
-
-// Where the last line that holds anything starts. This program writes a record a line and none
-// of its texts holds a line break, so in a file it wrote that line is the closing record.
-qsizetype lastLineStart(QByteArrayView bytes) {
-    qsizetype end = bytes.size();
-    while (end > 0 && isFiller(bytes[end - 1]))
-        --end;
-    qsizetype start = end;
-    while (start > 0 && !isLineEnd(bytes[start - 1]))
-        --start;
-    return start;
-}
-
-// The lines that hold anything, whatever their line ends: a file copied through another
-// system may have had CR LF made LF, or blank lines added.
-qsizetype linesHolding(QByteArrayView bytes) {
-    qsizetype lines = 0;
-    bool holds = false;
-    for (const char c : bytes) {
-        if (isLineEnd(c)) {
-            lines += holds ? 1 : 0;
-            holds = false;
-        } else if (!isFiller(c)) {
-            holds = true;
+// Where the closing record starts, the reader past the first record: the last record, of the
+// kind "end" and the number of the records between it and the first, as the reader takes records
+// (a line end in a quoted text ends none). -1 when the file does not end in one.
+qsizetype closingRecordIn(RecordReader& reader) {
+    qsizetype records = 0;
+    qsizetype start = -1;
+    // The last record's first two values, and how many it has.
+    QList<Value> last;
+    qsizetype values = 0;
+    bool inRecord = false;
+    while (!reader.atEnd()) {
+        if (!inRecord) {
+            inRecord = true;
+            ++records;
+            start = reader.position();
+            last.clear();
+            values = 0;
         }
+        if (values < 2)
+            last.append(reader.readGeneral());
+        else
+            reader.skip();
+        ++values;
+        inRecord = !reader.endedRecord();
     }
-    return lines + (holds ? 1 : 0);
-}
-
-bool isClosingOf(QByteArrayView line, qsizetype records) {
-    RecordReader reader = RecordReader::fromBytes(line.toByteArray());
-    if (reader.atEnd())
-        return false;
-    const Value kind = reader.readGeneral();
-    if (!kind.isText() || kind.textRef() != kClosing || reader.atEnd())
-        return false;
-    const Value count = reader.readGeneral();
-    return count.isNumber() && count.number() == double(records) && reader.atEnd();
+    const bool closes = values == 2 && last[0].isText() && last[0].textRef() == kClosing &&
+                        last[1].isNumber() && last[1].number() == double(records - 1);
+    return closes ? start : -1;
 }
 } // namespace
 
@@ -102,17 +85,15 @@ std::optional<RecordReader> SideFile::openIfPresent(const QString& logicalPath) 
 }
 
 RecordReader SideFile::recordsOf(const QByteArray& bytes) const {
-    RecordReader whole = RecordReader::fromBytes(bytes);
-    if (checkHeading(whole) < m_versions.closedFrom)
-        return whole;
-    const qsizetype closing = lastLineStart(bytes);
-    const QByteArrayView before = QByteArrayView(bytes).first(closing);
-    // The first record is no record of the owner's.
-    const qsizetype records = linesHolding(before) - 1;
-    if (records < 0 || !isClosingOf(QByteArrayView(bytes).sliced(closing), records))
+    RecordReader scan = RecordReader::fromBytes(bytes);
+    if (checkHeading(scan) < m_versions.closedFrom)
+        return scan;
+    const qsizetype closing = closingRecordIn(scan);
+    if (closing < 0)
         throw m_messages.damaged(QStringLiteral("it seems cut short"));
-    RecordReader reader = RecordReader::fromBytes(before.toByteArray());
+    RecordReader reader = RecordReader::fromBytes(bytes);
     checkHeading(reader);
+    reader.endAt(closing);
     return reader;
 }
 
