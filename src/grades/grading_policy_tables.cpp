@@ -19,18 +19,6 @@ Qt::CheckState checkState(bool checked) {
 }
 } // namespace
 
-QWidget* HeadedDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                                      const QModelIndex& index) const {
-    return named(QStyledItemDelegate::createEditor(parent, option, index), index);
-}
-
-QWidget* HeadedDelegate::named(QWidget* editor, const QModelIndex& index) {
-    if (editor)
-        editor->setAccessibleName(
-            index.model()->headerData(index.column(), Qt::Horizontal).toString());
-    return editor;
-}
-
 NumberDelegate::NumberDelegate(double maximum, int decimals, QObject* parent)
     : HeadedDelegate(parent), m_maximum(maximum), m_decimals(decimals) {}
 
@@ -48,40 +36,15 @@ QWidget* NumberDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
 }
 
 PolicyTable::PolicyTable(const QStringList& headings, QWidget* parent)
-    : QTableWidget(0, static_cast<int>(headings.size()), parent) {
-    setHorizontalHeaderLabels(headings);
-    setTabKeyNavigation(false);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
-    verticalHeader()->hide();
-    // The first column (a name) takes the room left; the others are as wide as their headings
-    // and values, so that no heading is cut short.
-    horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    : EditTable(headings, parent) {
+    // The others are as wide as their headings and values, so that no heading is cut short.
     horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    setItemDelegate(new HeadedDelegate(this));
-    setWordWrap(false);
-}
-
-void PolicyTable::finishEditing() {
-    if (QWidget* editor = indexWidget(currentIndex()); editor && state() == EditingState) {
-        commitData(editor);
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
 }
 
 int PolicyTable::appendRow() {
     const int row = rowCount();
     insertRow(row);
     return row;
-}
-
-bool PolicyTable::removeCurrentRow() {
-    const int row = currentRow();
-    if (row < 0)
-        return false;
-    removeRow(row);
-    return true;
 }
 
 QTableWidgetItem* PolicyTable::numberItem(double value) {

@@ -1,22 +1,10 @@
 #pragma once
 
+#include "edit_table.h"
 #include "grade_book.h"
 #include "grading_policy.h"
 
-#include <QStyledItemDelegate>
-#include <QTableWidget>
 #include <functional>
-
-// Names the editor of a cell for screen readers after the heading of its column.
-class HeadedDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override;
-
-protected:
-    static QWidget* named(QWidget* editor, const QModelIndex& index);
-};
 
 // A spin box for a number of a table, never below 0: a weight, a number to drop, a minimum.
 class NumberDelegate : public HeadedDelegate {
@@ -31,21 +19,15 @@ private:
     int m_decimals;
 };
 
-// A table edited from the keyboard as the rest of the window is: Tab leaves it for the next
-// control, the arrows move between its cells, and typing or F2 edits the current one.
-class PolicyTable : public QTableWidget {
+// A table of the policy: its first column (a name) takes the room left.
+class PolicyTable : public EditTable {
     Q_OBJECT
 public:
     PolicyTable(const QStringList& headings, QWidget* parent);
-    // Stores what is being typed into a cell and closes its editor: a table stores it only at
-    // the next turn of the event loop, too late for a save by access key.
-    void finishEditing();
 
 protected:
     // A new row with its first cell current, ready to be typed into.
     int appendRow();
-    // Removes the row of the current cell; false when no row is current.
-    bool removeCurrentRow();
     static QTableWidgetItem* numberItem(double value);
     static QTableWidgetItem* wholeItem(int value);
     static QTableWidgetItem* readOnlyItem(const QString& text);

@@ -23,18 +23,6 @@ QString periodRow(int row, const QString& name) {
 }
 } // namespace
 
-QWidget* NamedEditorDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                                           const QModelIndex& index) const {
-    return named(QStyledItemDelegate::createEditor(parent, option, index), index);
-}
-
-QWidget* NamedEditorDelegate::named(QWidget* editor, const QModelIndex& index) {
-    if (editor)
-        editor->setAccessibleName(
-            index.model()->headerData(index.column(), Qt::Horizontal).toString());
-    return editor;
-}
-
 QWidget* DayDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                    const QModelIndex& index) const {
     auto* edit = new QDateEdit(parent);
@@ -54,34 +42,6 @@ void DayDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     const QDate day = static_cast<QDateEdit*>(editor)->date();
     model->setData(index, day, DayRole);
     model->setData(index, Formats::shortDate(day), Qt::EditRole);
-}
-
-YearTable::YearTable(const QStringList& headings, QWidget* parent)
-    : QTableWidget(0, int(headings.size()), parent) {
-    setHorizontalHeaderLabels(headings);
-    setTabKeyNavigation(false);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
-    verticalHeader()->hide();
-    horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    setItemDelegate(new NamedEditorDelegate(this));
-    setWordWrap(false);
-}
-
-void YearTable::finishEditing() {
-    if (QWidget* editor = indexWidget(currentIndex()); editor && state() == EditingState) {
-        commitData(editor);
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
-}
-
-bool YearTable::removeCurrentRow() {
-    const int row = currentRow();
-    if (row < 0)
-        return false;
-    removeRow(row);
-    return true;
 }
 
 void YearTable::editNewRow(int row) {

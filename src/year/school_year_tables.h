@@ -1,28 +1,15 @@
 #pragma once
 
+#include "edit_table.h"
 #include "school_year.h"
-
-#include <QStyledItemDelegate>
-#include <QTableWidget>
-
-// Names the editor of a cell for screen readers after the heading of its column.
-class NamedEditorDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override;
-
-protected:
-    static QWidget* named(QWidget* editor, const QModelIndex& index);
-};
 
 // A day of a table: kept as a date, shown as the locale's short date with four digits of the
 // year, and chosen in a date field whose calendar drops down (its button, Alt+Down or F4).
-class DayDelegate : public NamedEditorDelegate {
+class DayDelegate : public HeadedDelegate {
 public:
     // Where a cell keeps its day.
     static constexpr int DayRole = Qt::UserRole;
-    using NamedEditorDelegate::NamedEditorDelegate;
+    using HeadedDelegate::HeadedDelegate;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
@@ -30,17 +17,11 @@ public:
                       const QModelIndex& index) const override;
 };
 
-// A table edited from the keyboard as the rest of the window is: Tab leaves it for the next
-// control, the arrows move between its cells, and typing or F2 edits the current one.
-class YearTable : public QTableWidget {
+// A table of the school year.
+class YearTable : public EditTable {
     Q_OBJECT
 public:
-    YearTable(const QStringList& headings, QWidget* parent);
-    // Stores what is being typed into a cell and closes its editor: a table stores it only at
-    // the next turn of the event loop, too late for a button pressed by its access key.
-    void finishEditing();
-    // Removes the row of the current cell; false when no row is current.
-    bool removeCurrentRow();
+    using EditTable::EditTable;
 
 protected:
     // A new row with its first cell current and being edited.
