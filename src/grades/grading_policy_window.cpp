@@ -161,11 +161,7 @@ GradingPolicyWindow::GradingPolicyWindow() : TvWindow(WindowIds::GradingPolicy, 
 }
 
 GradingPolicyWindow::~GradingPolicyWindow() {
-    // The controls go after this window's own part: an editor still open stores its text as it
-    // goes, and no handler may hear of it then.
-    const QList<QObject*> controls = findChildren<QObject*>();
-    for (QObject* control : controls)
-        control->disconnect(this);
+    disconnectControls(this);
 }
 
 void GradingPolicyWindow::loadStep() {

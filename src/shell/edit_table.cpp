@@ -41,3 +41,9 @@ bool EditTable::removeCurrentRow() {
     removeRow(row);
     return true;
 }
+
+void disconnectControls(QObject* window) {
+    const QList<QObject*> controls = window->findChildren<QObject*>();
+    for (QObject* control : controls)
+        control->disconnect(window);
+}

@@ -28,3 +28,7 @@ public:
     // Removes the row of the current cell; false when no row is current.
     bool removeCurrentRow();
 };
+
+// For the destructor of a window holding edit tables: its controls stop calling it, since an
+// editor still open stores its text as the table goes, when no handler of the window may hear it.
+void disconnectControls(QObject* window);

@@ -119,11 +119,7 @@ SchoolYearWindow::SchoolYearWindow() : TvWindow(WindowIds::SchoolYear) {
 }
 
 SchoolYearWindow::~SchoolYearWindow() {
-    // The controls go after this window's own part: an editor still open stores its text as it
-    // goes, and no handler may hear of it then.
-    const QList<QObject*> controls = findChildren<QObject*>();
-    for (QObject* control : controls)
-        control->disconnect(this);
+    disconnectControls(this);
 }
 
 void SchoolYearWindow::loadStep() {

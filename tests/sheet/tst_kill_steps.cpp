@@ -147,20 +147,6 @@ int runChild(const QStringList& args) {
     }
 }
 
-int lastStepDone(const QString& progressFile, int before) {
-    QFile file(progressFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return before;
-    int last = before;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        bool ok = false;
-        const int step = line.toInt(&ok);
-        if (ok)
-            last = step;
-    }
-    return last;
-}
-
 QString differences(const QStringList& now, const QStringList& before, const QStringList& after) {
     int asBefore = 0;
     int asAfter = 0;

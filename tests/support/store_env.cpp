@@ -93,3 +93,17 @@ QMap<QString, QByteArray> tree(const QString& hostFolder) {
     }
     return entries;
 }
+
+int lastStepDone(const QString& progressFile, int before) {
+    QFile file(progressFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return before;
+    int last = before;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        bool ok = false;
+        const int step = line.toInt(&ok);
+        if (ok)
+            last = step;
+    }
+    return last;
+}

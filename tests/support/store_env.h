@@ -38,3 +38,6 @@ private:
 QByteArray crlf(const QStringList& lines);
 // Every entry below a host folder: files with their bytes, folders with a trailing slash.
 QMap<QString, QByteArray> tree(const QString& hostFolder);
+// The last number on a line of a file a killed child wrote its progress to, a line a step
+// done; `before` when it holds none (or cannot be read).
+int lastStepDone(const QString& progressFile, int before);
