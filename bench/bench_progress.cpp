@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 namespace {
 const QString sheetName = QStringLiteral("GradeSheetWindow");
@@ -25,39 +24,19 @@ QString sizeName(int students, int grades) {
     return QStringLiteral("%1x%2/ab").arg(students).arg(grades);
 }
 
-double mebibytes(std::int64_t bytes) {
-    return double(bytes) / (1024.0 * 1024.0);
-}
-
-// Times `step` and keeps the highest peak of resident memory above what was in use before it.
-template <class Step> void timeWithPeak(benchmark::State& state, const Step& step) {
-    std::int64_t overBase = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        malloc_trim(0);
-        const std::int64_t base = Bench::residentMemory();
-        Bench::resetPeakMemory();
-        state.ResumeTiming();
-        step();
-        state.PauseTiming();
-        overBase = std::max(overBase, Bench::peakMemory() - base);
-        state.ResumeTiming();
-    }
-    state.counters["peak_MiB"] = mebibytes(overBase);
-}
-
 // The reports as Save as PDF makes them: the class read afresh, then every student's report.
 void progressReports(benchmark::State& state, int students, int grades) {
     const GeneratedClass& made = Bench::classOf(students, grades, true);
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QStringLiteral("reports.pdf"));
-    timeWithPeak(state, [&] {
+    Bench::timeWithPeak(state, [&] {
         const ProgressReport::ClassReports reports(made.classPath);
         const ReportOutput::Job job{
             &reports, {made.className, QDate::currentDate(), QString(), reports.policyLine()}};
         ReportOutput::savePdf(job, reports.roster(), pdf, pdf);
+        return QString();
     });
-    state.counters["pdf_MiB"] = mebibytes(QFileInfo(pdf).size());
+    state.counters["pdf_MiB"] = Bench::mebibytes(QFileInfo(pdf).size());
 }
 
 // The open grade sheet printed, by the program's printer, to a PDF file.
@@ -73,11 +52,12 @@ void gradeSheetPrint(benchmark::State& state, int students, int grades) {
     Printer& before = Services::printer();
     Services::install(&Services::dialogs(), &printer, &Services::clock());
     const QString pdf = QtPrinter::nextPdfPath();
-    timeWithPeak(state, [&] {
+    Bench::timeWithPeak(state, [&] {
         sheet->printSheet();
         state.PauseTiming();
         QFile::remove(pdf);
         state.ResumeTiming();
+        return QString();
     });
     Services::install(&Services::dialogs(), &before, &Services::clock());
     qunsetenv("TALLIVOX_PRINT_DIR");

@@ -21,7 +21,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 namespace {
 constexpr int gradeCount = 200;
@@ -31,10 +30,6 @@ struct MadeFile {
     int students = 0;
     qint64 rows = 0;
 };
-
-double mebibytes(std::int64_t bytes) {
-    return double(bytes) / (1024.0 * 1024.0);
-}
 
 // The same grades on every run: a linear congruential sequence. Halves and quarters, as a
 // teacher gives them, and now and then an excused or an empty cell.
@@ -124,32 +119,8 @@ const MadeFile& workbookFile() {
     return made;
 }
 
-// Times `read` and keeps the highest peak of resident memory above what was in use before it.
-// `read` gives why the file was not read whole, or nothing.
-template <class Read>
-void timeWithPeak(benchmark::State& state, const MadeFile& file, const Read& read) {
-    std::int64_t overBase = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        malloc_trim(0);
-        const std::int64_t base = Bench::residentMemory();
-        Bench::resetPeakMemory();
-        state.ResumeTiming();
-        const QString failure = read();
-        state.PauseTiming();
-        if (!failure.isEmpty()) {
-            state.SkipWithError(failure.toUtf8().constData());
-            return;
-        }
-        overBase = std::max(overBase, Bench::peakMemory() - base);
-        state.ResumeTiming();
-    }
-    state.counters["peak_MiB"] = mebibytes(overBase);
-    state.counters["file_MiB"] = mebibytes(QFileInfo(file.path).size());
-}
-
 void spreadsheetRead(benchmark::State& state, const MadeFile& file) {
-    timeWithPeak(state, file, [&] {
+    Bench::timeWithPeak(state, [&] {
         try {
             const qsizetype rows = SpreadsheetFile::read(file.path, file.path).rows.size();
             return rows == file.rows ? QString() : QStringLiteral("%1 rows read").arg(rows);
@@ -157,15 +128,17 @@ void spreadsheetRead(benchmark::State& state, const MadeFile& file) {
             return error.detail();
         }
     });
+    state.counters["file_MiB"] = Bench::mebibytes(QFileInfo(file.path).size());
 }
 
 // The floor: the file's bytes read whole, as the reader begins.
 void fileRead(benchmark::State& state, const MadeFile& file) {
-    timeWithPeak(state, file, [&] {
+    Bench::timeWithPeak(state, [&] {
         QFile read(file.path);
         const bool whole = read.open(QIODevice::ReadOnly) && read.readAll().size() == read.size();
         return whole ? QString() : QStringLiteral("The file could not be read");
     });
+    state.counters["file_MiB"] = Bench::mebibytes(QFileInfo(file.path).size());
 }
 } // namespace
 

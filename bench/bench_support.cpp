@@ -137,4 +137,28 @@ void resetPeakMemory() {
     // Writing 5 to clear_refs sets the peak resident size back to the present one.
     std::ofstream("/proc/self/clear_refs") << "5";
 }
+double mebibytes(std::int64_t bytes) {
+    return double(bytes) / (1024.0 * 1024.0);
+}
+
+void timeWithPeak(benchmark::State& state, const std::function<QString()>& step) {
+    std::int64_t overBase = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        const std::int64_t base = residentMemory();
+        resetPeakMemory();
+        state.ResumeTiming();
+        const QString failure = step();
+        state.PauseTiming();
+        if (!failure.isEmpty()) {
+            state.SkipWithError(failure.toUtf8().constData());
+            return;
+        }
+        overBase = std::max(overBase, peakMemory() - base);
+        state.ResumeTiming();
+    }
+    state.counters["peak_MiB"] = mebibytes(overBase);
+}
+
 } // namespace Bench

@@ -49,5 +49,10 @@ void timeWindowShows(benchmark::State& state, const QString& name,
 std::int64_t residentMemory();
 std::int64_t peakMemory();
 void resetPeakMemory();
+double mebibytes(std::int64_t bytes);
+// Times `step` and sets the counter "peak_MiB": the highest peak of resident memory above what
+// was in use before it, once malloc_trim has given back what the allocator kept. `step` gives
+// why it went wrong ("" when it did not), which stops the benchmark.
+void timeWithPeak(benchmark::State& state, const std::function<QString()>& step);
 
 } // namespace Bench
