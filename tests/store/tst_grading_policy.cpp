@@ -21,6 +21,7 @@ private slots:
     void summaryLine();
     void problemsAndWarnings();
     void fileRoundTrip();
+    void finalGradeParts();
     void damagedFiles_data();
     void damagedFiles();
     void storeMark();
@@ -499,6 +500,57 @@ void GradingPolicyTest::fileRoundTrip() {
     QVERIFY(!read(QStringLiteral("c:\\program files\\tvdata\\None\\")).failure);
 }
 
+// How the final grade is made is the third version of the file; a policy without it is still
+// written as the second, which the programs before this part read.
+void GradingPolicyTest::finalGradeParts() {
+    StoreEnv env;
+    env.makeFolder(classPath);
+    Policy policy;
+    policy.periodWeights = {{QStringLiteral("Q1"), 40}, {QStringLiteral("Q2"), 40}};
+    policy.finalComponents = {{QStringLiteral("Exam"), 20}, {QStringLiteral("Gone"), 5}};
+    write(classPath, policy, {}, {QStringLiteral("Exam")});
+    QCOMPARE(env.readFile(path(classPath)),
+             QByteArray("\"Tallivox grading policy\",3\r\n\"mode\",\"points\"\r\n"
+                        "\"ungraded\",\"left out\"\r\n\"other\",0\r\n"
+                        "\"letter\",\"A\",90\r\n\"letter\",\"B\",80\r\n"
+                        "\"letter\",\"C\",70\r\n\"letter\",\"D\",60\r\n"
+                        "\"letter\",\"F\",0\r\n\"period weight\",\"Q1\",40\r\n"
+                        "\"period weight\",\"Q2\",40\r\n\"final part\",\"Exam\",20\r\n"
+                        "\"end\",11\r\n"));
+    const Policy back = *read(classPath).policy;
+    QCOMPARE(back.periodWeights, policy.periodWeights);
+    QCOMPARE(back.finalComponents, QList<FinalComponent>{policy.finalComponents.first()});
+    QCOMPARE(back.weightOf(QStringLiteral("Q2")), std::optional<double>(40));
+    QCOMPARE(back.weightOf(QStringLiteral("Q3")), std::nullopt);
+    write(classPath, Policy(), {}, {});
+    QVERIFY(env.readFile(path(classPath)).startsWith("\"Tallivox grading policy\",2\r\n"));
+
+    Policy bad;
+    bad.periodWeights = {{QStringLiteral("Q1"), -1}, {QStringLiteral("Q1"), 10}};
+    bad.finalComponents = {{QStringLiteral("Exam"), 20}, {QStringLiteral("Exam"), 10}, {{}, 5}};
+    QCOMPARE(
+        problemsWith(bad),
+        (QStringList{QStringLiteral("The final grade's weight of \"Q1\" cannot be below 0."),
+                     QStringLiteral("The grading period \"Q1\" is given two weights in the final "
+                                    "grade."),
+                     QStringLiteral("\"Exam\" is counted twice as a part of the final grade."),
+                     QStringLiteral("Every part of the final grade needs a master description.")}));
+
+    const std::optional<double> unset;
+    Policy exam;
+    exam.finalComponents = {{QStringLiteral("Exam"), 20}};
+    QVERIFY(finalWarnings(Policy(), {unset, unset}).isEmpty());
+    QVERIFY(finalWarnings(exam, {unset, unset}).isEmpty());
+    QVERIFY(finalWarnings(exam, {40.0, 40.0}).isEmpty());
+    QCOMPARE(finalWarnings(exam, {40.0, 30.0}),
+             QStringList{QStringLiteral("The final grade's weights add up to 90, not 100: each "
+                                        "counts as its share of 90.")});
+    exam.finalComponents.first().weight = 100;
+    QCOMPARE(finalWarnings(exam, {unset, unset}),
+             QStringList{QStringLiteral("The final grade's parts of their own weigh 100, which "
+                                        "leaves nothing to the grading periods.")});
+}
+
 void GradingPolicyTest::damagedFiles_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("detail");
@@ -506,7 +558,7 @@ void GradingPolicyTest::damagedFiles_data() {
     QTest::newRow("empty") << QByteArray() << QStringLiteral("it is empty");
     QTest::newRow("another file") << QByteArray("\"Ann\",\"90\"\r\n")
                                   << QStringLiteral("does not begin as a grading policy does");
-    QTest::newRow("a later version") << QByteArray("\"Tallivox grading policy\",3\r\n\"end\",0\r\n")
+    QTest::newRow("a later version") << QByteArray("\"Tallivox grading policy\",4\r\n\"end\",0\r\n")
                                      << QStringLiteral("later version");
     QTest::newRow("unknown record") << head + "\"colour\",\"red\"\r\n"
                                     << QStringLiteral("\"colour\" is unknown");

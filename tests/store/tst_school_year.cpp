@@ -44,6 +44,7 @@ private slots:
     void workDatesAreKeptByDescription();
     void periodAndFinalGrades_data();
     void periodAndFinalGrades();
+    void finalPartsOfAClass();
     void closingKeepsEveryClassesGradesOfThePeriod();
 };
 
@@ -185,31 +186,47 @@ void SchoolYearTest::workDatesAreKeptByDescription() {
 void SchoolYearTest::periodAndFinalGrades_data() {
     QTest::addColumn<QList<std::optional<double>>>("weights");
     QTest::addColumn<int>("drop");
+    QTest::addColumn<double>("exam");                // Q4 b's weight as a part of its own; -1: none
     QTest::addColumn<QList<double>>("periodGrades"); // -1: none
     QTest::addColumn<double>("final");               // -1: none
     QTest::addColumn<QString>("letter");
     const auto unset = std::optional<double>();
     // Q1 9+8 of 20 = 85; Q2 10+12 of 30 = 73.33; Q3 no graded work; Q4 5+10 of 20 = 75.
     QTest::newRow("same weights") << QList<std::optional<double>>{unset, unset, unset, unset} << 0
-                                  << QList<double>{85, 100.0 * 22 / 30, -1, 75} << 77.78
+                                  << -1.0 << QList<double>{85, 100.0 * 22 / 30, -1, 75} << 77.78
                                   << QStringLiteral("C");
     // (0.4 x 85 + 0.2 x 73.33 + 0.2 x 75) / 0.8 = 79.58: Q3's weight goes to the rest.
-    QTest::newRow("weights") << QList<std::optional<double>>{40.0, 20.0, 20.0, 20.0} << 0
+    QTest::newRow("weights") << QList<std::optional<double>>{40.0, 20.0, 20.0, 20.0} << 0 << -1.0
                              << QList<double>{85, 100.0 * 22 / 30, -1, 75} << 79.58
                              << QStringLiteral("C");
     // A period without a weight among weighted ones counts for nothing.
     QTest::newRow("one weight") << QList<std::optional<double>>{unset, 50.0, unset, unset} << 0
-                                << QList<double>{85, 100.0 * 22 / 30, -1, 75} << 73.33
+                                << -1.0 << QList<double>{85, 100.0 * 22 / 30, -1, 75} << 73.33
                                 << QStringLiteral("C");
     // Drops are per period: each period drops one of its two (Q2 the quiz, 12 of 20).
     QTest::newRow("drop per period")
-        << QList<std::optional<double>>{unset, unset, unset, unset} << 1
+        << QList<std::optional<double>>{unset, unset, unset, unset} << 1 << -1.0
         << QList<double>{90, 100, -1, 100} << 96.67 << QStringLiteral("A");
+    // Q4 b (10 of 10) counts 20% on its own, leaving Q4 a alone in Q4 (5 of 10): the periods
+    // share the other 80%, 20% each, and Q3's share goes to the rest:
+    // (20 x 85 + 20 x 73.33 + 20 x 50 + 20 x 100) / 80 = 77.08.
+    QTest::newRow("final exam, same weights")
+        << QList<std::optional<double>>{unset, unset, unset, unset} << 0 << 20.0
+        << QList<double>{85, 100.0 * 22 / 30, -1, 50} << 77.08 << QStringLiteral("C");
+    // (40 x 85 + 20 x 73.33 + 20 x 50 + 20 x 100) / 100 = 78.67.
+    QTest::newRow("final exam, weights")
+        << QList<std::optional<double>>{40.0, 20.0, 20.0, 20.0} << 0 << 20.0
+        << QList<double>{85, 100.0 * 22 / 30, -1, 50} << 78.67 << QStringLiteral("C");
+    // A final exam of 100% leaves the periods nothing.
+    QTest::newRow("final exam alone")
+        << QList<std::optional<double>>{unset, unset, unset, unset} << 0 << 100.0
+        << QList<double>{85, 100.0 * 22 / 30, -1, 50} << 100.0 << QStringLiteral("A");
 }
 
 void SchoolYearTest::periodAndFinalGrades() {
     QFETCH(QList<std::optional<double>>, weights);
     QFETCH(int, drop);
+    QFETCH(double, exam);
     QFETCH(QList<double>, periodGrades);
     QFETCH(double, final);
     QFETCH(QString, letter);
@@ -226,8 +243,11 @@ void SchoolYearTest::periodAndFinalGrades() {
     policy.categories = {{QStringLiteral("All"), 100, drop}};
     for (const QString& description : work)
         policy.rules.insert(description, {QStringLiteral("All"), false, false});
+    GradingPeriods::FinalParts parts{weights, {}};
+    if (exam >= 0)
+        parts.components.append({6, exam});
     const GradingPeriods::Computation computation(
-        policy, work, GradingPeriods::assign(quarters(), dates, work), weights);
+        policy, work, GradingPeriods::assign(quarters(), dates, work), parts);
     QCOMPARE(computation.columnsOf(1), (QList<int>{2, 3}));
     const QList<GradingPolicy::Cell> cells{graded(9, 10),
                                            graded(8, 10),
@@ -245,9 +265,28 @@ void SchoolYearTest::periodAndFinalGrades() {
             QCOMPARE(GradingPolicy::rounded(*periods[period].grade),
                      GradingPolicy::rounded(periodGrades[period]));
     }
-    const GradingPeriods::Final made = computation.finalOf(periods);
+    const QList<GradingPolicy::Result> components = computation.componentResults(cells);
+    QCOMPARE(components.size(), exam >= 0 ? 1 : 0);
+    const GradingPeriods::Final made = computation.finalOf(periods, components);
     QCOMPARE(made.grade, std::optional<double>(final));
     QCOMPARE(made.letter, letter);
+}
+
+// A class's own weight of a period stands before the year's; a component of work the class no
+// longer has is left out.
+void SchoolYearTest::finalPartsOfAClass() {
+    SchoolYear::Year year = quarters();
+    for (SchoolYear::Period& period : year.periods)
+        period.weight = 25;
+    GradingPolicy::Policy policy;
+    policy.periodWeights = {{QStringLiteral("Q1"), 10}, {QStringLiteral("Q9"), 50}};
+    policy.finalComponents = {{QStringLiteral("Gone"), 5}, {QStringLiteral("Exam"), 15}};
+    const GradingPeriods::FinalParts parts =
+        GradingPeriods::finalParts(year, policy, {QStringLiteral("Quiz"), QStringLiteral("Exam")});
+    QCOMPARE(parts.periodWeights, (QList<std::optional<double>>{10.0, 25.0, 25.0, 25.0}));
+    QCOMPARE(parts.components.size(), 1);
+    QCOMPARE(parts.components.first().column, 1);
+    QCOMPARE(parts.components.first().weight, 15.0);
 }
 
 void SchoolYearTest::closingKeepsEveryClassesGradesOfThePeriod() {

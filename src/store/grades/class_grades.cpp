@@ -25,12 +25,10 @@ Class::Class(const QString& classPath)
     m_dates = std::move(dates.dates);
     m_datesFailure = std::move(dates.failure);
     m_assignment = GradingPeriods::assign(*m_year, m_dates, m_columns.descriptions());
-    QList<std::optional<double>> weights;
-    for (const SchoolYear::Period& period : std::as_const(m_year->periods))
-        weights.append(period.weight);
     // A class without a policy has its periods' grades in points.
-    m_periods.emplace(m_policy.value_or(GradingPolicy::Policy()), m_columns.descriptions(),
-                      m_assignment, weights);
+    const GradingPolicy::Policy counted = m_policy.value_or(GradingPolicy::Policy());
+    m_periods.emplace(counted, m_columns.descriptions(), m_assignment,
+                      GradingPeriods::finalParts(*m_year, counted, m_columns.descriptions()));
 }
 
 QString Class::comment(const QString& student, int column) const {
@@ -89,6 +87,7 @@ void Class::workOut(Student& student) const {
     student.result = {};
     student.marks.clear();
     student.periods.clear();
+    student.components.clear();
     student.final = {};
     if ((!m_computation && !m_periods) || !student.open())
         return;
@@ -104,7 +103,8 @@ void Class::workOut(Student& student) const {
         student.result = m_computation->of(counted);
     if (m_periods) {
         student.periods = m_periods->periodResults(counted);
-        student.final = m_periods->finalOf(student.periods);
+        student.components = m_periods->componentResults(counted);
+        student.final = m_periods->finalOf(student.periods, student.components);
     }
 }
 

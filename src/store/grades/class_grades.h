@@ -40,6 +40,8 @@ struct Student {
     // With a school year of grading periods: what the policy (or, without one, the points)
     // makes of each period's work alone, and the final grade made of them; empty without.
     QList<GradingPolicy::Result> periods;
+    // The master descriptions the final grade counts on their own (a final exam), each alone.
+    QList<GradingPolicy::Result> components;
     GradingPeriods::Final final;
 
     bool open() const { return problem.isEmpty(); }

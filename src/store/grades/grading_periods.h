@@ -24,6 +24,24 @@ struct Assignment {
 Assignment assign(const SchoolYear::Year& year, const WorkDates::ByDescription& dates,
                   const QStringList& descriptions);
 
+// A master description the final grade counts as a part of its own, apart from its period.
+struct Component {
+    // The description's index among the master descriptions.
+    int column = 0;
+    double weight = 0;
+};
+
+// What the final grade is made of.
+struct FinalParts {
+    // Each period's weight, empty where none is set.
+    QList<std::optional<double>> periodWeights;
+    QList<Component> components;
+};
+// A class's final parts: each period weighs what the class's policy says, else what the school
+// year says; the policy's components of descriptions the class has count on their own.
+FinalParts finalParts(const SchoolYear::Year& year, const GradingPolicy::Policy& policy,
+                      const QStringList& descriptions);
+
 struct Final {
     // Empty when no period has a grade, or when one cannot be worked out.
     std::optional<double> grade;
@@ -34,23 +52,33 @@ struct Final {
 
 class Computation {
 public:
-    // `weights` holds each period's part of the final grade, empty where none is set: with
-    // none set the periods weigh the same, else a period without one counts for nothing.
+    // With no period's weight set the periods weigh the same, sharing what the components leave
+    // of 100; else a period without a weight counts for nothing. A component's work is left out
+    // of its period.
     Computation(const GradingPolicy::Policy& policy, const QStringList& descriptions,
-                const Assignment& assignment, const QList<std::optional<double>>& weights);
+                const Assignment& assignment, const FinalParts& parts);
     int periods() const { return int(m_columns.size()); }
     // The master descriptions (their indexes) of a period's work.
     const QList<int>& columnsOf(int period) const { return m_columns[period]; }
+    int components() const { return int(m_componentColumns.size()); }
+    // The master description (its index) a component counts.
+    int componentColumn(int component) const { return m_componentColumns[component]; }
     // One result a period, worked out from one cell a master description.
     QList<GradingPolicy::Result> periodResults(const QList<GradingPolicy::Cell>& cells) const;
-    // The weighted mean of the periods that have a grade: the weight of a period without
-    // graded work goes to the rest.
-    Final finalOf(const QList<GradingPolicy::Result>& periods) const;
+    // One result a component, its description's work alone under the class's policy.
+    QList<GradingPolicy::Result> componentResults(const QList<GradingPolicy::Cell>& cells) const;
+    // The weighted mean of the parts that have a grade: the weight of a part without graded
+    // work goes to the rest.
+    Final finalOf(const QList<GradingPolicy::Result>& periods,
+                  const QList<GradingPolicy::Result>& components = {}) const;
 
 private:
     QList<GradingPolicy::Computation> m_computations;
     QList<QList<int>> m_columns;
     QList<double> m_weights;
+    QList<GradingPolicy::Computation> m_componentComputations;
+    QList<int> m_componentColumns;
+    QList<double> m_componentWeights;
     QList<GradingPolicy::LetterRow> m_letters;
 };
 

@@ -13,6 +13,7 @@
 #include "value.h"
 
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 
 namespace GradingPolicy {
@@ -29,6 +30,9 @@ const QString kCategory = QStringLiteral("category");
 const QString kDescription = QStringLiteral("description");
 const QString kLetter = QStringLiteral("letter");
 const QString kMark = QStringLiteral("mark");
+// Since version 3: how the final grade of a school year is made.
+const QString kPeriodWeight = QStringLiteral("period weight");
+const QString kFinalPart = QStringLiteral("final part");
 
 QString markCode(Mark mark) {
     return mark == Mark::Excused ? QStringLiteral("EX") : QStringLiteral("MI");
@@ -54,7 +58,18 @@ bool isFiniteNumber(const Value& value) {
 }
 
 const QString kHeadingRecord = QStringLiteral("heading");
-const SideFile kFile(QStringLiteral("Tallivox grading policy"), {.current = 2, .closedFrom = 2},
+// Version 3 added how the final grade is made; a policy without it is written as version 2.
+int versionOf(const SideFile::Records& records) {
+    const bool final =
+        std::any_of(records.cbegin(), records.cend(), [](const QList<Value>& record) {
+            const QString& kind = record.first().textRef();
+            return kind == kPeriodWeight || kind == kFinalPart;
+        });
+    return final ? 3 : 2;
+}
+
+const SideFile kFile(QStringLiteral("Tallivox grading policy"),
+                     {.current = 3, .closedFrom = 2, .writtenAs = versionOf},
                      {notAPolicy, holdsNoText(kHeadingRecord),
                       QStringLiteral("it does not begin as a grading policy does"),
                       [](const std::optional<Value>& version) {
@@ -153,6 +168,16 @@ Policy readPolicy(RecordReader& reader) {
                 throw notAPolicy(QStringLiteral("the mark \"%1\" is unknown").arg(code));
             policy.setMark(student, description,
                            code == markCode(Mark::Excused) ? Mark::Excused : Mark::Missing);
+        } else if (kind == kPeriodWeight) {
+            PeriodWeight weight;
+            weight.period = field.text(kind);
+            weight.weight = field.number(kind);
+            policy.periodWeights.append(weight);
+        } else if (kind == kFinalPart) {
+            FinalComponent component;
+            component.description = field.text(kind);
+            component.weight = field.number(kind);
+            policy.finalComponents.append(component);
         } else {
             throw notAPolicy(QStringLiteral("a record of the kind \"%1\" is unknown").arg(kind));
         }
@@ -184,6 +209,14 @@ SideFile::Records recordsOf(const Policy& policy, const QStringList& students,
     }
     for (const LetterRow& row : policy.letters)
         records.append({Value::text(kLetter), Value::text(row.letter), Value::number(row.minimum)});
+    for (const PeriodWeight& weight : policy.periodWeights)
+        records.append(
+            {Value::text(kPeriodWeight), Value::text(weight.period), Value::number(weight.weight)});
+    for (const FinalComponent& component : policy.finalComponents) {
+        if (descriptions.contains(component.description))
+            records.append({Value::text(kFinalPart), Value::text(component.description),
+                            Value::number(component.weight)});
+    }
     for (const QString& student : students) {
         const auto marks = policy.marks.constFind(student);
         if (marks == policy.marks.cend())
@@ -233,6 +266,57 @@ void Policy::setMark(const QString& student, const QString& description, Mark ma
         marks.erase(found);
 }
 
+std::optional<double> Policy::weightOf(const QString& period) const {
+    for (const PeriodWeight& weight : periodWeights) {
+        if (weight.period == period)
+            return weight.weight;
+    }
+    return std::nullopt;
+}
+
+namespace {
+bool isWeight(double weight) {
+    return weight >= 0 && std::isfinite(weight);
+}
+
+void addFinalProblems(const Policy& policy, QStringList& problems) {
+    for (qsizetype i = 0; i < policy.periodWeights.size(); ++i) {
+        const PeriodWeight& weight = policy.periodWeights[i];
+        if (!isWeight(weight.weight))
+            problems.append(QStringLiteral("The final grade's weight of \"%1\" cannot be below 0.")
+                                .arg(weight.period));
+        for (qsizetype j = 0; j < i; ++j) {
+            if (policy.periodWeights[j].period == weight.period) {
+                problems.append(
+                    QStringLiteral("The grading period \"%1\" is given two weights in the final "
+                                   "grade.")
+                        .arg(weight.period));
+                break;
+            }
+        }
+    }
+    for (qsizetype i = 0; i < policy.finalComponents.size(); ++i) {
+        const FinalComponent& component = policy.finalComponents[i];
+        if (component.description.isEmpty()) {
+            problems.append(QStringLiteral("Every part of the final grade needs a master "
+                                           "description."));
+            continue;
+        }
+        if (!isWeight(component.weight))
+            problems.append(QStringLiteral("The final grade's weight of \"%1\" cannot be below 0.")
+                                .arg(component.description));
+        for (qsizetype j = 0; j < i; ++j) {
+            if (policy.finalComponents[j].description == component.description) {
+                problems.append(
+                    QStringLiteral("\"%1\" is counted twice as a part of the final grade.")
+                        .arg(component.description));
+                break;
+            }
+        }
+    }
+}
+} // namespace
+
 QStringList problemsWith(const Policy& policy) {
     QStringList problems;
     const auto storable = [&problems](const QString& text, const QString& what) {
@@ -268,6 +352,7 @@ QStringList problemsWith(const Policy& policy) {
     if (!(policy.otherWeight >= 0) || !std::isfinite(policy.otherWeight))
         problems.append(
             QStringLiteral("The weight of \"%1\" cannot be below 0.").arg(otherCategoryName()));
+    addFinalProblems(policy, problems);
     if (policy.letters.isEmpty()) {
         problems.append(QStringLiteral("The letter scale needs at least one row."));
         return problems;
@@ -325,6 +410,38 @@ QStringList warningsAbout(const Policy& policy, const QStringList& descriptions)
     else if (total != 100)
         warnings.append(QStringLiteral("The weights add up to %1, not 100: each counts as its "
                                        "share of %1.")
+                            .arg(Formats::number(total)));
+    return warnings;
+}
+
+QStringList finalWarnings(const Policy& policy, const QList<std::optional<double>>& periodWeights) {
+    QStringList warnings;
+    if (policy.finalComponents.isEmpty() &&
+        std::none_of(periodWeights.cbegin(), periodWeights.cend(),
+                     [](const std::optional<double>& weight) { return weight.has_value(); }))
+        return warnings;
+    double components = 0;
+    for (const FinalComponent& component : policy.finalComponents)
+        components += component.weight;
+    const bool periodsWeighed =
+        std::any_of(periodWeights.cbegin(), periodWeights.cend(),
+                    [](const std::optional<double>& weight) { return weight.has_value(); });
+    if (!periodsWeighed) {
+        if (components >= 100 && !periodWeights.isEmpty())
+            warnings.append(QStringLiteral("The final grade's parts of their own weigh %1, which "
+                                           "leaves nothing to the grading periods.")
+                                .arg(Formats::number(components)));
+        return warnings;
+    }
+    double total = components;
+    for (const std::optional<double>& weight : periodWeights)
+        total += weight.value_or(0);
+    if (total == 0)
+        warnings.append(QStringLiteral("Every weight of the final grade is 0, so no final grade "
+                                       "can be worked out."));
+    else if (total != 100)
+        warnings.append(QStringLiteral("The final grade's weights add up to %1, not 100: each "
+                                       "counts as its share of %1.")
                             .arg(Formats::number(total)));
     return warnings;
 }

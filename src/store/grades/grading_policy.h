@@ -38,6 +38,22 @@ struct LetterRow {
     // The least grade, in percent, that earns the letter.
     double minimum = 0;
 };
+// A master description counted in the final grade as a part of its own, as a final exam is,
+// rather than in the grading period of its date.
+struct FinalComponent {
+    QString description;
+    // Its part of the final grade, as the periods' weights are.
+    double weight = 0;
+    bool operator==(const FinalComponent& other) const = default;
+};
+
+// The class's own weight of one of the school year's grading periods in the final grade.
+struct PeriodWeight {
+    QString period;
+    double weight = 0;
+    bool operator==(const PeriodWeight& other) const = default;
+};
+
 // A 90, B 80, C 70, D 60, F 0.
 QList<LetterRow> defaultLetterScale();
 // The category of every description the teacher put in none: "Other".
@@ -56,20 +72,31 @@ struct Policy {
     QList<LetterRow> letters = defaultLetterScale();
     // By student, then master description; Mark::None is never held.
     QHash<QString, QHash<QString, Mark>> marks;
+    // How the final grade of a school year is made: a period not listed here weighs what the
+    // school year says; the components count apart from their periods.
+    QList<PeriodWeight> periodWeights;
+    QList<FinalComponent> finalComponents;
 
     Mark markOf(const QString& student, const QString& description) const;
     void setMark(const QString& student, const QString& description, Mark mark);
     DescriptionRule ruleOf(const QString& description) const { return rules.value(description); }
+    // The class's weight of a period; empty where the school year's counts.
+    std::optional<double> weightOf(const QString& period) const;
 };
 
 // Why the policy cannot be saved, one sentence each (empty when it can): a category without a
 // name, two of one name or one named Other, a weight or a number to drop below 0, a letter
 // scale that is empty, not highest first, without a letter, or whose last minimum is not 0, a
-// text the record files cannot hold.
+// text the record files cannot hold; a final grade's weight below 0, a period weighed twice or a
+// description counted twice as a part of it.
 QStringList problemsWith(const Policy& policy);
 // What the teacher should know before saving, one sentence each: weights that do not add up to
 // 100 (they are scaled), a category of weight 0, descriptions left in Other when its weight is 0.
 QStringList warningsAbout(const Policy& policy, const QStringList& descriptions);
+// The same of the final grade, given the weight of each of the school year's periods in it (the
+// class's or the year's, empty where neither is set): parts whose weights do not add up to 100,
+// components that leave nothing to the periods.
+QStringList finalWarnings(const Policy& policy, const QList<std::optional<double>>& periodWeights);
 
 // The policy in one line, as the printed sheet and the export show it above the table:
 // "Weighted: Tests 50%, Homework 30% (drop 1), Quizzes 20%" or "Points: Quizzes (drop 1)".
@@ -96,7 +123,8 @@ QByteArray encode(const Policy& policy, const QStringList& students,
                   const QStringList& descriptions);
 // Writes the policy whole, atomically. Marks of a student not in `students`, or of a
 // description not in `descriptions`, and rules of descriptions not in `descriptions`, are left
-// out. Throws StoreError when the file cannot be written; it is then unchanged.
+// out, as are the final grade's components of such descriptions. Throws StoreError when the file
+// cannot be written; it is then unchanged.
 void write(const QString& classPath, const Policy& policy, const QStringList& students,
            const QStringList& descriptions);
 

@@ -100,7 +100,8 @@ RecordReader SideFile::recordsOf(const QByteArray& bytes) const {
 SideFile::Records SideFile::framed(const Records& records) const {
     Records all;
     all.reserve(records.size() + 2);
-    all.append({Value::text(m_heading), Value::number(m_versions.current)});
+    const int version = m_versions.writtenAs ? m_versions.writtenAs(records) : m_versions.current;
+    all.append({Value::text(m_heading), Value::number(version)});
     all.append(records);
     all.append({Value::text(kClosing), Value::number(double(records.size()))});
     return all;

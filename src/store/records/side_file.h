@@ -52,6 +52,11 @@ public:
         // The first version whose files close (at most `current`). Files of the versions before
         // it, from 1 on, were written without a closing record and are read as they are.
         int closedFrom = 1;
+        // For an owner whose later version only adds kinds of records: the version a file of
+        // these records is written as, the earliest that holds them, so that a file without the
+        // new kinds stays readable by the programs before (and its bytes as they were). Empty
+        // to write `current` always.
+        std::function<int(const Records&)> writtenAs = {};
     };
 
     SideFile(QString heading, Versions versions, Messages messages);
