@@ -143,10 +143,14 @@ void CategoryTable::removeCurrentCategory() {
 DescriptionRuleTable::DescriptionRuleTable(Choices categories, QWidget* parent)
     : PolicyTable({QStringLiteral("Description"), QStringLiteral("Points possible"),
                    QStringLiteral("Category"), QStringLiteral("Extra credit"),
-                   QStringLiteral("Never drop")},
+                   QStringLiteral("Never drop"), QStringLiteral("Due"), QStringLiteral("Assigned")},
                   parent),
       m_categories(std::move(categories)) {
     setItemDelegateForColumn(CategoryColumn, new CategoryDelegate(m_categories, this));
+    auto* days = new DayDelegate(this);
+    setItemDelegateForColumn(DueColumn, days);
+    setItemDelegateForColumn(AssignedColumn, days);
+    setClearableDays({DueColumn, AssignedColumn});
 }
 
 QString DescriptionRuleTable::noCategoryText() {
@@ -185,6 +189,36 @@ QStringList DescriptionRuleTable::descriptions() const {
     for (int row = 0; row < rowCount(); ++row)
         descriptions.append(item(row, DescriptionColumn)->text());
     return descriptions;
+}
+
+void DescriptionRuleTable::setDates(const WorkDates::ByDescription& dates,
+                                    const std::function<QString(const QString&)>& closedPeriodOf,
+                                    bool editable) {
+    const QSignalBlocker whole(this);
+    for (int row = 0; row < rowCount(); ++row) {
+        const QString description = item(row, DescriptionColumn)->text();
+        const WorkDates::Dates given = dates.value(description);
+        const QString closed = closedPeriodOf(description);
+        for (const auto& [column, day] :
+             {std::pair{DueColumn, given.due}, {AssignedColumn, given.assigned}}) {
+            QTableWidgetItem* cell = dateItem(day, editable && closed.isEmpty());
+            if (!closed.isEmpty())
+                cell->setToolTip(
+                    QStringLiteral("%1 is closed: its work keeps its dates until it is reopened.")
+                        .arg(closed));
+            setItem(row, column, cell);
+        }
+    }
+}
+
+WorkDates::ByDescription DescriptionRuleTable::dates() const {
+    WorkDates::ByDescription dates;
+    for (int row = 0; row < rowCount(); ++row) {
+        const WorkDates::Dates given{dateAt(row, AssignedColumn), dateAt(row, DueColumn)};
+        if (!given.empty())
+            dates.insert(item(row, DescriptionColumn)->text(), given);
+    }
+    return dates;
 }
 
 GradingPolicy::DescriptionRule DescriptionRuleTable::ruleAt(int row) const {

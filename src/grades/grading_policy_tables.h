@@ -3,6 +3,7 @@
 #include "edit_table.h"
 #include "grade_book.h"
 #include "grading_policy.h"
+#include "work_dates.h"
 
 #include <functional>
 
@@ -76,7 +77,9 @@ public:
         PointsColumn,
         CategoryColumn,
         ExtraCreditColumn,
-        NeverDropColumn
+        NeverDropColumn,
+        DueColumn,
+        AssignedColumn
     };
     using Choices = std::function<QList<CategoryChoice>()>;
     // `categories` gives the categories the category column offers, besides none.
@@ -87,6 +90,12 @@ public:
                          const QHash<QString, GradingPolicy::DescriptionRule>& rules,
                          const std::function<int(const QString&)>& categoryOf);
     QStringList descriptions() const;
+    // Shows each description's dates; those of work `closedPeriodOf` names a closed period for
+    // cannot be changed, and none can when `editable` is false.
+    void setDates(const WorkDates::ByDescription& dates,
+                  const std::function<QString(const QString&)>& closedPeriodOf, bool editable);
+    // The dates as shown, of the descriptions that have any.
+    WorkDates::ByDescription dates() const;
     // The rules of the descriptions that have one other than the default.
     QHash<QString, GradingPolicy::DescriptionRule> rules() const;
     GradingPolicy::DescriptionRule ruleAt(int row) const;

@@ -1,11 +1,15 @@
 #include "grading_policy_window.h"
 
 #include "data_folder.h"
+#include "file_ops.h"
+#include "final_grade_box.h"
 #include "grade_book.h"
 #include "grading_policy_tables.h"
 #include "help.h"
 #include "roster.h"
+#include "school_year.h"
 #include "services.h"
+#include "step_plan.h"
 #include "store_error.h"
 
 #include <QDoubleSpinBox>
@@ -90,6 +94,8 @@ GradingPolicyWindow::GradingPolicyWindow() : TvWindow(WindowIds::GradingPolicy, 
     addLetterButton = named(new QPushButton(QStringLiteral("Add R&ow")), "addLetter");
     removeLetterButton = named(new QPushButton(QStringLiteral("Re&move Row")), "removeLetter");
 
+    finalGrade = new FinalGradeBox([this] { return descriptionTable->descriptions(); }, client());
+
     warningsLabel = new QLabel;
     warningsLabel->setObjectName(QStringLiteral("warnings"));
     warningsLabel->setAccessibleName(QStringLiteral("Warnings"));
@@ -121,6 +127,7 @@ GradingPolicyWindow::GradingPolicyWindow() : TvWindow(WindowIds::GradingPolicy, 
     auto* right = new QVBoxLayout;
     right->addWidget(descriptionsCaption);
     right->addWidget(descriptionTable, 1);
+    right->addWidget(finalGrade);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -135,10 +142,25 @@ GradingPolicyWindow::GradingPolicyWindow() : TvWindow(WindowIds::GradingPolicy, 
     whole->addWidget(warningsLabel, 1, 0, 1, 2);
     whole->addLayout(buttons, 2, 0, 1, 2);
 
-    const QList<QWidget*> tabOrder = {
-        pointsButton,    weightedButton,     categoryTable, addCategoryButton, removeCategoryButton,
-        otherWeightBox,  descriptionTable,   leftOutButton, countedZeroButton, letterTable,
-        addLetterButton, removeLetterButton, saveButton,    cancelButton,      helpButton};
+    const QList<QWidget*> tabOrder = {pointsButton,
+                                      weightedButton,
+                                      categoryTable,
+                                      addCategoryButton,
+                                      removeCategoryButton,
+                                      otherWeightBox,
+                                      descriptionTable,
+                                      finalGrade->periodTable,
+                                      finalGrade->examTable,
+                                      finalGrade->addExamButton,
+                                      finalGrade->removeExamButton,
+                                      leftOutButton,
+                                      countedZeroButton,
+                                      letterTable,
+                                      addLetterButton,
+                                      removeLetterButton,
+                                      saveButton,
+                                      cancelButton,
+                                      helpButton};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
@@ -150,6 +172,7 @@ GradingPolicyWindow::GradingPolicyWindow() : TvWindow(WindowIds::GradingPolicy, 
     on(categoryTable, &QTableWidget::itemChanged, &GradingPolicyWindow::categoriesEdited);
     on(descriptionTable, &QTableWidget::itemChanged, &GradingPolicyWindow::updateWarnings);
     on(letterTable, &QTableWidget::itemChanged, &GradingPolicyWindow::updateWarnings);
+    on(finalGrade, &FinalGradeBox::edited, &GradingPolicyWindow::updateWarnings);
     on(countedZeroButton, &QAbstractButton::toggled, &GradingPolicyWindow::updateWarnings);
     on(otherWeightBox, &QDoubleSpinBox::valueChanged, &GradingPolicyWindow::updateWarnings);
     on(saveButton, &QAbstractButton::clicked, &GradingPolicyWindow::saveAndClose);
@@ -178,6 +201,10 @@ void GradingPolicyWindow::loadStep() {
     const GradingPolicy::Policy shown = loaded.policy.value_or(GradingPolicy::Policy{});
     showPolicy(shown);
     showMasterDescriptions(shown.rules);
+    showDates();
+    // A school year that cannot be read is told where the year is kept; here the final grade's
+    // part waits for it.
+    finalGrade->show(shown, SchoolYear::load().year);
     updateWarnings();
     (shown.mode == GradingPolicy::Mode::Weighted ? weightedButton : pointsButton)->setFocus();
 }
@@ -207,6 +234,45 @@ void GradingPolicyWindow::showMasterDescriptions(
                MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
+void GradingPolicyWindow::showDates() {
+    WorkDates::Loaded dates = WorkDates::load(loadedClassPath());
+    m_loadedDates = std::move(dates.dates);
+    m_datesUnreadable = dates.failure.has_value();
+    m_closedWork = ClosedPeriods::ClosedWork(loadedClassPath());
+    descriptionTable->setDates(
+        m_loadedDates,
+        [this](const QString& description) { return m_closedWork.periodOf(description); },
+        !m_datesUnreadable);
+    if (m_datesUnreadable)
+        msgBox(QStringLiteral("The dates of this class's work could not be read: %1\n\nThey "
+                              "cannot be changed here; the file is left as it is.\n\n%2")
+                   .arg(WorkDates::path(loadedClassPath()), dates.failure->detail()),
+               MsgButtons::Ok, MsgIcon::Exclamation);
+}
+
+WorkDates::ByDescription GradingPolicyWindow::changedDates() const {
+    WorkDates::ByDescription changed;
+    if (m_datesUnreadable)
+        return changed;
+    const WorkDates::ByDescription shown = descriptionTable->dates();
+    for (const QString& description : descriptionTable->descriptions()) {
+        const WorkDates::Dates now = shown.value(description);
+        if (now != m_loadedDates.value(description))
+            changed.insert(description, now);
+    }
+    return changed;
+}
+
+QString GradingPolicyWindow::refusalOfDates(const WorkDates::ByDescription& changed) const {
+    const ClosedPeriods::ClosedWork closedWork(loadedClassPath());
+    for (auto given = changed.cbegin(); given != changed.cend(); ++given) {
+        const QString refusal = closedWork.refusalToRedate(given.key(), given.value());
+        if (!refusal.isEmpty())
+            return refusal;
+    }
+    return {};
+}
+
 void GradingPolicyWindow::modeChosen() {
     const bool weighted = weightedButton->isChecked();
     categoryTable->setWeighted(weighted);
@@ -215,7 +281,7 @@ void GradingPolicyWindow::modeChosen() {
     updateWarnings();
 }
 
-GradingPolicy::Policy GradingPolicyWindow::policy() const {
+GradingPolicy::Policy GradingPolicyWindow::policy(QStringList& problems) const {
     GradingPolicy::Policy policy;
     policy.mode =
         weightedButton->isChecked() ? GradingPolicy::Mode::Weighted : GradingPolicy::Mode::Points;
@@ -224,15 +290,19 @@ GradingPolicy::Policy GradingPolicyWindow::policy() const {
     policy.categories = categoryTable->categories();
     policy.rules = descriptionTable->rules();
     policy.letters = letterTable->letters();
+    finalGrade->takeInto(policy, problems);
+    problems += GradingPolicy::problemsWith(policy);
     return policy;
 }
 
 void GradingPolicyWindow::updateWarnings() {
-    const GradingPolicy::Policy shown = policy();
+    QStringList problems;
+    const GradingPolicy::Policy shown = policy(problems);
     QStringList lines;
-    for (const QString& problem : GradingPolicy::problemsWith(shown))
+    for (const QString& problem : std::as_const(problems))
         lines.append(QStringLiteral("Cannot be saved: ") + problem);
     lines += GradingPolicy::warningsAbout(shown, descriptionTable->descriptions());
+    lines += finalGrade->warnings(shown);
     warningsLabel->setText(lines.join(QLatin1Char('\n')));
 }
 
@@ -289,8 +359,12 @@ bool GradingPolicyWindow::save() {
          {static_cast<PolicyTable*>(categoryTable), static_cast<PolicyTable*>(descriptionTable),
           static_cast<PolicyTable*>(letterTable)})
         table->finishEditing();
-    const GradingPolicy::Policy wanted = policy();
-    const QStringList problems = GradingPolicy::problemsWith(wanted);
+    finalGrade->finishEditing();
+    QStringList problems;
+    const GradingPolicy::Policy wanted = policy(problems);
+    const WorkDates::ByDescription changed = changedDates();
+    if (const QString refusal = refusalOfDates(changed); !refusal.isEmpty())
+        problems.append(refusal);
     if (!problems.isEmpty()) {
         msgBox(QStringLiteral("The grading policy was not saved:\n") + asList(problems),
                MsgButtons::Ok, MsgIcon::Exclamation);
@@ -303,7 +377,7 @@ bool GradingPolicyWindow::save() {
                MsgButtons::YesNo, MsgIcon::Exclamation) != MsgAnswer::Yes)
         return false;
     try {
-        if (const std::optional<StoreError> unreadable = writeWithFreshMarks(wanted)) {
+        if (const std::optional<StoreError> unreadable = writeWithFreshMarks(wanted, changed)) {
             m_unreadableFile = true;
             msgBox(unreadableFileText(loadedClassPath()) +
                        QStringLiteral("\n\nThe grading policy was not saved; the file is left as "
@@ -324,7 +398,9 @@ bool GradingPolicyWindow::save() {
     return true;
 }
 
-std::optional<StoreError> GradingPolicyWindow::writeWithFreshMarks(GradingPolicy::Policy policy) {
+std::optional<StoreError>
+GradingPolicyWindow::writeWithFreshMarks(GradingPolicy::Policy policy,
+                                         const WorkDates::ByDescription& changedDates) {
     const bool replacing = m_unreadableFile;
     const DataFolder::Scope hold;
     // Marks are typed in the grade sheet, also while this window is open: the ones the file
@@ -338,7 +414,29 @@ std::optional<StoreError> GradingPolicyWindow::writeWithFreshMarks(GradingPolicy
         if (m_masterIncomplete)
             keepUnlistedDescriptions(*now.policy, policy, descriptions);
     }
-    GradingPolicy::write(loadedClassPath(), policy, Roster::names(loadedClassPath()), descriptions);
+    const QStringList students = Roster::names(loadedClassPath());
+    if (changedDates.isEmpty()) {
+        GradingPolicy::write(loadedClassPath(), policy, students, descriptions);
+        return std::nullopt;
+    }
+    // The policy and the dates are saved as one step: both, or on a failure or a kill neither.
+    // The dates of work this window did not change are kept as the file holds them now.
+    const QString policyPath = GradingPolicy::path(loadedClassPath());
+    const QString datesPath = WorkDates::path(loadedClassPath());
+    const std::optional<QByteArray> datesBefore = FileOps::readFileIfPresent(datesPath);
+    WorkDates::ByDescription dates =
+        datesBefore ? WorkDates::fromBytes(*datesBefore) : WorkDates::ByDescription();
+    for (auto given = changedDates.cbegin(); given != changedDates.cend(); ++given) {
+        if (given->empty())
+            dates.remove(given.key());
+        else
+            dates.insert(given.key(), given.value());
+    }
+    StepPlan::write(QStringLiteral("Save Grading Policy"),
+                    {{policyPath, FileOps::readFileIfPresent(policyPath),
+                      GradingPolicy::encode(policy, students, descriptions)},
+                     {datesPath, datesBefore, WorkDates::encode(dates)}});
+    m_loadedDates = descriptionTable->dates();
     return std::nullopt;
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "closed_periods.h"
 #include "grading_policy.h"
 #include "window.h"
+#include "work_dates.h"
 
 #include <QStringList>
 
 class CategoryTable;
+class FinalGradeBox;
 class DescriptionRuleTable;
 class LetterScaleTable;
 class QDoubleSpinBox;
@@ -39,13 +42,18 @@ public:
     LetterScaleTable* letterTable;
     QPushButton* addLetterButton;
     QPushButton* removeLetterButton;
+    FinalGradeBox* finalGrade;
     QLabel* warningsLabel;
     QPushButton* saveButton;
     QPushButton* cancelButton;
     QPushButton* helpButton;
 
-    // The policy as the controls show it.
-    GradingPolicy::Policy policy() const;
+    // The policy as the controls show it; what cannot be read is told in `problems`.
+    GradingPolicy::Policy policy(QStringList& problems) const;
+    GradingPolicy::Policy policy() const {
+        QStringList problems;
+        return policy(problems);
+    }
     // Writes the policy; true when it was saved. Never throws.
     bool save();
     void saveAndClose();
@@ -57,6 +65,11 @@ protected:
 private:
     void showPolicy(const GradingPolicy::Policy& policy);
     void showMasterDescriptions(const QHash<QString, GradingPolicy::DescriptionRule>& rules);
+    void showDates();
+    // The descriptions whose dates the teacher changed, with their new dates.
+    WorkDates::ByDescription changedDates() const;
+    // Why the changed dates cannot be saved ("" when they can): work of a closed period.
+    QString refusalOfDates(const WorkDates::ByDescription& changed) const;
     void modeChosen();
     void updateWarnings();
     void categoriesEdited();
@@ -67,7 +80,8 @@ private:
     void showHelp();
     // Writes the policy with the data folder held and the marks the file holds now. Returns why
     // the file could not be read just now, when it was readable before, and writes nothing then.
-    std::optional<StoreError> writeWithFreshMarks(GradingPolicy::Policy policy);
+    std::optional<StoreError> writeWithFreshMarks(GradingPolicy::Policy policy,
+                                                  const WorkDates::ByDescription& changedDates);
     // What the stored policy says of descriptions this window could not list goes into the
     // policy as it is.
     void keepUnlistedDescriptions(const GradingPolicy::Policy& stored,
@@ -78,4 +92,8 @@ private:
     bool m_unreadableFile = false;
     // The master grade file could not be read to its end.
     bool m_masterIncomplete = false;
+    // The dates as the window loaded them; they cannot be changed when the file could not be read.
+    WorkDates::ByDescription m_loadedDates;
+    bool m_datesUnreadable = false;
+    ClosedPeriods::ClosedWork m_closedWork;
 };

@@ -3,7 +3,6 @@
 #include "formats.h"
 #include "numbers.h"
 
-#include <QDateEdit>
 #include <QHeaderView>
 
 namespace {
@@ -23,27 +22,6 @@ QString periodRow(int row, const QString& name) {
 }
 } // namespace
 
-QWidget* DayDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                                   const QModelIndex& index) const {
-    auto* edit = new QDateEdit(parent);
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(Formats::shortDateFormat());
-    return named(edit, index);
-}
-
-void DayDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
-    const QDate day = index.data(DayRole).toDate();
-    if (day.isValid())
-        static_cast<QDateEdit*>(editor)->setDate(day);
-}
-
-void DayDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
-                               const QModelIndex& index) const {
-    const QDate day = static_cast<QDateEdit*>(editor)->date();
-    model->setData(index, day, DayRole);
-    model->setData(index, Formats::shortDate(day), Qt::EditRole);
-}
-
 void YearTable::editNewRow(int row) {
     setFocus();
     setCurrentCell(row, 0);
@@ -58,23 +36,9 @@ QTableWidgetItem* YearTable::textItem(const QString& text, bool editable) {
     return cell;
 }
 
-QTableWidgetItem* YearTable::dateItem(const QDate& date, bool editable) {
-    // Shown, and told to a screen reader, as the locale writes it.
-    auto* cell = new QTableWidgetItem(Formats::shortDate(date));
-    cell->setData(DayDelegate::DayRole, date);
-    if (!editable)
-        cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    return cell;
-}
-
 QString YearTable::textAt(int row, int column) const {
     const QTableWidgetItem* cell = item(row, column);
     return cell ? cell->text() : QString();
-}
-
-QDate YearTable::dateAt(int row, int column) const {
-    const QTableWidgetItem* cell = item(row, column);
-    return cell ? cell->data(DayDelegate::DayRole).toDate() : QDate();
 }
 
 PeriodTable::PeriodTable(QWidget* parent)

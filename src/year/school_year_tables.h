@@ -3,20 +3,6 @@
 #include "edit_table.h"
 #include "school_year.h"
 
-// A day of a table: kept as a date, shown as the locale's short date with four digits of the
-// year, and chosen in a date field whose calendar drops down (its button, Alt+Down or F4).
-class DayDelegate : public HeadedDelegate {
-public:
-    // Where a cell keeps its day.
-    static constexpr int DayRole = Qt::UserRole;
-    using HeadedDelegate::HeadedDelegate;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override;
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-    void setModelData(QWidget* editor, QAbstractItemModel* model,
-                      const QModelIndex& index) const override;
-};
-
 // A table of the school year.
 class YearTable : public EditTable {
     Q_OBJECT
@@ -27,9 +13,7 @@ protected:
     // A new row with its first cell current and being edited.
     void editNewRow(int row);
     static QTableWidgetItem* textItem(const QString& text, bool editable);
-    static QTableWidgetItem* dateItem(const QDate& date, bool editable);
     QString textAt(int row, int column) const;
-    QDate dateAt(int row, int column) const;
 };
 
 // The grading periods: name, first and last day, weight (may be left empty) and whether the

@@ -87,6 +87,12 @@ ByDescription fromBytes(const QByteArray& bytes) {
     return kFile.fromBytes(bytes, readDates);
 }
 
+std::optional<QByteArray> encode(const ByDescription& dates) {
+    if (dates.isEmpty())
+        return std::nullopt;
+    return kFile.encode(recordsOf(dates));
+}
+
 void store(const QString& classPath, const QString& description, const Dates& dates) {
     update(classPath, description, [&](ByDescription& all) {
         if (all.value(description) == dates)

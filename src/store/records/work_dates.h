@@ -33,6 +33,8 @@ struct Loaded {
 Loaded load(const QString& classPath);
 // Throws StoreError when the bytes are not a file of dates.
 ByDescription fromBytes(const QByteArray& bytes);
+// The bytes of the file of these dates; nothing for none, where the class keeps no file.
+std::optional<QByteArray> encode(const ByDescription& dates);
 
 // Gives one description its dates (empty dates take it out of the file), with the data folder
 // held and the file read afresh. Throws StoreError when the file cannot be read (it is then
