@@ -86,6 +86,18 @@ void GradeImportTest::layoutsAndSuggestedMappings() {
     QCOMPARE(plan.newMasters.first().description, QStringLiteral("Lab 2"));
     QCOMPARE(plan.newMasters.first().points, qint16(20));
     QCOMPARE(plan.changes.size(), 3);
+
+    // The names, and so the points possible, in the second column.
+    const QList<QStringList> second = {L({"ID", "Student", "Lab 2"}),
+                                       L({"", "Points Possible", "20"}), L({"7", "Ann Lee", "18"})};
+    layout = GradeImport::layoutOf(second);
+    QCOMPARE(layout.pointsRow, 1);
+    mapping = GradeImport::suggested(second, layout, masters);
+    QCOMPARE(mapping.nameColumn, 1);
+    const GradeImport::Plan fromSecond = GradeImport::plan(classPath, second, layout, mapping);
+    QVERIFY(fromSecond.unknownNames.isEmpty());
+    QCOMPARE(fromSecond.newMasters.size(), 1);
+    QCOMPARE(fromSecond.newMasters.first().points, qint16(20));
 }
 
 // The columns the mapping offers: the name column, those the suggestion fills, and those that

@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 
 namespace {
 QString fieldOf(const QStringList& row, int column) {
@@ -98,8 +99,11 @@ Layout layoutOf(const QList<QStringList>& rows) {
             layout.headingRow = row;
             for (const QString& heading : rows[row])
                 layout.headings.append(heading.trimmed());
-        } else if (layout.headingRow >= 0 && !rows[row].isEmpty() &&
-                   key(rows[row].first()) == QStringLiteral("points possible")) {
+        } else if (layout.headingRow >= 0 &&
+                   std::any_of(rows[row].cbegin(), rows[row].cend(), [](const QString& field) {
+                       return key(field) == QStringLiteral("points possible");
+                   })) {
+            // Found in whichever column holds the names, as the mapping may choose any.
             layout.pointsRow = row;
             break;
         }

@@ -17,7 +17,8 @@ namespace GradeImport {
 struct Layout {
     // The first row of two or more fields; -1 when there is none.
     int headingRow = -1;
-    // The row whose first field is "Points Possible" (any case, spaces around it); -1 without.
+    // The first row below the headings with a field "Points Possible" (any case, spaces around
+    // it), in the names' column wherever that is; -1 without.
     int pointsRow = -1;
     QStringList headings;
 };
