@@ -1,5 +1,6 @@
 #include "report_pages.h"
 
+#include "fonts.h"
 #include "formats.h"
 #include "store_error.h"
 
@@ -34,7 +35,7 @@ QFont reportFont(double points, bool bold = false, bool italic = false) {
     font.setPointSizeF(points);
     font.setBold(bold);
     font.setItalic(italic);
-    return font;
+    return withoutLigatures(font);
 }
 
 // A text laid out once in a width, wrapped between words (or inside a word too long for a

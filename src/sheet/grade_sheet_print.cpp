@@ -1,5 +1,6 @@
 #include "grade_sheet_print.h"
 
+#include "fonts.h"
 #include "formats.h"
 #include "grade_sheet_model.h"
 #include "grade_sheet_statistics.h"
@@ -176,8 +177,7 @@ private:
 namespace GradeSheetPrint {
 void print(const Sheet& sheet) {
     Services::printer().printPages(true, [&sheet](QPainter& painter, QPagedPaintDevice& device) {
-        QFont font(QStringLiteral("DejaVu Sans"), 8);
-        painter.setFont(font);
+        painter.setFont(withoutLigatures(QFont(QStringLiteral("DejaVu Sans"), 8)));
         const QRectF page(0, 0, device.width(), device.height());
         const PageLayout layout(sheet, painter, page);
         const int pages = layout.pageCount();

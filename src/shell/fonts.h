@@ -7,3 +7,7 @@
 QFont layoutFont(const QString& family, double points, bool bold);
 // The font every window uses where its layout names none.
 QFont defaultWindowFont();
+// The font as printed text is drawn with: letter by letter, without ligatures. A ligature ("ffi"
+// as one glyph) reads back from a PDF as one character, which a search, a screen reader and
+// copying the text get wrong.
+QFont withoutLigatures(QFont font);

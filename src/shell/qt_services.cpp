@@ -1,6 +1,7 @@
 #include "qt_services.h"
 
 #include "artwork.h"
+#include "fonts.h"
 #include "store_error.h"
 #include "window_registry.h"
 
@@ -214,6 +215,7 @@ void QtPrinter::endJob() {
     // A fixed-pitch font keeps print columns lined up, as on a line printer.
     QFont font(QStringLiteral("DejaVu Sans Mono"), 10);
     font.setStyleHint(QFont::TypeWriter);
+    font = withoutLigatures(font);
     painter.setFont(font);
     const QFontMetrics metrics(font, printer.get());
     const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());

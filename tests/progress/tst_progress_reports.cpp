@@ -97,7 +97,7 @@ void makeClass(const TestEnv& env) {
     CellComments::store(classPath(), ann, QStringLiteral("Test 1"),
                         QStringLiteral("Great improvement"));
     CellComments::store(classPath(), bob, QStringLiteral("Homework 1"),
-                        QStringLiteral("Please hand it in"));
+                        QStringLiteral("Hand it in: office"));
 }
 
 ProgressReportsWindow* openFromRoster() {
