@@ -78,9 +78,9 @@ RosterWindow::RosterWindow() : TvWindow(WindowIds::Roster, Scope::Class) {
         makeMenuItem(menu, "importStudents", QStringLiteral("&Import Students..."));
     gradingPolicyItem = makeMenuItem(menu, "gradingPolicy", QStringLiteral("Grading &Policy..."));
     progressReportsItem =
-        makeMenuItem(menu, "progressReports", QStringLiteral("&Progress Reports..."));
+        makeMenuItem(menu, "progressReports", QStringLiteral("Progress Repor&ts..."));
     copyClassSetupItem =
-        makeMenuItem(menu, "copyClassSetup", QStringLiteral("Copy Class &Setup..."));
+        makeMenuItem(menu, "copyClassSetup", QStringLiteral("Cop&y Class Setup..."));
     aboutItem = makeMenuBarItem("about", QStringLiteral("A&bout"));
     setOuterSizeTwips(5460, 6075);
 

@@ -93,10 +93,10 @@ GradeSheetWindow::GradeSheetWindow() : TvWindow(WindowIds::GradeSheet, Scope::Cl
     commentItem->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F2));
     view->addCellAction(commentItem);
     on(commentItem, &QAction::triggered, &GradeSheetWindow::editComment);
-    gradingPolicyItem = makeMenuItem(file, "gradingPolicy", QStringLiteral("Grading &Policy..."));
+    gradingPolicyItem = makeMenuItem(file, "gradingPolicy", QStringLiteral("&Grading Policy..."));
     showsWindow(gradingPolicyItem, WindowIds::GradingPolicy);
     progressReportsItem =
-        makeMenuItem(file, "progressReports", QStringLiteral("&Progress Reports..."));
+        makeMenuItem(file, "progressReports", QStringLiteral("Progress Repor&ts..."));
     showsWindow(progressReportsItem, WindowIds::ProgressReports);
     chartOfPolicyGradeItem =
         makeMenuItem(viewMenu, "chartOfPolicyGrade", QStringLiteral("&Chart of Grade %"));

@@ -1020,7 +1020,7 @@ void GradeSheetTest::rosterOpensTheSheet() {
         captions.append(item->text());
     QCOMPARE(captions, L({"&Add Student", "&Delete Student", "&Enter/View Master Grades",
                           "Ab&sences", "&Grade Sheet", "&Import Students...", "Grading &Policy...",
-                          "&Progress Reports...", "Copy Class &Setup..."}));
+                          "Progress Repor&ts...", "Cop&y Class Setup..."}));
     roster->gradeSheetItem->trigger();
     auto* sheet =
         WindowRegistry::instance().find<GradeSheetWindow>(QStringLiteral("GradeSheetWindow"));
