@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QMap>
 #include <benchmark/benchmark.h>
+#include <optional>
 
 namespace {
 // Four quarters; the first is closed, on the day after it ends.
@@ -33,6 +34,34 @@ SchoolYear::Year yearOfQuarters() {
     return year;
 }
 
+QByteArray readHostFile(const QString& logicalPath) {
+    QFile file(Bench::host(logicalPath));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A file of the data folder as it was (or its absence), to be put back so.
+class KeptFile {
+public:
+    explicit KeptFile(const QString& logicalPath) : m_host(Bench::host(logicalPath)) {
+        QFile file(m_host);
+        if (file.open(QIODevice::ReadOnly))
+            m_bytes = file.readAll();
+    }
+    void restore() const {
+        if (!m_bytes) {
+            QFile::remove(m_host);
+            return;
+        }
+        QFile file(m_host);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(*m_bytes);
+    }
+
+private:
+    QString m_host;
+    std::optional<QByteArray> m_bytes;
+};
+
 // Classes of their own, their work due in each quarter in turn, made on first use and kept.
 const QList<GeneratedClass>& classesOf(int classes, int students, int grades) {
     static QMap<std::tuple<int, int, int>, QList<GeneratedClass>> made;
@@ -41,6 +70,9 @@ const QList<GeneratedClass>& classesOf(int classes, int students, int grades) {
     if (found != made.end())
         return *found;
     const SchoolYear::Year year = yearOfQuarters();
+    // The classes stay out of the data folder's list, which the other benchmarks read; a run
+    // lists them for itself.
+    const KeptFile classList(Paths::classesFile());
     QList<GeneratedClass> generated;
     for (int i = 0; i < classes; ++i) {
         ClassShape shape;
@@ -55,18 +87,8 @@ const QList<GeneratedClass>& classesOf(int classes, int students, int grades) {
             WorkDates::store(one.classPath, one.descriptions[d],
                              {QDate(), year.periods[d % 4].first.addDays(7 + d % 50)});
     }
+    classList.restore();
     return *made.insert(key, generated);
-}
-
-QByteArray readHostFile(const QString& logicalPath) {
-    QFile file(Bench::host(logicalPath));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeHostFile(const QString& logicalPath, const QByteArray& bytes) {
-    QFile file(Bench::host(logicalPath));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(bytes);
 }
 
 // The data folder of the run: the school year, and a class list of these classes alone (closing
@@ -75,7 +97,7 @@ void writeHostFile(const QString& logicalPath, const QByteArray& bytes) {
 class ClosingFolder {
 public:
     explicit ClosingFolder(const QList<GeneratedClass>& classes)
-        : m_classList(readHostFile(Paths::classesFile())) {
+        : m_classList(Paths::classesFile()), m_year(SchoolYear::path()) {
         QList<QList<Value>> names;
         for (const GeneratedClass& made : classes)
             names.append({Value::text(made.className)});
@@ -83,14 +105,15 @@ public:
         SchoolYear::save(yearOfQuarters());
     }
     ~ClosingFolder() {
-        writeHostFile(Paths::classesFile(), m_classList);
-        QFile::remove(Bench::host(SchoolYear::path()));
+        m_classList.restore();
+        m_year.restore();
     }
     ClosingFolder(const ClosingFolder&) = delete;
     ClosingFolder& operator=(const ClosingFolder&) = delete;
 
 private:
-    QByteArray m_classList;
+    KeptFile m_classList;
+    KeptFile m_year;
 };
 
 QString sizeName(int classes, int students, int grades) {

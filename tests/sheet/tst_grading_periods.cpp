@@ -363,6 +363,13 @@ void GradingPeriodsTest::workIsShownInTheOrderItIsDue() {
     QTest::keyClick(grades, Qt::Key_Right);
     QCOMPARE(sheet->model->description(sheet->view->modelColumn(grades->currentIndex())),
              S("Test 1"));
+    // Sorted by the total, Ann's row goes below Cy's, and her cell goes with it.
+    sheet->sortByColumn(columnOf(sheet->model, S("Total")));
+    QCOMPARE(column(sheet, S("Name")), L({"Cy Ng", "Ann Lee"}));
+    QCOMPARE(grades->currentIndex().row(), 1);
+    QCOMPARE(sheet->model->description(sheet->view->modelColumn(grades->currentIndex())),
+             S("Test 1"));
+    sheet->sortInRosterOrder();
 
     // Ann's first three as shown, copied and pasted into Cy's row: they land in the cells shown
     // (Quiz 2, Lab, Quiz 1), not in the master file's Essay, Quiz 1, Lab.
