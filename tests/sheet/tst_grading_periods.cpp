@@ -233,6 +233,8 @@ void GradingPeriodsTest::classWithoutAYearIsShownAsEver() {
     QVERIFY(sheet);
     QVERIFY(!sheet->gradingPeriodMenu->menuAction()->isVisible());
     QVERIFY(sheet->gradingPeriodMenu->actions().isEmpty());
+    // No work is dated without a year: there is no order of due dates to choose.
+    QVERIFY(!sheet->orderByDueDateItem->isEnabled());
     QCOMPARE(sheet->model->columnCount(), 7);
     QCOMPARE(sheet->view->shownColumns(), (QList<int>{0, 1, 2, 3, 4, 5, 6}));
     QCOMPARE(shownTable(sheet).first(),
