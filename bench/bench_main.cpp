@@ -25,6 +25,7 @@ void registerStartup();
 void registerGradeSheet();
 void registerProgress();
 void registerSpreadsheet();
+void registerClosing();
 } // namespace Bench
 
 namespace {
@@ -121,6 +122,7 @@ void printTables(const QMap<QString, Result>& results) {
         {QStringLiteral("progressReports"), QStringLiteral("gradeSheetPrint")},
         {QStringLiteral("gradeSheetPrint"), QString()},
         {QStringLiteral("spreadsheetRead"), QStringLiteral("fileRead")},
+        {QStringLiteral("periodClose"), QStringLiteral("plainCloseReadWrite")},
     };
     printLine(QStringLiteral("\nTALLIVOX BENCHMARK TABLE"));
     printLine(QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
@@ -177,6 +179,10 @@ void printTables(const QMap<QString, Result>& results) {
                              .arg(bare, 0, 'f', 1)
                              .arg(peak / bare, 0, 'f', 2);
             }
+            // The closing of a period is told to the teacher as so much work a class.
+            if (counters.count("per_class_ms"))
+                memory += QStringLiteral("; %1 ms a class")
+                              .arg(counters.at("per_class_ms").value, 0, 'f', 1);
             printLine(QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
                           .arg(name, -36)
                           .arg(milliseconds(it->seconds), 10)
@@ -222,6 +228,7 @@ int main(int argc, char** argv) {
     Bench::registerGradeSheet();
     Bench::registerProgress();
     Bench::registerSpreadsheet();
+    Bench::registerClosing();
     if (Bench::smokeOnly()) {
         arguments.push_back(const_cast<char*>("--benchmark_min_time=0"));
     } else {

@@ -1,6 +1,8 @@
 #include "grade_sheet_view.h"
 
 #include "grade_sheet_clipboard.h"
+#include "grade_sheet_columns.h"
+#include "grade_sheet_due_order.h"
 #include "grade_sheet_model.h"
 #include "grade_sheet_statistics.h"
 
@@ -14,7 +16,6 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QSet>
-#include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
@@ -106,43 +107,8 @@ QTableView* makeTable(QWidget* parent, const char* name, QAbstractItemModel* mod
     return view;
 }
 
-// The columns of a table of the sheet and no others: the frozen name column and the grades are
-// two tables, and each shows only its own columns (of the grades, those of the part of the class
-// shown), so that a screen reader meets no hidden cells. The columns chosen keep their order.
-class ColumnRange : public QSortFilterProxyModel {
-public:
-    ColumnRange(QAbstractItemModel* source, std::function<bool(int)> chosen, QObject* parent)
-        : QSortFilterProxyModel(parent), m_chosen(std::move(chosen)) {
-        setDynamicSortFilter(false);
-        setSourceModel(source);
-    }
-    // The source's columns shown, in order: the table's columns, which need no rows to map.
-    QList<int> sourceColumns() const {
-        QList<int> columns;
-        const int count = sourceModel()->columnCount();
-        for (int column = 0; column < count; ++column) {
-            if (m_chosen(column))
-                columns.append(column);
-        }
-        return columns;
-    }
-    // Chooses the columns afresh, the table laid out anew.
-    void choose() {
-        beginResetModel();
-        endResetModel();
-    }
-
-protected:
-    bool filterAcceptsColumn(int column, const QModelIndex&) const override {
-        return m_chosen(column);
-    }
-
-private:
-    std::function<bool(int)> m_chosen;
-};
-
-ColumnRange* rangeOf(const QTableView* table) {
-    return static_cast<ColumnRange*>(table->model());
+GradeSheetColumns* rangeOf(const QTableView* table) {
+    return static_cast<GradeSheetColumns*>(table->model());
 }
 
 // Scrolling one bar scrolls the other, both ways. The two views show the same rows (or
@@ -156,17 +122,18 @@ void tie(QScrollBar* a, QScrollBar* b) {
 GradeSheetView::GradeSheetView(GradeSheetModel* model, GradeSheetSortModel* sortedModel,
                                GradeSheetStatisticsModel* statisticsModel, QWidget* parent)
     : QWidget(parent), m_model(model), m_sortedModel(sortedModel) {
-    const auto nameColumn = [](int column) { return column == 0; };
-    const auto gradeColumn = [this](int column) {
-        return column > 0 && m_part.shows(*m_model, column);
+    const auto nameColumn = [] { return QList<int>{0}; };
+    const auto gradeColumns = [this] {
+        const QList<int> shown = m_part.columns(*m_model).mid(1);
+        return m_byDueDate ? GradeSheetDueOrder::ordered(*m_model, shown) : shown;
     };
-    nameTable = makeTable(this, "names", new ColumnRange(sortedModel, nameColumn, this));
+    nameTable = makeTable(this, "names", new GradeSheetColumns(sortedModel, nameColumn, this));
     nameTable->setAccessibleName(QStringLiteral("Students"));
     // The names keep a horizontal scroll bar's room, so that their rows stay beside the rows
     // of the grades down to the last.
     nameTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     nameTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    gradeTable = makeTable(this, "grades", new ColumnRange(sortedModel, gradeColumn, this));
+    gradeTable = makeTable(this, "grades", new GradeSheetColumns(sortedModel, gradeColumns, this));
     gradeTable->setAccessibleName(QStringLiteral("Grades"));
     // A block of grades is chosen with Shift and the arrows (Ctrl+Space a column, Ctrl+A all),
     // to be copied.
@@ -177,10 +144,10 @@ GradeSheetView::GradeSheetView(GradeSheetModel* model, GradeSheetSortModel* sort
     gradeTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     gradeTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     statisticNameTable =
-        makeTable(this, "statisticNames", new ColumnRange(statisticsModel, nameColumn, this));
+        makeTable(this, "statisticNames", new GradeSheetColumns(statisticsModel, nameColumn, this));
     statisticNameTable->setAccessibleName(QStringLiteral("Statistics"));
-    statisticValueTable =
-        makeTable(this, "statisticValues", new ColumnRange(statisticsModel, gradeColumn, this));
+    statisticValueTable = makeTable(this, "statisticValues",
+                                    new GradeSheetColumns(statisticsModel, gradeColumns, this));
     statisticValueTable->setAccessibleName(QStringLiteral("Statistics of the columns"));
     for (QTableView* view : {statisticNameTable, statisticValueTable}) {
         view->horizontalHeader()->hide();
@@ -273,6 +240,17 @@ void GradeSheetView::showPart(const GradeSheetPart& part) {
     if (part == m_part)
         return;
     m_part = part;
+    chooseColumns();
+}
+
+void GradeSheetView::orderByDueDate(bool byDueDate) {
+    if (byDueDate == m_byDueDate)
+        return;
+    m_byDueDate = byDueDate;
+    chooseColumns();
+}
+
+void GradeSheetView::chooseColumns() {
     rangeOf(gradeTable)->choose();
     rangeOf(statisticValueTable)->choose();
     layoutColumns();

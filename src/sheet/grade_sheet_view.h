@@ -16,7 +16,8 @@ class QTableView;
 // stay in view while the grades scroll: they are four tables (names, grades, statistic names,
 // statistic values) whose rows, columns, widths and scroll bars are tied, and which the keyboard
 // crosses as one sheet. The grades and their statistics show the columns of the part of the class
-// chosen (all the work, a grading period, the final grade). Rows are counted as shown (sorted)
+// chosen (all the work, a grading period, the final grade), in the master file's order or by due
+// date. Rows are counted as shown (sorted)
 // and columns as the model's unless a name says otherwise.
 class GradeSheetView : public QWidget {
     Q_OBJECT
@@ -37,6 +38,10 @@ public:
     // Shows only the columns of a part of the class.
     void showPart(const GradeSheetPart& part);
     const GradeSheetPart& part() const { return m_part; }
+    // Shows the work in the order it is due rather than the master file's; only the order shown
+    // changes.
+    void orderByDueDate(bool byDueDate);
+    bool byDueDate() const { return m_byDueDate; }
     // The model's columns shown, the name first, in order: what an export or a printout of the
     // sheet as shown walks.
     QList<int> shownColumns() const;
@@ -64,6 +69,8 @@ signals:
     void studentChosen(int row);
 
 private:
+    // The columns of the grades and their statistics chosen afresh and laid out.
+    void chooseColumns();
     void layoutColumns();
 
     GradeSheetModel* m_model;
@@ -73,4 +80,5 @@ private:
     // The grade column the keyboard left for the name, to come back to.
     int m_gradeColumn = 1;
     GradeSheetPart m_part;
+    bool m_byDueDate = false;
 };

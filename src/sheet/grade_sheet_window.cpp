@@ -110,6 +110,12 @@ GradeSheetWindow::GradeSheetWindow() : TvWindow(WindowIds::GradeSheet, Scope::Cl
     gradingPeriodMenu->menuAction()->setVisible(false);
     m_gradingPeriodItems = new QActionGroup(this);
     m_gradingPeriodItems->setExclusive(true);
+    orderByDueDateItem =
+        makeMenuItem(viewMenu, "orderByDueDate", QStringLiteral("Order by &Due Date"));
+    orderByDueDateItem->setCheckable(true);
+    orderByDueDateItem->setEnabled(false);
+    connect(orderByDueDateItem, &QAction::toggled, this,
+            [this](bool byDueDate) { runGuarded([&] { orderByDueDate(byDueDate); }); });
     dueDateItem = new QAction(QStringLiteral("Due &Date..."), this);
     dueDateItem->setObjectName(QStringLiteral("dueDate"));
     connect(view, &GradeSheetView::headingMenuRequested, this, [this](int column, QPoint at) {
@@ -229,6 +235,15 @@ void GradeSheetWindow::policyChanged(const QString& classPath) {
         reload();
 }
 
+void GradeSheetWindow::schoolYearChanged() {
+    reload();
+}
+
+void GradeSheetWindow::workDatesChanged(const QString& classPath) {
+    if (classPath == loadedClassPath())
+        reload();
+}
+
 void GradeSheetWindow::reload() {
     const QModelIndex current = view->gradeTable->currentIndex();
     const int currentColumn = view->modelColumn(current);
@@ -256,6 +271,8 @@ void GradeSheetWindow::updateGradingPeriodMenu() {
     for (QAction* item : m_gradingPeriodItems->actions())
         delete item;
     gradingPeriodMenu->menuAction()->setVisible(periods > 0);
+    // Work is dated only in a school year; the choice is kept for when there is one again.
+    orderByDueDateItem->setEnabled(periods > 0);
     if (periods == 0)
         return;
     const auto addItem = [this](const char* name, const QString& caption,
@@ -299,6 +316,15 @@ void GradeSheetWindow::showPart(const GradeSheetPart& part) {
         tellUndatedWorkOnce();
 }
 
+void GradeSheetWindow::orderByDueDate(bool byDueDate) {
+    const QModelIndex current = view->gradeTable->currentIndex();
+    const int column = view->modelColumn(current);
+    view->orderByDueDate(byDueDate);
+    // The cell stays current where its column went.
+    if (current.isValid())
+        view->gradeTable->setCurrentIndex(view->gradeCell(current.row(), column));
+}
+
 void GradeSheetWindow::askDueDate(int column) {
     if (model->kind(column) != GradeSheetModel::ColumnKind::Grade || model->periodCount() == 0)
         return;
@@ -323,6 +349,7 @@ void GradeSheetWindow::setDueDate(int column, const QDate& due) {
             return;
         }
         WorkDates::store(loadedClassPath(), description, dates);
+        WindowRegistry::instance().tellWorkDatesChanged(loadedClassPath(), this);
     } catch (const StoreError& error) {
         msgBox(QStringLiteral("The due date of \"%1\" could not be stored; nothing was "
                               "changed.\n\n%2")

@@ -52,6 +52,8 @@ public:
     // View > Grading Period: All Work, each period of the school year, Final; there only when
     // the data folder has a school year of periods.
     QMenu* gradingPeriodMenu;
+    // View > Order by Due Date: the work in the order it is due; on only with a school year.
+    QAction* orderByDueDateItem;
     // In a grade column heading's menu, with a school year.
     QAction* dueDateItem;
     // In the grades' context menu and on Shift+F2.
@@ -63,6 +65,8 @@ public:
 
     void gradeFileChanged(const QString& gradeFile) override;
     void policyChanged(const QString& classPath) override;
+    void schoolYearChanged() override;
+    void workDatesChanged(const QString& classPath) override;
     // Asks for the comment of the current cell.
     void editComment();
     // Pastes the clipboard's cells from the current cell on.
@@ -77,6 +81,8 @@ public:
     void reload();
     // Shows all the work, a grading period's or the final grades.
     void showPart(const GradeSheetPart& part);
+    // Shows the work in the order it is due, or in the master file's order.
+    void orderByDueDate(bool byDueDate);
     // Asks the due date of a grade column's work, and stores it.
     void askDueDate(int column);
     // Stores the due date of a grade column's work (invalid for none), its assigned date kept,

@@ -76,6 +76,12 @@ public:
     // Another window saved the grading policy of the class with this folder: a window that
     // shows grades worked out by it works them out again.
     virtual void policyChanged(const QString& classPath) { Q_UNUSED(classPath); }
+    // Another window saved the data folder's school year, or closed or reopened one of its
+    // grading periods: a window that shows period figures reads them again.
+    virtual void schoolYearChanged() {}
+    // Another window changed when a piece of the class's work is assigned or due: a window that
+    // shows the dates, or figures of the periods the work counts in, reads them again.
+    virtual void workDatesChanged(const QString& classPath) { Q_UNUSED(classPath); }
     // A class was deleted: a window that lists the classes no longer lists it.
     virtual void classRemoved(const QString& name) { Q_UNUSED(name); }
     // A class was made by another window: a window that lists the classes lists it too.

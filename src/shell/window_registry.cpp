@@ -1,5 +1,6 @@
 #include "window_registry.h"
 
+#include "guard.h"
 #include "window.h"
 
 #include <QApplication>
@@ -112,6 +113,22 @@ void WindowRegistry::tellPolicyChanged(const QString& classPath, const TvWindow*
     for (TvWindow* window : loaded) {
         if (window != writer)
             window->policyChanged(classPath);
+    }
+}
+
+void WindowRegistry::tellSchoolYearChanged(const TvWindow* writer) {
+    const QList<TvWindow*> loaded = m_loaded.values();
+    for (TvWindow* window : loaded) {
+        if (window != writer)
+            runGuarded([window] { window->schoolYearChanged(); });
+    }
+}
+
+void WindowRegistry::tellWorkDatesChanged(const QString& classPath, const TvWindow* writer) {
+    const QList<TvWindow*> loaded = m_loaded.values();
+    for (TvWindow* window : loaded) {
+        if (window != writer)
+            runGuarded([window, &classPath] { window->workDatesChanged(classPath); });
     }
 }
 

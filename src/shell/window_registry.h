@@ -44,6 +44,12 @@ public:
     void tellGradeFileChanged(const QString& gradeFile, const TvWindow* writer);
     // Tells every loaded window but the writer that the grading policy of a class was saved.
     void tellPolicyChanged(const QString& classPath, const TvWindow* writer);
+    // Tells every loaded window but the writer that the school year was saved, or a period
+    // closed or reopened. A window that fails to take it in says so; the others are still told.
+    void tellSchoolYearChanged(const TvWindow* writer);
+    // Tells every loaded window but the writer that the dates of a class's work were changed,
+    // as tellSchoolYearChanged() does.
+    void tellWorkDatesChanged(const QString& classPath, const TvWindow* writer);
     // Unloads every loaded window that shows the class with this folder.
     void unloadClassWindows(const QString& classPath);
 

@@ -5,6 +5,7 @@
 #include "school_year_tables.h"
 #include "services.h"
 #include "store_error.h"
+#include "window_registry.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -211,6 +212,7 @@ bool SchoolYearWindow::save() {
     m_unreadableFile = false;
     showSavedYear(periodTable->currentRow() >= 0 ? periodTable->nameAt(periodTable->currentRow())
                                                  : QString());
+    WindowRegistry::instance().tellSchoolYearChanged(this);
     return true;
 }
 
@@ -290,6 +292,7 @@ void SchoolYearWindow::closePeriod() {
                MsgButtons::Ok, MsgIcon::Critical);
         return;
     }
+    WindowRegistry::instance().tellSchoolYearChanged(this);
     msgBox(QStringLiteral("%1 is closed. Every class keeps each student's %1 grade and letter as "
                           "they are now, and the grades, marks and comments of %1's work can no "
                           "longer be changed. Reopen %1 to change them.")
@@ -319,10 +322,13 @@ void SchoolYearWindow::reopenPeriod() {
         return;
     }
     showSavedYear(name);
-    if (!outcome.done)
+    if (!outcome.done) {
         msgBox(QStringLiteral("%1 was not reopened, and nothing was changed:\n").arg(name) +
                    asList(outcome.failures),
                MsgButtons::Ok, MsgIcon::Critical);
+        return;
+    }
+    WindowRegistry::instance().tellSchoolYearChanged(this);
 }
 
 void SchoolYearWindow::addPeriod() {

@@ -2,6 +2,7 @@
 #include "grade_sheet_statistics.h"
 #include "school_year.h"
 #include "sheet_fixture.h"
+#include "window_registry.h"
 #include "work_dates.h"
 
 #include <QAction>
@@ -54,6 +55,40 @@ void makeClassOfFourQuarters(const TestEnv& env) {
                       {}});
 }
 
+// Two quarters, and work dated every way: by a due date, by an assigned date alone, by both
+// (the due date counts), two pieces due on one day, and two with no date.
+//   master order: Essay (none), Quiz 1 (due 10/5), Lab (assigned 9/28), Test 1 (assigned 9/1,
+//                 due 10/5), Poster (none), Quiz 2 (due 9/15)
+//   by due date:  Quiz 2, Lab, Quiz 1, Test 1, Essay, Poster
+void makeClassOfMixedDates(const TestEnv& env) {
+    env.makeClasses({className});
+    TestEnv::selectClass(className);
+    env.writeFile(classFile(S("mastergrades2.txt")),
+                  crlf(L({"\"Essay\",20", "\"Quiz 1\",10", "\"Lab\",15", "\"Test 1\",50",
+                          "\"Poster\",10", "\"Quiz 2\",10"})));
+    env.writeFile(classFile(S("students.txt")), crlf(L({"\"Ann Lee\"", "\"Cy Ng\""})));
+    env.writeFile(gradeFileOf(S("Ann Lee")),
+                  crlf(L({"\"Essay\",\"18\"", "\"Quiz 1\",\"8\"", "\"Lab\",\"12\"",
+                          "\"Test 1\",\"45\"", "\"Poster\",\"9\"", "\"Quiz 2\",\"7\""})));
+    env.writeFile(gradeFileOf(S("Cy Ng")), "");
+    const QString classPath = Paths::classPath(className);
+    WorkDates::store(classPath, S("Quiz 1"), {{}, day(10, 5)});
+    WorkDates::store(classPath, S("Lab"), {day(9, 28), {}});
+    WorkDates::store(classPath, S("Test 1"), {day(9, 1), day(10, 5)});
+    WorkDates::store(classPath, S("Quiz 2"), {{}, day(9, 15)});
+    SchoolYear::save({{{S("Q1"), day(8, 24), day(10, 23), std::nullopt, false},
+                       {S("Q2"), day(10, 26), day(1, 15, 2027), std::nullopt, false}},
+                      {}});
+}
+
+// A window that hears of changed dates, as a window showing them would.
+class DatesListener : public TvWindow {
+public:
+    DatesListener() : TvWindow(S("datesListener"), Scope::Class) {}
+    void workDatesChanged(const QString& classPath) override { told.append(classPath); }
+    QStringList told;
+};
+
 // The headings (without the points under them) and the rows as the name and grade tables show
 // them.
 QList<QStringList> shownTable(const GradeSheetWindow* sheet) {
@@ -98,6 +133,8 @@ private slots:
     void classWithoutAYearIsShownAsEver();
     void gradesTypedAndPastedInAPeriodAreStored();
     void dueDateGivenInTheSheetMovesTheWork();
+    void workIsShownInTheOrderItIsDue();
+    void datesChangedElsewhereAreShownAtOnce();
 };
 
 void GradingPeriodsTest::eachPartShowsItsColumns_data() {
@@ -196,6 +233,8 @@ void GradingPeriodsTest::classWithoutAYearIsShownAsEver() {
     QVERIFY(sheet);
     QVERIFY(!sheet->gradingPeriodMenu->menuAction()->isVisible());
     QVERIFY(sheet->gradingPeriodMenu->actions().isEmpty());
+    // No work is dated without a year: there is no order of due dates to choose.
+    QVERIFY(!sheet->orderByDueDateItem->isEnabled());
     QCOMPARE(sheet->model->columnCount(), 7);
     QCOMPARE(sheet->view->shownColumns(), (QList<int>{0, 1, 2, 3, 4, 5, 6}));
     QCOMPARE(shownTable(sheet).first(),
@@ -270,6 +309,130 @@ void GradingPeriodsTest::dueDateGivenInTheSheetMovesTheWork() {
     dialog.onDay->click();
     QVERIFY(dialog.day->isEnabled());
     QCOMPARE(dialog.due(), day(11, 3));
+}
+
+void GradingPeriodsTest::workIsShownInTheOrderItIsDue() {
+    TestEnv env;
+    makeClassOfMixedDates(env);
+    const QByteArray master = env.readFile(classFile(S("mastergrades2.txt")));
+    const QByteArray dates = env.readFile(classFile(WorkDates::fileName()));
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    QAction* byDueDate = sheet->orderByDueDateItem;
+    QVERIFY(byDueDate->isEnabled() && byDueDate->isCheckable() && !byDueDate->isChecked());
+    // Its access key is its own in the View menu.
+    QList<QKeySequence> keys;
+    for (const QAction* each : sheet->findChild<QMenu*>(S("view"))->actions()) {
+        const QKeySequence key = QKeySequence::mnemonic(each->text());
+        QVERIFY2(!key.isEmpty() && !keys.contains(key), qPrintable(each->text()));
+        keys.append(key);
+    }
+    const QStringList masterOrder =
+        L({"Name", "Essay", "Quiz 1", "Lab", "Test 1", "Poster", "Quiz 2", "Total", "Percent"});
+    QCOMPARE(shownTable(sheet).first(), masterOrder);
+    // Ann's Quiz 1 current: it stays current wherever its column goes.
+    QTableView* grades = sheet->view->gradeTable;
+    grades->setCurrentIndex(grades->model()->index(0, 1));
+
+    byDueDate->trigger();
+    QCOMPARE(shownTable(sheet),
+             (QList<QStringList>{L({"Name", "Quiz 2", "Lab", "Quiz 1", "Test 1", "Essay", "Poster",
+                                    "Total", "Percent"}),
+                                 L({"Ann Lee", "7", "12", "8", "45", "18", "9", "99", "86.09%"}),
+                                 L({"Cy Ng", "", "", "", "", "", "", "0", "0.00%"})}));
+    QCOMPARE(sheet->model->description(sheet->view->modelColumn(grades->currentIndex())),
+             S("Quiz 1"));
+    QCOMPARE(grades->currentIndex().column(), 2);
+    // The statistics stay under their columns; the printout and the export walk the same order.
+    QCOMPARE(statistic(sheet, GradeSheetStatisticsModel::Mean, S("Quiz 2")), S("7.00"));
+    QCOMPARE(statistic(sheet, GradeSheetStatisticsModel::Mean, S("Essay")), S("18.00"));
+    QStringList walked;
+    for (int column : sheet->view->shownColumns())
+        walked.append(sheet->model->caption(column));
+    QCOMPARE(walked, shownTable(sheet).first());
+    const QString csv = env.host(Paths::classPath(className)) + S("due.csv");
+    QVERIFY(sheet->exchange->exportCsvTo(csv));
+    QFile written(csv);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(
+        written.readLine(),
+        QByteArray("\xEF\xBB\xBFName,Quiz 2,Lab,Quiz 1,Test 1,Essay,Poster,Total,Percent\r\n"));
+
+    // The keyboard moves through the columns as shown: right of Quiz 1 is Test 1.
+    QApplication::setActiveWindow(sheet);
+    QVERIFY(QTest::qWaitForWindowActive(sheet));
+    grades->setFocus();
+    QTest::keyClick(grades, Qt::Key_Right);
+    QCOMPARE(sheet->model->description(sheet->view->modelColumn(grades->currentIndex())),
+             S("Test 1"));
+    // Sorted by the total, Ann's row goes below Cy's, and her cell goes with it.
+    sheet->sortByColumn(columnOf(sheet->model, S("Total")));
+    QCOMPARE(column(sheet, S("Name")), L({"Cy Ng", "Ann Lee"}));
+    QCOMPARE(grades->currentIndex().row(), 1);
+    QCOMPARE(sheet->model->description(sheet->view->modelColumn(grades->currentIndex())),
+             S("Test 1"));
+    sheet->sortInRosterOrder();
+
+    // Ann's first three as shown, copied and pasted into Cy's row: they land in the cells shown
+    // (Quiz 2, Lab, Quiz 1), not in the master file's Essay, Quiz 1, Lab.
+    const QAbstractItemModel* shown = grades->model();
+    grades->selectionModel()->select(QItemSelection(shown->index(0, 0), shown->index(0, 2)),
+                                     QItemSelectionModel::ClearAndSelect);
+    sheet->view->copySelection();
+    QCOMPARE(QGuiApplication::clipboard()->text(), S("7\t12\t8\n"));
+    grades->setCurrentIndex(shown->index(1, 0));
+    sheet->paste();
+    QCOMPARE(env.readFile(gradeFileOf(S("Cy Ng"))),
+             crlf(L({"\"Quiz 2\",\"7\"", "\"Lab\",\"12\"", "\"Quiz 1\",\"8\""})));
+    QCOMPARE(shownTable(sheet)[2], L({"Cy Ng", "7", "12", "8", "", "", "", "27", "23.48%"}));
+
+    // A period shows its work by due date too; undated work counts in the last period.
+    ::item(sheet, S("period1"))->trigger();
+    QCOMPARE(shownTable(sheet).first(), L({"Name", "Quiz 2", "Lab", "Quiz 1", "Test 1", "Q1 Total",
+                                           "Q1 Percent", "Q1 Grade %", "Q1 Letter"}));
+    ::item(sheet, S("period2"))->trigger();
+    QCOMPARE(shownTable(sheet).first(),
+             L({"Name", "Essay", "Poster", "Q2 Total", "Q2 Percent", "Q2 Grade %", "Q2 Letter"}));
+    ::item(sheet, S("allWork"))->trigger();
+
+    // Unticked, the master file's order again; no file of the class was written by the order.
+    byDueDate->trigger();
+    QCOMPARE(shownTable(sheet).first(), masterOrder);
+    QCOMPARE(env.readFile(classFile(S("mastergrades2.txt"))), master);
+    QCOMPARE(env.readFile(classFile(WorkDates::fileName())), dates);
+    // Nothing told but the undated work, once, at the first period's view.
+    QCOMPARE(env.dialogs.texts().size(), 1);
+    QVERIFY(
+        env.dialogs.texts().first().startsWith(S("2 of this class's assignments have no date")));
+}
+
+void GradingPeriodsTest::datesChangedElsewhereAreShownAtOnce() {
+    TestEnv env;
+    makeClassOfMixedDates(env);
+    WindowRegistry::registerWindow(S("datesListener"), [] { return new DatesListener; });
+    auto* listener = TestEnv::show<DatesListener>(S("datesListener"));
+    QVERIFY(listener);
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    sheet->orderByDueDateItem->trigger();
+    const QString classPath = Paths::classPath(className);
+
+    // A due date given in the sheet is told to the other windows, not to the sheet itself.
+    sheet->setDueDate(columnOf(sheet->model, S("Poster")), day(9, 1));
+    QCOMPARE(listener->told, QStringList{classPath});
+    QCOMPARE(shownTable(sheet).first().mid(1, 6),
+             L({"Poster", "Quiz 2", "Lab", "Quiz 1", "Test 1", "Essay"}));
+
+    // Dates changed by another window reach the sheet of their class, which asks nothing.
+    WorkDates::store(classPath, S("Quiz 2"), {{}, day(10, 20)});
+    WindowRegistry::instance().tellWorkDatesChanged(Paths::classPath(S("Other")), nullptr);
+    QCOMPARE(shownTable(sheet).first().mid(1, 6),
+             L({"Poster", "Quiz 2", "Lab", "Quiz 1", "Test 1", "Essay"}));
+    WindowRegistry::instance().tellWorkDatesChanged(classPath, nullptr);
+    QCOMPARE(shownTable(sheet).first().mid(1, 6),
+             L({"Poster", "Lab", "Quiz 1", "Test 1", "Quiz 2", "Essay"}));
+    QVERIFY(sheet->orderByDueDateItem->isChecked());
+    QCOMPARE(env.dialogs.texts(), QStringList());
 }
 
 QTEST_MAIN(GradingPeriodsTest)

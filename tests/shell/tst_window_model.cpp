@@ -31,9 +31,16 @@ public:
         ++loads;
         loadedClassList->addItem(loadedClass());
     }
+    void schoolYearChanged() override {
+        ++yearsTold;
+        if (failsToReload)
+            throw StoreError(FileNotFound, QStringLiteral("File not found: students.txt"));
+    }
     QListWidget* loadedClassList;
     QLabel* noteLabel;
     int loads = 0;
+    int yearsTold = 0;
+    bool failsToReload = false;
 };
 
 class ClassWindow : public ModelWindow {
@@ -91,6 +98,7 @@ private slots:
     void windowOfAnotherClassLoadsAfresh();
     void unloadClassWindows();
     void failuresNeverEscape();
+    void yearChangeReachesEveryWindowButTheWriter();
     void printImageShowsOnlyVisibleControls();
     void printedImageKeepsTheMargins();
     void clickableLabelIsAButtonToScreenReaders();
@@ -197,6 +205,27 @@ void WindowModelTest::failuresNeverEscape() {
     QVERIFY(env.dialogs.transcript().at(0).text.contains(QStringLiteral("Path not found: x")));
     QVERIFY(window->isVisible());
     QVERIFY(!WindowRegistry::instance().ended());
+}
+
+void WindowModelTest::yearChangeReachesEveryWindowButTheWriter() {
+    TestEnv env;
+    auto* failing = env.show<ModelWindow>(QStringLiteral("ModelWindow"));
+    auto* second = env.show<SecondWindow>(QStringLiteral("SecondWindow"));
+    QVERIFY(failing && second);
+    failing->failsToReload = true;
+    // A window that cannot take the change in says so; the others are told all the same.
+    WindowRegistry::instance().tellSchoolYearChanged(nullptr);
+    QCOMPARE(failing->yearsTold, 1);
+    QCOMPARE(second->yearsTold, 1);
+    QCOMPARE(env.dialogs.transcript().size(), 1);
+    QCOMPARE(env.dialogs.transcript().first().icon, MsgIcon::Critical);
+    QVERIFY(env.dialogs.transcript().first().text.contains(QStringLiteral("students.txt")));
+    QVERIFY(!WindowRegistry::instance().ended());
+    // The window that changed the year is not told of its own change.
+    failing->failsToReload = false;
+    WindowRegistry::instance().tellSchoolYearChanged(second);
+    QCOMPARE(failing->yearsTold, 2);
+    QCOMPARE(second->yearsTold, 1);
 }
 
 void WindowModelTest::printImageShowsOnlyVisibleControls() {

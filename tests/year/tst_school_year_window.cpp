@@ -1,5 +1,7 @@
 #include "closed_periods.h"
 #include "drives.h"
+#include "grade_sheet_model.h"
+#include "grade_sheet_window.h"
 #include "help.h"
 #include "school_year.h"
 #include "school_year_tables.h"
@@ -10,7 +12,9 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
@@ -89,6 +93,7 @@ private slots:
     void badFieldIsRefusedByName();
     void periodsAreClosedAndReopened();
     void unreadableFileIsReplacedOnlyWhenAgreed();
+    void openSheetFollowsTheYear();
     void everyControlIsReachedByTabAndAccessKey();
 };
 
@@ -286,6 +291,51 @@ void SchoolYearWindowTest::periodsAreClosedAndReopened() {
     QVERIFY(!ClosedPeriods::load(classPath).grades.contains(QStringLiteral("Q1")));
     QCOMPARE(form->periodTable->item(0, PeriodTable::ClosedColumn)->text(), QStringLiteral("No"));
     QCOMPARE(env.dialogs.unscripted(), 0);
+}
+
+void SchoolYearWindowTest::openSheetFollowsTheYear() {
+    TestEnv env;
+    env.makeSmallClassChosen();
+    SchoolYear::save(twoQuarters());
+    auto* sheet = TestEnv::show<GradeSheetWindow>(WindowIds::GradeSheet);
+    QVERIFY(sheet);
+    const auto periodItem = [sheet](const char* name) {
+        return sheet->gradingPeriodMenu->findChild<QAction*>(QString::fromLatin1(name));
+    };
+    QCOMPARE(periodItem("period2")->text(), QStringLiteral("Q2"));
+    QSignalSpy reloads(sheet->model, &QAbstractItemModel::modelReset);
+
+    // The year saved: the open sheet shows it at once, asking nothing.
+    SchoolYearWindow* form = openWindow();
+    QVERIFY(form);
+    typeInto(form->periodTable, 1, PeriodTable::NameColumn, QStringLiteral("Semester 2"));
+    form->okButton->click();
+    QVERIFY(!WindowRegistry::instance().isLoaded(WindowIds::SchoolYear));
+    QCOMPARE(reloads.size(), 1);
+    QCOMPARE(periodItem("period2")->text(), QStringLiteral("Semester 2"));
+    QCOMPARE(sheet->model->periodName(1), QStringLiteral("Semester 2"));
+
+    // A period closed and reopened: the sheet reads the class again each time.
+    form = openWindow();
+    QVERIFY(form);
+    env.clock.time = QDateTime(day(10, 24), QTime(9, 0));
+    form->periodTable->setCurrentCell(0, PeriodTable::NameColumn);
+    form->closePeriodButton->click();
+    QVERIFY(storedYear().periods[0].closed);
+    QCOMPARE(reloads.size(), 2);
+    env.dialogs.answerYes();
+    form->reopenPeriodButton->click();
+    QVERIFY(!storedYear().periods[0].closed);
+    QCOMPARE(reloads.size(), 3);
+    // Only the year window's own messages: the closing told, the reopening asked.
+    QCOMPARE(env.dialogs.transcript().size(), 2);
+    QVERIFY(env.dialogs.transcript()[0].text.startsWith(QStringLiteral("Q1 is closed.")));
+    QVERIFY(env.dialogs.transcript()[1].text.startsWith(QStringLiteral("Reopen Q1?")));
+    QCOMPARE(env.dialogs.unscripted(), 0);
+
+    // A year saved unchanged is not written, and tells nothing.
+    form->okButton->click();
+    QCOMPARE(reloads.size(), 3);
 }
 
 void SchoolYearWindowTest::unreadableFileIsReplacedOnlyWhenAgreed() {
