@@ -395,6 +395,8 @@ bool GradingPolicyWindow::save() {
     }
     m_unreadableFile = false;
     WindowRegistry::instance().tellPolicyChanged(loadedClassPath(), this);
+    if (!changed.isEmpty())
+        WindowRegistry::instance().tellWorkDatesChanged(loadedClassPath(), this);
     return true;
 }
 
