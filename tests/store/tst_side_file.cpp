@@ -284,8 +284,8 @@ void SideFileTest::olderFileReadsAndCloses() {
     QVERIFY2(closes(closed, 2), closed.constData());
     QVERIFY(failureOf(file.read).isEmpty());
 
-    // A later version is refused as one, closing record or not.
-    for (const QByteArray& later : {withVersion(file.older, 3), withVersion(closed, 3)}) {
+    // A later version (the grading policy has a third) is refused as one, closing record or not.
+    for (const QByteArray& later : {withVersion(file.older, 9), withVersion(closed, 9)}) {
         env.writeFile(file.path, later);
         QVERIFY2(failureOf(file.read).contains(QStringLiteral("version of Tallivox")),
                  qPrintable(failureOf(file.read)));
