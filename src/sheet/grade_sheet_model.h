@@ -1,7 +1,7 @@
 #pragma once
 
 #include "class_grades.h"
-#include "grade_sheet_period_points.h"
+#include "period_points.h"
 
 #include <QAbstractTableModel>
 #include <QCollator>
@@ -114,6 +114,9 @@ public:
     std::optional<double> policyGrade(int row) const;
     GradingPolicy::Mark mark(int row, int column) const;
     bool dropped(int row, int column) const;
+    // A closed period's grade or letter whose figure worked out now is not the one kept: the
+    // cell shows the kept one, marked, and its tool tip gives both.
+    bool keptDiffers(int row, int column) const;
     // The points possible of a master description column; empty when they are no number.
     std::optional<double> points(int column) const;
     bool isExtraCredit(int column) const;
@@ -134,7 +137,6 @@ private:
     int firstOtherColumn() const { return 1 + gradeColumns(); }
     int totalColumn() const { return firstOtherColumn() + (m_hasOther ? 1 : 0); }
     int firstPeriodColumn() const { return totalColumn() + 2 + (hasPolicy() ? 2 : 0); }
-    QString percentText(const GradingPolicy::Result& result) const;
     QString droppedTip(int column) const;
     // A grade, total or percentage that is shown but could not be read or worked out.
     bool isUnreadable(int row, int column) const;
@@ -143,7 +145,7 @@ private:
 
     ClassGrades::Class m_class;
     bool m_hasOther = false;
-    GradeSheetPeriodPoints m_periodPoints;
+    PeriodPoints m_periodPoints;
     QList<Student> m_students;
     QString m_policyProblem;
     QString m_commentsProblem;

@@ -48,6 +48,7 @@ GradeSheetWindow::GradeSheetWindow() : TvWindow(WindowIds::GradeSheet, Scope::Cl
         this);
     exchange = new GradeSheetExchange(this, model, sortedModel, statisticsModel, edits);
     exchange->shownColumns = [this] { return view->shownColumns(); };
+    exchange->shownPeriod = [this] { return view->part().shownPeriod(*model); };
     histogram = new GradeHistogramWidget(client());
     auto* whole = new QHBoxLayout(client());
     whole->addWidget(view, 1);

@@ -3,6 +3,7 @@
 #include "class_grades.h"
 #include "formats.h"
 #include "names.h"
+#include "period_points.h"
 #include "store_error.h"
 #include "zip_archive.h"
 
@@ -125,7 +126,8 @@ const QList<std::pair<QString, QStringList>>& tables() {
 }
 
 Exported build(const QString& classPath, const QString& className,
-               const OneRosterSettings::Settings& settings, const QDateTime& now) {
+               const OneRosterSettings::Settings& settings, const QDateTime& now,
+               std::optional<int> period) {
     if (settings.schoolId.isEmpty() || settings.termId.isEmpty())
         throw StoreError(InvalidValue,
                          QStringLiteral("The school and the term must be saved before the "
@@ -143,6 +145,7 @@ Exported build(const QString& classPath, const QString& className,
         throw *gathered.yearFailure();
     if (gathered.datesFailure())
         throw *gathered.datesFailure();
+    const QList<int> work = PeriodPoints::workOf(gathered, period);
     QStringList roster = gathered.roster();
     roster.removeDuplicates();
     const StudentSheet::Columns& sheetColumns = gathered.columns();
@@ -253,7 +256,7 @@ Exported build(const QString& classPath, const QString& className,
 
     // A line item needs its highest score; a description whose points are no number has none.
     QList<QString> lineItemOf(sheetColumns.count());
-    for (int i = 0; i < sheetColumns.count(); ++i) {
+    for (int i : work) {
         const QString& description = sheetColumns.descriptions()[i];
         const std::optional<double> points = sheetColumns.points()[i];
         if (!points) {
@@ -309,7 +312,7 @@ Exported build(const QString& classPath, const QString& className,
                 QStringLiteral("The grades of %1: %2").arg(name, student.problem));
             continue;
         }
-        for (int i = 0; i < sheetColumns.count(); ++i) {
+        for (int i : work) {
             if (lineItemOf[i].isEmpty())
                 continue;
             const QString& description = sheetColumns.descriptions()[i];
