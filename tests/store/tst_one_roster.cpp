@@ -7,6 +7,7 @@
 #include "record_files.h"
 #include "school_year.h"
 #include "store_env.h"
+#include "store_error.h"
 #include "work_dates.h"
 
 #include <QBuffer>
@@ -72,6 +73,13 @@ OneRosterSettings::Settings lincolnFall() {
     settings.termStart = QDate(2005, 9, 1);
     settings.termEnd = QDate(2006, 1, 31);
     return settings;
+}
+
+QStringList L(std::initializer_list<const char*> texts) {
+    QStringList list;
+    for (const char* text : texts)
+        list.append(QString::fromUtf8(text));
+    return list;
 }
 
 QByteArray fileOf(const OneRoster::Exported& exported, const QString& name) {
@@ -246,6 +254,29 @@ void OneRosterTest::schoolYearGoesOutWithItsPeriods() {
                             QStringLiteral("Essay,,2005-09-01,2006-01-31,") + ids[3],
                             QStringLiteral("Bonus,,2005-09-01,2006-01-31,") + ids[3],
                         }));
+
+    // A period's set: its line items and their results alone, the rest as the whole set's.
+    const auto titles = [](const QList<QByteArray>& rows, int field) {
+        QStringList texts;
+        for (const QByteArray& row : rows)
+            texts.append(QString::fromUtf8(row).section(QLatin1Char(','), field, field));
+        return texts;
+    };
+    for (const auto& [period, items, scores] :
+         {std::tuple{0, L({"Quiz 1"}), L({"10", "9"})},
+          std::tuple{1, L({"Test 1", "Essay", "Bonus"}), L({"45", "0", "0", "31.5"})}}) {
+        const OneRoster::Exported ofPeriod =
+            OneRoster::build(classPath, className, settings, now, period);
+        QCOMPARE(titles(rowsOf(ofPeriod, QStringLiteral("lineItems.csv")), 3), items);
+        QCOMPARE(titles(rowsOf(ofPeriod, QStringLiteral("results.csv")), 6), scores);
+        for (const char* same : {"academicSessions.csv", "users.csv", "categories.csv"})
+            QCOMPARE(fileOf(ofPeriod, QString::fromLatin1(same)),
+                     fileOf(exported, QString::fromLatin1(same)));
+        HostFiles::writeFile(zipPath, zipPath, ofPeriod.zip);
+        QCOMPARE(runChecker(zipPath).exitCode, 0);
+    }
+    // A period the year no longer has sends nothing.
+    QVERIFY_THROWS_EXCEPTION(StoreError, OneRoster::build(classPath, className, settings, now, 2));
 }
 
 void OneRosterTest::identifiersStayAcrossExports() {
