@@ -2,6 +2,7 @@
 #include "due_date_dialog.h"
 #include "grade_sheet_statistics.h"
 #include "grading_policy.h"
+#include "learning_platform_export.h"
 #include "school_year.h"
 #include "sheet_fixture.h"
 #include "work_dates.h"
@@ -10,9 +11,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateEdit>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 
 using namespace SheetFixture;
@@ -85,6 +89,25 @@ QString statistic(const GradeSheetWindow* sheet, int measure, const QString& hea
         ->index(measure, int(column) - 1)
         .data()
         .toString();
+}
+
+// The learning platform's file as the sheet exports it, and the title of the dialog that asked
+// where to save it.
+std::pair<QByteArray, QString> exportedForPlatform(GradeSheetWindow* sheet, const QString& path) {
+    QString title;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, sheet, [&] {
+        if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            title = files->windowTitle();
+            files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
+            static_cast<QDialog*>(files)->accept();
+        }
+    });
+    answer.start();
+    sheet->exportLearningPlatformItem->trigger();
+    QFile written(path);
+    return {written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray(), title};
 }
 
 QAction* item(const GradeSheetWindow* sheet, const QString& name) {
@@ -227,6 +250,19 @@ void GradingPeriodsTest::eachPartShowsItsColumns() {
     }
     if (item == S("final"))
         QCOMPARE(statistic(sheet, GradeSheetStatisticsModel::Count, S("Final Grade %")), S("2"));
+    // The platform's file of the part shown: the period's work and figures, or all the work.
+    if (item == S("period1") || item == S("final")) {
+        const std::optional<int> period =
+            item == S("period1") ? std::optional<int>(0) : std::nullopt;
+        const auto [bytes, title] =
+            exportedForPlatform(sheet, env.root() + QStringLiteral("/platform.csv"));
+        QCOMPARE(bytes,
+                 LearningPlatformExport::bytes(Paths::classPath(className), className, period));
+        QCOMPARE(title, period ? S("Export for Learning Platform: Q1")
+                               : S("Export for Learning Platform"));
+        if (closedQ1 && period)
+            QVERIFY(bytes.contains("\r\nAnn Lee,,,,Math 7,EX,45,53,88.33%,88.33%\r\n"));
+    }
     // A period's view says once that the warmup has no date and counts in Q4.
     const int told = item.startsWith(S("period")) ? 1 : 0;
     QCOMPARE(env.dialogs.texts().size(), told);
