@@ -59,6 +59,15 @@ void GradeSheetModel::load(const QString& classPath) {
     endResetModel();
 }
 
+QString GradeSheetModel::keptProblem() const {
+    const std::optional<StoreError>& failure = m_class.keptFailure();
+    return failure ? QStringLiteral("The grades kept for closed grading periods could not be read "
+                                    "from their file \"%1\", so the sheet shows them as they "
+                                    "are worked out now. The file stays as it is.\n\n%2")
+                         .arg(ClosedPeriods::fileName(), failure->detail())
+                   : QString();
+}
+
 QString GradeSheetModel::droppedTip(int column) const {
     const GradingPolicy::Policy& policy = *m_class.policy();
     const QString category = policy.ruleOf(description(column)).category;

@@ -57,6 +57,9 @@ public:
     QString policyProblem() const { return m_policyProblem; }
     // Why the comments on grades could not be read ("" when they were, or there are none).
     QString commentsProblem() const { return m_commentsProblem; }
+    // Why the grades kept for closed periods could not be read ("" when they were, or none are
+    // closed): the sheet then shows those periods as they are worked out now.
+    QString keptProblem() const;
     bool hasPolicy() const { return m_class.policy().has_value(); }
     // "Grading policy: " and the policy in one line, for the printout and the export; ""
     // without one.

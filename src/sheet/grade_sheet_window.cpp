@@ -217,7 +217,8 @@ void GradeSheetWindow::loadStep() {
 }
 
 void GradeSheetWindow::tellReadProblemsOnce() {
-    for (const QString& problem : {model->policyProblem(), model->commentsProblem()}) {
+    for (const QString& problem :
+         {model->policyProblem(), model->commentsProblem(), model->keptProblem()}) {
         if (!problem.isEmpty() && !m_toldReadProblems.contains(problem)) {
             m_toldReadProblems.append(problem);
             msgBox(problem, MsgButtons::Ok, MsgIcon::Exclamation);
