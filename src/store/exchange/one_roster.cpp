@@ -287,6 +287,27 @@ Exported build(const QString& classPath, const QString& className,
                     {"resultValueMax", Formats::plainNumber(*points)}});
     }
 
+    // A period's set carries the period's grade too, in percent, as a line item of its own in
+    // the period: for a closed period the grade kept when it closed, as the report card gives it.
+    QString periodGradeItem;
+    if (period) {
+        const SchoolYear::Period& chosen = gathered.year()->periods[*period];
+        const QString category = derivedId(classId, QStringLiteral("grading period grades"));
+        periodGradeItem = derivedId(periodIds[*period], QStringLiteral("grade in ") + classId);
+        tables.add(QStringLiteral("categories.csv"),
+                   {{"sourcedId", category}, {"title", QStringLiteral("Grading period grade")}});
+        tables.add(QStringLiteral("lineItems.csv"),
+                   {{"sourcedId", periodGradeItem},
+                    {"title", chosen.name + QStringLiteral(" Grade")},
+                    {"assignDate", dateText(chosen.first)},
+                    {"dueDate", dateText(chosen.last)},
+                    {"classSourcedId", classId},
+                    {"categorySourcedId", category},
+                    {"gradingPeriodSourcedId", periodIds[*period]},
+                    {"resultValueMin", QStringLiteral("0")},
+                    {"resultValueMax", QStringLiteral("100")}});
+    }
+
     const QString scoreDate = dateText(now.date());
     for (const QString& name : std::as_const(roster)) {
         const QString userId = ids.idOf(OneRosterIds::Kind::Student, name);
@@ -349,6 +370,20 @@ Exported build(const QString& classPath, const QString& className,
                         {"scoreDate", scoreDate},
                         {"comment", gathered.comment(name, i)}});
         }
+        if (periodGradeItem.isEmpty())
+            continue;
+        const ClassGrades::PeriodGrade grade = student.periodGrade(*period);
+        if (grade.notKnown)
+            exported.leftOut.append(QStringLiteral("The %1 grade of %2: it cannot be worked out.")
+                                        .arg(gathered.year()->periods[*period].name, name));
+        else if (grade.grade)
+            tables.add(QStringLiteral("results.csv"),
+                       {{"sourcedId", derivedId(periodGradeItem, userId)},
+                        {"lineItemSourcedId", periodGradeItem},
+                        {"studentSourcedId", userId},
+                        {"scoreStatus", QStringLiteral("fully graded")},
+                        {"score", Formats::plainNumber(GradingPolicy::rounded(*grade.grade))},
+                        {"scoreDate", scoreDate}});
     }
     exported.files = tables.files();
     exported.zip = zipOf(exported.files, now);

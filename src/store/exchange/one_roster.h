@@ -38,7 +38,8 @@ struct Exported {
 // Reads the class and makes its set for the saved settings (OneRosterSettings::save()); the
 // class's identifiers are extended first. `now` dates the results and the files in the zip.
 // With a grading period (counted from 0) the set carries the line items and results of that
-// period's work alone, the rest as without. Throws StoreError when the class or its identifiers
+// period's work alone, and the period's grade as a line item of its own (a closed period's as
+// kept when it closed), the rest as without. Throws StoreError when the class or its identifiers
 // cannot be read, the identifiers cannot be written, the zip cannot be made, or the school year
 // has no such period.
 Exported build(const QString& classPath, const QString& className,
