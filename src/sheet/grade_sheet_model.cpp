@@ -427,7 +427,7 @@ QVariant GradeSheetModel::data(const QModelIndex& index, int role) const {
     case Qt::BackgroundRole:
         if (isUnreadable(row, column))
             return QBrush(QColor(255, 220, 220));
-        // Amber, apart from the unreadable red, on a light and on a dark palette alike.
+        // Amber, apart from the unreadable red; its text is black whatever the palette.
         if (keptDiffers(row, column))
             return QBrush(QColor(255, 236, 179));
         return {};

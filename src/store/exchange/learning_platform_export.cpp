@@ -33,6 +33,7 @@ QString scoreText(const ClassGrades::Student& student, int column, bool& isText)
     isText = true;
     return StudentSheet::shownText(student.grades, cell);
 }
+
 using AddField = std::function<void(const QString&, bool)>;
 
 void addTotals(const AddField& add, const ClassGrades::Class& gathered,
