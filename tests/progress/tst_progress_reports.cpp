@@ -209,23 +209,14 @@ void ProgressReportsTest::reportCardGivesEachPeriodAndTheFinal() {
 
     const ProgressReport::ClassReports reports(classPath());
     const ProgressReport::Student report = reports.student(ann);
-    using Row = ProgressReport::ReportCardRow;
-    const auto row = [](const char* period, const char* grade, const char* letter,
-                        const char* note) {
-        return Row{QString::fromLatin1(period), QString::fromLatin1(grade),
-                   QString::fromLatin1(letter), QString::fromLatin1(note)};
-    };
     // S2: Test 1, 45 of 50, the bonus of no points possible: 90.00% A. The final is made of
     // the kept S1: (82 + 90) / 2 = 86.00% B, not (40 + 90) / 2.
-    const QList<Row> card{row("S1", "82.00%", "B", "Closed"), row("S2", "90.00%", "A", ""),
-                          row("Final (so far)", "86.00%", "B", "")};
-    QCOMPARE(report.reportCard.size(), card.size());
-    for (qsizetype i = 0; i < card.size(); ++i) {
-        QCOMPARE(report.reportCard[i].period, card[i].period);
-        QCOMPARE(report.reportCard[i].grade, card[i].grade);
-        QCOMPARE(report.reportCard[i].letter, card[i].letter);
-        QCOMPARE(report.reportCard[i].note, card[i].note);
-    }
+    QStringList card;
+    for (const ProgressReport::ReportCardRow& row : report.reportCard)
+        card.append(QStringList{row.period, row.grade, row.letter, row.note}.join(u'|'));
+    QCOMPARE(card,
+             QStringList({QStringLiteral("S1|82.00%|B|Closed"), QStringLiteral("S2|90.00%|A|"),
+                          QStringLiteral("Final (so far)|86.00%|B|")}));
     const GradingPolicy::Result now = ClassGrades::Class(classPath()).student(ann).periods[0];
     QCOMPARE(ClassGrades::gradeText(now.grade) + QLatin1Char(' ') + now.letter,
              QStringLiteral("40.00% F"));
