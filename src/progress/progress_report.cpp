@@ -44,15 +44,11 @@ ClassReports::ClassReports(const QString& classPath) : m_class(classPath) {
                                          "their file \"%1\", so every piece of work counts in "
                                          "the last grading period: %2")
                               .arg(WorkDates::fileName(), failure->detail()));
-    if (m_class.periods()) {
-        ClosedPeriods::Loaded closed = ClosedPeriods::load(classPath);
-        m_closedGrades = std::move(closed.grades);
-        if (closed.failure)
-            m_warnings.append(QStringLiteral("The grades kept for closed grading periods could "
-                                             "not be read from their file \"%1\", so the report "
-                                             "card shows them as they are worked out now: %2")
-                                  .arg(ClosedPeriods::fileName(), closed.failure->detail()));
-    }
+    if (const std::optional<StoreError>& failure = m_class.keptFailure())
+        m_warnings.append(QStringLiteral("The grades kept for closed grading periods could not "
+                                         "be read from their file \"%1\", so the report card "
+                                         "shows them as they are worked out now: %2")
+                              .arg(ClosedPeriods::fileName(), failure->detail()));
 }
 
 Student ClassReports::student(const QString& name) const {
@@ -164,26 +160,16 @@ void ClassReports::readFigures(Student& report, const ClassGrades::Student& gath
 void ClassReports::readReportCard(Student& report, const ClassGrades::Student& gathered) const {
     if (!m_class.periods() || gathered.periods.isEmpty())
         return;
-    const auto gradeText = [](const std::optional<double>& grade, bool notKnown) {
-        if (notKnown)
-            return GradeBook::notKnownMark();
-        return grade ? Formats::percent(GradingPolicy::rounded(*grade) / 100.0) : QString();
-    };
     const QList<SchoolYear::Period>& periods = m_class.year()->periods;
     for (qsizetype i = 0; i < periods.size() && i < gathered.periods.size(); ++i) {
-        const GradingPolicy::Result& live = gathered.periods[i];
-        ReportCardRow row{periods[i].name, gradeText(live.grade, live.notKnown), live.letter, {}};
         // A closed period reports the grade kept when it was closed.
-        const auto kept = m_closedGrades.value(periods[i].name);
-        if (periods[i].closed && kept.contains(report.name)) {
-            const ClosedPeriods::StoredGrade& stored = kept[report.name];
-            row = {periods[i].name, gradeText(stored.grade, false), stored.letter,
-                   QStringLiteral("Closed")};
-        }
-        report.reportCard.append(row);
+        const ClassGrades::PeriodGrade given = gathered.periodGrade(int(i));
+        report.reportCard.append({periods[i].name,
+                                  ClassGrades::gradeText(given.grade, given.notKnown), given.letter,
+                                  given.kept ? QStringLiteral("Closed") : QString()});
     }
     report.reportCard.append({QStringLiteral("Final (so far)"),
-                              gradeText(gathered.final.grade, gathered.final.notKnown),
+                              ClassGrades::gradeText(gathered.final.grade, gathered.final.notKnown),
                               gathered.final.letter,
                               {}});
 }

@@ -97,7 +97,6 @@ private:
     void readReportCard(Student& report, const ClassGrades::Student& gathered) const;
 
     ClassGrades::Class m_class;
-    ClosedPeriods::Grades m_closedGrades;
     QStringList m_warnings;
 };
 

@@ -50,6 +50,15 @@ QString GradeSheetExchange::classPath() const {
     return m_window->loadedClassPath();
 }
 
+std::optional<int> GradeSheetExchange::period() const {
+    return shownPeriod ? shownPeriod() : std::nullopt;
+}
+
+QString GradeSheetExchange::titleFor(const QString& exportName) const {
+    const std::optional<int> shown = period();
+    return shown ? exportName + QStringLiteral(": ") + m_model->periodName(*shown) : exportName;
+}
+
 bool GradeSheetExchange::exportCsvTo(const QString& hostPath) {
     return exportTo(hostPath, ExportKind::Csv);
 }
@@ -116,13 +125,14 @@ void GradeSheetExchange::chooseCsvFileAndExport() {
 
 void GradeSheetExchange::exportForLearningPlatform() {
     const QString path = askSavePath(
-        m_window, QStringLiteral("Export for Learning Platform"),
+        m_window, titleFor(QStringLiteral("Export for Learning Platform")),
         LearningPlatformExport::defaultFileName(className(), Services::clock().now().date()),
         QStringLiteral("CSV files (*.csv)"), QStringLiteral("csv"));
     if (path.isEmpty())
         return;
     try {
-        HostFiles::writeFile(path, path, LearningPlatformExport::bytes(classPath(), className()));
+        HostFiles::writeFile(path, path,
+                             LearningPlatformExport::bytes(classPath(), className(), period()));
     } catch (const StoreError& error) {
         msgBox(QStringLiteral("The grades could not be saved as \"%1\"; nothing was written there."
                               "\n\n%2")
@@ -136,14 +146,14 @@ void GradeSheetExchange::exportOneRoster() {
     if (!settings)
         return;
     const QDateTime now = Services::clock().now();
-    const QString path = askSavePath(m_window, QStringLiteral("Export OneRoster"),
+    const QString path = askSavePath(m_window, titleFor(QStringLiteral("Export OneRoster")),
                                      OneRoster::defaultFileName(className(), now.date()),
                                      QStringLiteral("Zip files (*.zip)"), QStringLiteral("zip"));
     if (path.isEmpty())
         return;
     try {
         const OneRoster::Exported exported =
-            OneRoster::build(classPath(), className(), *settings, now);
+            OneRoster::build(classPath(), className(), *settings, now, period());
         HostFiles::writeFile(path, path, exported.zip);
         if (!exported.leftOut.isEmpty())
             msgBox(QStringLiteral("The OneRoster set was saved without:\n\n") +

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class GradeSheetEdits;
 class GradeSheetModel;
@@ -39,6 +40,9 @@ public:
 
     // The model's columns the sheet shows, which the sheet's own export writes; unset, all.
     std::function<QList<int>()> shownColumns;
+    // The grading period the sheet shows, whose work and grades the platform and OneRoster
+    // exports send; unset or empty (all the work, the final grade), all the work.
+    std::function<std::optional<int>()> shownPeriod;
 
 signals:
     // An import wrote these files (before it tells the teacher what it did): the sheet reads
@@ -51,6 +55,9 @@ private:
     // The class of the window, as it loaded.
     QString className() const;
     QString classPath() const;
+    std::optional<int> period() const;
+    // A save dialog's title, naming the period that goes out.
+    QString titleFor(const QString& exportName) const;
 
     TvWindow* m_window;
     const GradeSheetModel* m_model;

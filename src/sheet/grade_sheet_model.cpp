@@ -22,11 +22,6 @@ QString ownCopy(QString text) {
     return text;
 }
 
-// The student's result of a period, or none where none was worked out (files not read).
-const GradingPolicy::Result& periodResult(const ClassGrades::Student& student, int period) {
-    static const GradingPolicy::Result none;
-    return period >= 0 && period < student.periods.size() ? student.periods[period] : none;
-}
 } // namespace
 
 QLocale sheetLocale() {
@@ -62,6 +57,15 @@ void GradeSheetModel::load(const QString& classPath) {
         m_hasOther = m_hasOther || student.cells.last().records > 0;
     m_periodPoints.load(m_class);
     endResetModel();
+}
+
+QString GradeSheetModel::keptProblem() const {
+    const std::optional<StoreError>& failure = m_class.keptFailure();
+    return failure ? QStringLiteral("The grades kept for closed grading periods could not be read "
+                                    "from their file \"%1\", so the sheet shows them as they "
+                                    "are worked out now. The file stays as it is.\n\n%2")
+                         .arg(ClosedPeriods::fileName(), failure->detail())
+                   : QString();
 }
 
 QString GradeSheetModel::droppedTip(int column) const {
@@ -225,11 +229,10 @@ int GradeSheetModel::periodOf(int column) const {
     }
 }
 
-QString GradeSheetModel::percentText(const GradingPolicy::Result& result) const {
-    if (result.notKnown)
-        return GradeBook::notKnownMark();
-    return result.grade ? Formats::percent(GradingPolicy::rounded(*result.grade) / 100.0)
-                        : QString();
+bool GradeSheetModel::keptDiffers(int row, int column) const {
+    const ColumnKind columnKind = kind(column);
+    return (columnKind == ColumnKind::PeriodGrade || columnKind == ColumnKind::PeriodLetter) &&
+           m_students[row].keptDiffers(periodOf(column));
 }
 
 QString GradeSheetModel::description(int column) const {
@@ -284,7 +287,7 @@ std::optional<double> GradeSheetModel::number(int row, int column) const {
     case ColumnKind::PeriodPercent:
         return m_periodPoints.percent(student, periodOf(column));
     case ColumnKind::PeriodGrade:
-        return periodResult(student, periodOf(column)).grade;
+        return student.periodGrade(periodOf(column)).grade;
     case ColumnKind::FinalGrade:
         return student.final.grade;
     case ColumnKind::PeriodLetter:
@@ -311,7 +314,7 @@ QString GradeSheetModel::text(int row, int column) const {
     case ColumnKind::Other:
         return ownCopy(StudentSheet::shownText(student.grades, student.cells.last()));
     case ColumnKind::PolicyGrade:
-        return percentText(student.result);
+        return ClassGrades::gradeText(student.result.grade, student.result.notKnown);
     case ColumnKind::Letter:
         return student.result.letter;
     case ColumnKind::Total:
@@ -324,16 +327,14 @@ QString GradeSheetModel::text(int row, int column) const {
         const auto quotient = number(row, column);
         return quotient ? Formats::percent(*quotient / 100.0) : GradeBook::notKnownMark();
     }
-    case ColumnKind::PeriodGrade:
-        return percentText(periodResult(student, periodOf(column)));
+    case ColumnKind::PeriodGrade: {
+        const ClassGrades::PeriodGrade given = student.periodGrade(periodOf(column));
+        return ClassGrades::gradeText(given.grade, given.notKnown);
+    }
     case ColumnKind::PeriodLetter:
-        return periodResult(student, periodOf(column)).letter;
+        return student.periodGrade(periodOf(column)).letter;
     case ColumnKind::FinalGrade:
-        if (student.final.notKnown)
-            return GradeBook::notKnownMark();
-        return student.final.grade
-                   ? Formats::percent(GradingPolicy::rounded(*student.final.grade) / 100.0)
-                   : QString();
+        return ClassGrades::gradeText(student.final.grade, student.final.notKnown);
     case ColumnKind::FinalLetter:
         return student.final.letter;
     }
@@ -426,7 +427,14 @@ QVariant GradeSheetModel::data(const QModelIndex& index, int role) const {
     case Qt::BackgroundRole:
         if (isUnreadable(row, column))
             return QBrush(QColor(255, 220, 220));
+        // Amber, apart from the unreadable red; its text is black whatever the palette.
+        if (keptDiffers(row, column))
+            return QBrush(QColor(255, 236, 179));
         return {};
+    case Qt::ForegroundRole:
+        return keptDiffers(row, column) ? QVariant(QBrush(Qt::black)) : QVariant();
+    case Qt::AccessibleDescriptionRole:
+        return keptDiffers(row, column) ? QVariant(cellTip(row, column)) : QVariant();
     case CommentRole:
         return comment(row, column);
     case Qt::ToolTipRole: {
@@ -463,6 +471,8 @@ QString GradeSheetModel::cellTip(int row, int column) const {
         return QStringLiteral("Missing: counts as 0 until a grade is typed.");
     if (dropped(row, column))
         return droppedTip(column);
+    if (keptDiffers(row, column))
+        return m_class.keptNote(student, periodOf(column));
     if (isUnreadable(row, column))
         return student.grades.problems.join(QStringLiteral("; "));
     if (kind(column) == ColumnKind::Other && !shown.isEmpty()) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "class_grades.h"
-#include "grade_sheet_period_points.h"
+#include "period_points.h"
 
 #include <QAbstractTableModel>
 #include <QCollator>
@@ -57,6 +57,9 @@ public:
     QString policyProblem() const { return m_policyProblem; }
     // Why the comments on grades could not be read ("" when they were, or there are none).
     QString commentsProblem() const { return m_commentsProblem; }
+    // Why the grades kept for closed periods could not be read ("" when they were, or none are
+    // closed): the sheet then shows those periods as they are worked out now.
+    QString keptProblem() const;
     bool hasPolicy() const { return m_class.policy().has_value(); }
     // "Grading policy: " and the policy in one line, for the printout and the export; ""
     // without one.
@@ -114,6 +117,9 @@ public:
     std::optional<double> policyGrade(int row) const;
     GradingPolicy::Mark mark(int row, int column) const;
     bool dropped(int row, int column) const;
+    // A closed period's grade or letter whose figure worked out now is not the one kept: the
+    // cell shows the kept one, marked, and its tool tip gives both.
+    bool keptDiffers(int row, int column) const;
     // The points possible of a master description column; empty when they are no number.
     std::optional<double> points(int column) const;
     bool isExtraCredit(int column) const;
@@ -134,7 +140,6 @@ private:
     int firstOtherColumn() const { return 1 + gradeColumns(); }
     int totalColumn() const { return firstOtherColumn() + (m_hasOther ? 1 : 0); }
     int firstPeriodColumn() const { return totalColumn() + 2 + (hasPolicy() ? 2 : 0); }
-    QString percentText(const GradingPolicy::Result& result) const;
     QString droppedTip(int column) const;
     // A grade, total or percentage that is shown but could not be read or worked out.
     bool isUnreadable(int row, int column) const;
@@ -143,7 +148,7 @@ private:
 
     ClassGrades::Class m_class;
     bool m_hasOther = false;
-    GradeSheetPeriodPoints m_periodPoints;
+    PeriodPoints m_periodPoints;
     QList<Student> m_students;
     QString m_policyProblem;
     QString m_commentsProblem;

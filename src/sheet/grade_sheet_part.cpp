@@ -30,3 +30,9 @@ QList<int> GradeSheetPart::columns(const GradeSheetModel& model) const {
     }
     return shown;
 }
+
+std::optional<int> GradeSheetPart::shownPeriod(const GradeSheetModel& model) const {
+    if (kind == Kind::Period && period >= 0 && period < model.periodCount())
+        return period;
+    return std::nullopt;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <optional>
 
 class GradeSheetModel;
 
@@ -23,4 +24,7 @@ struct GradeSheetPart {
     bool shows(const GradeSheetModel& model, int column) const;
     // The model's columns the part shows, in the model's order, the name first.
     QList<int> columns(const GradeSheetModel& model) const;
+    // The grading period shown, whose work an export of the class sends; empty for all the
+    // work, the final grade, and a period the model no longer has.
+    std::optional<int> shownPeriod(const GradeSheetModel& model) const;
 };

@@ -48,6 +48,7 @@ GradeSheetWindow::GradeSheetWindow() : TvWindow(WindowIds::GradeSheet, Scope::Cl
         this);
     exchange = new GradeSheetExchange(this, model, sortedModel, statisticsModel, edits);
     exchange->shownColumns = [this] { return view->shownColumns(); };
+    exchange->shownPeriod = [this] { return view->part().shownPeriod(*model); };
     histogram = new GradeHistogramWidget(client());
     auto* whole = new QHBoxLayout(client());
     whole->addWidget(view, 1);
@@ -222,7 +223,8 @@ void GradeSheetWindow::loadStep() {
 }
 
 void GradeSheetWindow::tellReadProblemsOnce() {
-    for (const QString& problem : {model->policyProblem(), model->commentsProblem()}) {
+    for (const QString& problem :
+         {model->policyProblem(), model->commentsProblem(), model->keptProblem()}) {
         if (!problem.isEmpty() && !m_toldReadProblems.contains(problem)) {
             m_toldReadProblems.append(problem);
             msgBox(problem, MsgButtons::Ok, MsgIcon::Exclamation);

@@ -187,7 +187,8 @@ private slots:
 };
 
 // With a school year: each period's grade (a closed one as it was kept when it closed, though
-// its grades changed since), then the final so far, on the report and on the page.
+// its grades changed since), then the final so far made of the grades the card gives, on the
+// report and on the page.
 void ProgressReportsTest::reportCardGivesEachPeriodAndTheFinal() {
     TestEnv env;
     makeClass(env);
@@ -196,11 +197,10 @@ void ProgressReportsTest::reportCardGivesEachPeriodAndTheFinal() {
                       {}});
     WorkDates::store(classPath(), QStringLiteral("Quiz 1"), {{}, QDate(2005, 2, 1)});
     WorkDates::store(classPath(), QStringLiteral("Homework 1"), {{}, QDate(2005, 2, 8)});
+    // Ann's S1 at closing: Tests 8 of 10 at 60%, Homework 17 of 20 at 40%: 48 + 34 = 82.00% B.
     QVERIFY(ClosedPeriods::close(0, QDate(2005, 4, 1)).done);
-    const ClosedPeriods::StoredGrade kept =
-        ClosedPeriods::load(classPath()).grades[QStringLiteral("S1")][ann];
-    QVERIFY(kept.grade);
-    // Ann's quiz changed after S1 was closed (by another program): the card keeps what closed.
+    // Ann's quiz changed after S1 was closed (by another program): worked out now her S1 is
+    // 6 + 34 = 40.00% F, but the card keeps what closed.
     env.writeFile(
         Paths::gradeFile(classPath(), ann),
         crlf({QStringLiteral("\"Quiz 1\",\"1\""), QStringLiteral("\"Test 1\",\"45\""),
@@ -209,18 +209,17 @@ void ProgressReportsTest::reportCardGivesEachPeriodAndTheFinal() {
 
     const ProgressReport::ClassReports reports(classPath());
     const ProgressReport::Student report = reports.student(ann);
-    const ClassGrades::Student live = ClassGrades::Class(classPath()).student(ann);
-    const auto percent = [](double grade) { return Formats::percent(grade / 100.0); };
-    QCOMPARE(report.reportCard.size(), 3);
-    QCOMPARE(report.reportCard[0].period, QStringLiteral("S1"));
-    QCOMPARE(report.reportCard[0].grade, percent(*kept.grade));
-    QCOMPARE(report.reportCard[0].letter, kept.letter);
-    QCOMPARE(report.reportCard[0].note, QStringLiteral("Closed"));
-    QVERIFY(*live.periods[0].grade != *kept.grade);
-    QCOMPARE(report.reportCard[1].grade, percent(*live.periods[1].grade));
-    QCOMPARE(report.reportCard[2].period, QStringLiteral("Final (so far)"));
-    QCOMPARE(report.reportCard[2].grade, percent(*live.final.grade));
-    QCOMPARE(report.reportCard[2].letter, live.final.letter);
+    // S2: Test 1, 45 of 50, the bonus of no points possible: 90.00% A. The final is made of
+    // the kept S1: (82 + 90) / 2 = 86.00% B, not (40 + 90) / 2.
+    QStringList card;
+    for (const ProgressReport::ReportCardRow& row : report.reportCard)
+        card.append(QStringList{row.period, row.grade, row.letter, row.note}.join(u'|'));
+    QCOMPARE(card,
+             QStringList({QStringLiteral("S1|82.00%|B|Closed"), QStringLiteral("S2|90.00%|A|"),
+                          QStringLiteral("Final (so far)|86.00%|B|")}));
+    const GradingPolicy::Result now = ClassGrades::Class(classPath()).student(ann).periods[0];
+    QCOMPARE(ClassGrades::gradeText(now.grade) + QLatin1Char(' ') + now.letter,
+             QStringLiteral("40.00% F"));
 
     ProgressReportsWindow* form = openFromRoster();
     QVERIFY(form);
@@ -232,8 +231,7 @@ void ProgressReportsTest::reportCardGivesEachPeriodAndTheFinal() {
             own.append(page);
     }
     QVERIFY(allText(own).contains(QStringLiteral("Report card")));
-    QCOMPARE(lineStartingWith(own, QStringLiteral("S1 ")),
-             QStringLiteral("S1 %1 %2 Closed").arg(percent(*kept.grade), kept.letter));
+    QCOMPARE(lineStartingWith(own, QStringLiteral("S1 ")), QStringLiteral("S1 82.00% B Closed"));
 }
 
 void ProgressReportsTest::everyStudentsOwnFiguresOnTheirOwnPages() {

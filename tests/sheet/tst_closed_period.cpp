@@ -1,3 +1,4 @@
+#include "closed_periods.h"
 #include "grade_import.h"
 #include "master_grades_window.h"
 #include "school_year.h"
@@ -58,6 +59,7 @@ private slots:
     void everyPathRefusesTheWorkOfAClosedPeriod_data();
     void everyPathRefusesTheWorkOfAClosedPeriod();
     void workOfAnOpenPeriodStillChanges();
+    void damagedKeptGradesAreToldOnce();
 };
 
 void ClosedPeriodTest::everyPathRefusesTheWorkOfAClosedPeriod_data() {
@@ -194,6 +196,22 @@ void ClosedPeriodTest::workOfAnOpenPeriodStillChanges() {
     QCOMPARE(env.readFile(WorkDates::path(Paths::classPath(className))), dates);
     QCOMPARE(env.readFile(gradeFileOf(S("Ann Lee"))),
              crlf(L({"\"Quiz 1\",\" 8\"", "\"Test 1\",\"45\"", "\"Essay\",\"35\""})));
+}
+
+void ClosedPeriodTest::damagedKeptGradesAreToldOnce() {
+    TestEnv env;
+    makeClassOfEveryKind(env);
+    WorkDates::store(Paths::classPath(className), S("Quiz 1"), {{}, QDate(2004, 10, 1)});
+    makeYear(true);
+    env.writeFile(ClosedPeriods::path(Paths::classPath(className)), "damaged");
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    QCOMPARE(env.dialogs.texts().size(), 1);
+    QVERIFY(env.dialogs.texts().first().startsWith(
+        S("The grades kept for closed grading periods could not be read from their file "
+          "\"period.grades\", so the sheet shows them as they are worked out now.")));
+    sheet->reload();
+    QCOMPARE(env.dialogs.texts().size(), 1);
 }
 
 QTEST_MAIN(ClosedPeriodTest)

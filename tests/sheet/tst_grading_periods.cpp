@@ -1,5 +1,8 @@
+#include "closed_periods.h"
 #include "due_date_dialog.h"
 #include "grade_sheet_statistics.h"
+#include "grading_policy.h"
+#include "learning_platform_export.h"
 #include "school_year.h"
 #include "sheet_fixture.h"
 #include "window_registry.h"
@@ -9,9 +12,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateEdit>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 
 using namespace SheetFixture;
@@ -120,6 +126,25 @@ QString statistic(const GradeSheetWindow* sheet, int measure, const QString& hea
         .toString();
 }
 
+// The learning platform's file as the sheet exports it, and the title of the dialog that asked
+// where to save it.
+std::pair<QByteArray, QString> exportedForPlatform(GradeSheetWindow* sheet, const QString& path) {
+    QString title;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, sheet, [&] {
+        if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            title = files->windowTitle();
+            files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
+            static_cast<QDialog*>(files)->accept();
+        }
+    });
+    answer.start();
+    sheet->exportLearningPlatformItem->trigger();
+    QFile written(path);
+    return {written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray(), title};
+}
+
 QAction* item(const GradeSheetWindow* sheet, const QString& name) {
     return sheet->gradingPeriodMenu->findChild<QAction*>(name);
 }
@@ -139,9 +164,10 @@ private slots:
 
 void GradingPeriodsTest::eachPartShowsItsColumns_data() {
     QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("closedQ1");
     QTest::addColumn<QList<QStringList>>("table");
     // Q1 of 60 points: Ann 53 (88.33%, B), Bo 46 (76.67%, C), Cy nothing graded.
-    QTest::newRow("Q1") << S("period1")
+    QTest::newRow("Q1") << S("period1") << false
                         << QList<QStringList>{
                                L({"Name", "Quiz 1", "Test 1", "Q1 Total", "Q1 Percent",
                                   "Q1 Grade %", "Q1 Letter"}),
@@ -149,7 +175,7 @@ void GradingPeriodsTest::eachPartShowsItsColumns_data() {
                                L({"Bo Li", "6", "40", "46", "76.67%", "76.67%", "C"}),
                                L({"Cy Ng", "", "", "0", "0.00%", "", ""})};
     // Q2 of 50 points: Bo's 10 of the 50 is 20%, but of the work graded (10 of 10) 100%.
-    QTest::newRow("Q2") << S("period2")
+    QTest::newRow("Q2") << S("period2") << false
                         << QList<QStringList>{
                                L({"Name", "Quiz 2", "Test 2", "Q2 Total", "Q2 Percent",
                                   "Q2 Grade %", "Q2 Letter"}),
@@ -157,7 +183,7 @@ void GradingPeriodsTest::eachPartShowsItsColumns_data() {
                                L({"Bo Li", "10", "", "10", "20.00%", "100.00%", "A"}),
                                L({"Cy Ng", "", "", "0", "0.00%", "", ""})};
     // The undated warmup counts in Q4 (105 points): Ann 93 (88.57%), Bo 70 of 100 graded.
-    QTest::newRow("Q4") << S("period4")
+    QTest::newRow("Q4") << S("period4") << false
                         << QList<QStringList>{
                                L({"Name", "Final Exam", "Warmup", "Q4 Total", "Q4 Percent",
                                   "Q4 Grade %", "Q4 Letter"}),
@@ -166,7 +192,25 @@ void GradingPeriodsTest::eachPartShowsItsColumns_data() {
                                L({"Cy Ng", "", "", "0", "0.00%", "", ""})};
     // Ann (88.33 + 78 + 90 + 88.57) / 4 = 86.23; Bo has no Q3 grade: (76.67 + 100 + 70) / 3.
     QTest::newRow("Final")
-        << S("final")
+        << S("final") << false
+        << QList<QStringList>{
+               L({"Name", "Q1 Grade %", "Q1 Letter", "Q2 Grade %", "Q2 Letter", "Q3 Grade %",
+                  "Q3 Letter", "Q4 Grade %", "Q4 Letter", "Final Grade %", "Final Letter"}),
+               L({"Ann Lee", "88.33%", "B", "78.00%", "C", "90.00%", "A", "88.57%", "B", "86.23%",
+                  "B"}),
+               L({"Bo Li", "76.67%", "C", "100.00%", "A", "", "", "70.00%", "C", "82.22%", "B"}),
+               L({"Cy Ng", "", "", "", "", "", "", "", "", "", ""})};
+    // Q1 closed, then Ann's Quiz 1 excused by a policy: worked out now her Q1 is 45 of 50,
+    // 90.00% A, but the kept 88.33% B is shown, and her final stays made of it.
+    QTest::newRow("Q1 closed, policy changed since")
+        << S("period1") << true
+        << QList<QStringList>{
+               L({"Name", "Quiz 1", "Test 1", "Q1 Total", "Q1 Percent", "Q1 Grade %", "Q1 Letter"}),
+               L({"Ann Lee", "EX", "45", "53", "88.33%", "88.33%", "B"}),
+               L({"Bo Li", "6", "40", "46", "76.67%", "76.67%", "C"}),
+               L({"Cy Ng", "", "", "0", "0.00%", "", ""})};
+    QTest::newRow("Final, Q1 closed, policy changed since")
+        << S("final") << true
         << QList<QStringList>{
                L({"Name", "Q1 Grade %", "Q1 Letter", "Q2 Grade %", "Q2 Letter", "Q3 Grade %",
                   "Q3 Letter", "Q4 Grade %", "Q4 Letter", "Final Grade %", "Final Letter"}),
@@ -178,23 +222,48 @@ void GradingPeriodsTest::eachPartShowsItsColumns_data() {
 
 void GradingPeriodsTest::eachPartShowsItsColumns() {
     QFETCH(QString, item);
+    QFETCH(bool, closedQ1);
     QFETCH(QList<QStringList>, table);
     TestEnv env;
     makeClassOfFourQuarters(env);
+    if (closedQ1) {
+        QVERIFY(ClosedPeriods::close(0, day(10, 24)).done);
+        env.writeFile(GradingPolicy::path(Paths::classPath(className)),
+                      crlf(L({"\"Tallivox grading policy\",1", "\"mode\",\"points\"",
+                              "\"mark\",\"Ann Lee\",\"Quiz 1\",\"EX\""})));
+    }
     GradeSheetWindow* sheet = openSheet();
     QVERIFY(sheet);
     QVERIFY(sheet->gradingPeriodMenu->menuAction()->isVisible());
     QAction* allWork = ::item(sheet, S("allWork"));
     QVERIFY(allWork && allWork->isChecked());
     // All the work as ever: no period's columns.
-    QCOMPARE(shownTable(sheet).first(), L({"Name", "Quiz 1", "Quiz 2", "Test 1", "Test 2",
-                                           "Project", "Final Exam", "Warmup", "Total", "Percent"}));
+    QStringList allHeadings = L({"Name", "Quiz 1", "Quiz 2", "Test 1", "Test 2", "Project",
+                                 "Final Exam", "Warmup", "Total", "Percent"});
+    if (closedQ1)
+        allHeadings << S("Grade %") << S("Letter");
+    QCOMPARE(shownTable(sheet).first(), allHeadings);
 
     QAction* chosen = ::item(sheet, item);
     QVERIFY(chosen);
     chosen->trigger();
     QVERIFY(chosen->isChecked() && !allWork->isChecked());
     QCOMPARE(shownTable(sheet), table);
+    // Ann's kept Q1 grade and letter are marked, to the eye and to a screen reader, and say
+    // both figures; Bo's, the same worked out now, are not.
+    const qsizetype q1Grade = table.first().indexOf(S("Q1 Grade %")) - 1;
+    const QAbstractItemModel* grades = sheet->view->gradeTable->model();
+    for (int section : q1Grade < 0 ? QList<int>() : QList<int>{int(q1Grade), int(q1Grade) + 1}) {
+        const QModelIndex ann = grades->index(0, section);
+        const QString both = closedQ1 ? S("Kept when Q1 was closed: 88.33% B. Worked out now: "
+                                          "90.00% A.")
+                                      : QString();
+        QCOMPARE(ann.data(Qt::ToolTipRole).toString(), both);
+        QCOMPARE(ann.data(Qt::AccessibleDescriptionRole).toString(), both);
+        QCOMPARE(ann.data(Qt::BackgroundRole).isValid(), closedQ1);
+        QVERIFY(!grades->index(1, section).data(Qt::BackgroundRole).isValid());
+        QVERIFY(grades->index(1, section).data(Qt::ToolTipRole).toString().isEmpty());
+    }
     // The statistics describe the columns shown; the export writes them.
     if (item == S("period1")) {
         QCOMPARE(statistic(sheet, GradeSheetStatisticsModel::Mean, S("Q1 Percent")), S("55.00%"));
@@ -204,14 +273,33 @@ void GradingPeriodsTest::eachPartShowsItsColumns() {
         QVERIFY(sheet->exchange->exportCsvTo(csv));
         QFile written(csv);
         QVERIFY(written.open(QIODevice::ReadOnly));
-        const QList<QByteArray> lines = written.readAll().split('\n');
+        QList<QByteArray> lines = written.readAll().split('\n');
+        // A policy's line comes first.
+        if (closedQ1)
+            lines[1].prepend(lines.takeFirst().left(3));
         QCOMPARE(lines[0],
                  QByteArray("\xEF\xBB\xBFName,Quiz 1,Test 1,Q1 Total,Q1 Percent,Q1 Grade %,"
                             "Q1 Letter\r"));
         QCOMPARE(lines[1], QByteArray("Points possible,10,50,60,,,\r"));
+        // The kept grade goes out as shown.
+        QCOMPARE(lines[2], closedQ1 ? QByteArray("Ann Lee,EX,45,53,88.33%,88.33%,B\r")
+                                    : QByteArray("Ann Lee,8,45,53,88.33%,88.33%,B\r"));
     }
     if (item == S("final"))
         QCOMPARE(statistic(sheet, GradeSheetStatisticsModel::Count, S("Final Grade %")), S("2"));
+    // The platform's file of the part shown: the period's work and figures, or all the work.
+    if (item == S("period1") || item == S("final")) {
+        const std::optional<int> period =
+            item == S("period1") ? std::optional<int>(0) : std::nullopt;
+        const auto [bytes, title] =
+            exportedForPlatform(sheet, env.root() + QStringLiteral("/platform.csv"));
+        QCOMPARE(bytes,
+                 LearningPlatformExport::bytes(Paths::classPath(className), className, period));
+        QCOMPARE(title, period ? S("Export for Learning Platform: Q1")
+                               : S("Export for Learning Platform"));
+        if (closedQ1 && period)
+            QVERIFY(bytes.contains("\r\nAnn Lee,,,,Math 7,EX,45,53,88.33%,88.33%\r\n"));
+    }
     // A period's view says once that the warmup has no date and counts in Q4.
     const int told = item.startsWith(S("period")) ? 1 : 0;
     QCOMPARE(env.dialogs.texts().size(), told);
@@ -223,7 +311,7 @@ void GradingPeriodsTest::eachPartShowsItsColumns() {
     QCOMPARE(env.dialogs.texts().size(), 1);
 
     allWork->trigger();
-    QCOMPARE(shownTable(sheet).first().size(), 10);
+    QCOMPARE(shownTable(sheet).first(), allHeadings);
 }
 
 void GradingPeriodsTest::classWithoutAYearIsShownAsEver() {

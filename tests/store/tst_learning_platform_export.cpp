@@ -1,7 +1,11 @@
+#include "closed_periods.h"
 #include "drives.h"
 #include "grading_policy.h"
 #include "learning_platform_export.h"
+#include "school_year.h"
 #include "store_env.h"
+#include "store_error.h"
+#include "work_dates.h"
 
 #include <QtTest>
 
@@ -11,6 +15,7 @@ class LearningPlatformExportTest : public QObject {
 private slots:
     void bytesOfAClassWithAPolicy();
     void withoutAPolicyNoGradeColumn();
+    void closedPeriodGoesOutWithItsKeptGrades();
 };
 
 namespace {
@@ -71,6 +76,38 @@ void LearningPlatformExportTest::withoutAPolicyNoGradeColumn() {
                                 "    Points Possible,,,,,10,50,40,(read only),(read only)\r",
                                 "Ann Lee,,,,Math 7,7,45,,52,52.00%\r"}));
     QCOMPARE(lines.value(4), QByteArray("di/Ray,,,,Math 7,,,,n/a,n/a\r"));
+}
+
+// A period's file: its work, then its total, percentage and grade as the sheet's period shows
+// them, the grade of a closed period as it was kept, though the policy changed since.
+void LearningPlatformExportTest::closedPeriodGoesOutWithItsKeptGrades() {
+    StoreEnv env;
+    makeClass(env);
+    SchoolYear::save({{{QStringLiteral("P1"), QDate(2005, 1, 3), QDate(2005, 3, 31), {}, false},
+                       {QStringLiteral("P2"), QDate(2005, 4, 1), QDate(2005, 6, 30), {}, false}},
+                      {}});
+    WorkDates::store(classPath, QStringLiteral("Quiz 1"), {{}, QDate(2005, 2, 1)});
+    WorkDates::store(classPath, QStringLiteral("Test, part 1"), {{}, QDate(2005, 3, 1)});
+    const QByteArray allWork = LearningPlatformExport::bytes(classPath, className);
+    // Kept: Ann 52 of 60, 86.67% B; Bo 7.25 of 60 with his test missing, 12.08% F; Cy 10 of
+    // 10, 100.00% A.
+    QVERIFY(ClosedPeriods::close(0, QDate(2005, 4, 1)).done);
+    // Bo's test no longer marked missing: worked out now 7.25 of 10, 72.50% C.
+    env.writeFile(GradingPolicy::path(classPath), "\"Tallivox grading policy\",1\r\n"
+                                                  "\"mode\",\"points\"\r\n"
+                                                  "\"mark\",\"Ann Lee\",\"Essay\",\"EX\"\r\n");
+    QCOMPARE(LearningPlatformExport::bytes(classPath, className, 0),
+             QByteArray("\xEF\xBB\xBF"
+                        "Student,ID,SIS User ID,SIS Login ID,Section,Quiz 1,\"Test, part 1\","
+                        "P1 Total,P1 Percent,P1 Grade %\r\n"
+                        "    Points Possible,,,,,10,50,(read only),(read only),(read only)\r\n"
+                        "Ann Lee,,,,Math 7,7,45,52,86.67%,86.67%\r\n"
+                        "Cy Adams,,,,Math 7,10,,10,16.67%,100.00%\r\n"
+                        "\"Lee, Bo\",,,,Math 7,7.25,,7.25,12.08%,12.08%\r\n"));
+    // All the work goes out as before the period closed, but for Bo's mark.
+    QCOMPARE(LearningPlatformExport::bytes(classPath, className).split('\n').mid(0, 4),
+             allWork.split('\n').mid(0, 4));
+    QVERIFY_THROWS_EXCEPTION(StoreError, LearningPlatformExport::bytes(classPath, className, 2));
 }
 
 QTEST_GUILESS_MAIN(LearningPlatformExportTest)

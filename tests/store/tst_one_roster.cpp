@@ -1,4 +1,5 @@
 #include "cell_comments.h"
+#include "closed_periods.h"
 #include "drives.h"
 #include "grading_policy.h"
 #include "host_files.h"
@@ -7,6 +8,7 @@
 #include "record_files.h"
 #include "school_year.h"
 #include "store_env.h"
+#include "store_error.h"
 #include "work_dates.h"
 
 #include <QBuffer>
@@ -72,6 +74,13 @@ OneRosterSettings::Settings lincolnFall() {
     settings.termStart = QDate(2005, 9, 1);
     settings.termEnd = QDate(2006, 1, 31);
     return settings;
+}
+
+QStringList L(std::initializer_list<const char*> texts) {
+    QStringList list;
+    for (const char* text : texts)
+        list.append(QString::fromUtf8(text));
+    return list;
 }
 
 QByteArray fileOf(const OneRoster::Exported& exported, const QString& name) {
@@ -246,6 +255,40 @@ void OneRosterTest::schoolYearGoesOutWithItsPeriods() {
                             QStringLiteral("Essay,,2005-09-01,2006-01-31,") + ids[3],
                             QStringLiteral("Bonus,,2005-09-01,2006-01-31,") + ids[3],
                         }));
+
+    // A period's set: its line items and their results alone, and the period's grade, that of
+    // a closed period as kept. Q1 closed, then Cher's quiz changed: 90 kept rather than 50.
+    // Q2: Anna's test 90%; Cher's test missing, her essay 31.5 of 40: 60% x 0 + 40% x 78.75%;
+    // Bo's test no number.
+    QVERIFY(ClosedPeriods::close(0, QDate(2005, 10, 29)).done);
+    env.writeFile(Paths::gradeFile(classPath, QStringLiteral("Cher")),
+                  "\"Quiz 1\",\"5\"\r\n\"Essay\",\"31.5\"\r\n");
+    const auto fields = [](const QList<QByteArray>& rows, int field) {
+        QStringList texts;
+        for (const QByteArray& row : rows)
+            texts.append(QString::fromUtf8(row).section(QLatin1Char(','), field, field));
+        return texts;
+    };
+    for (const auto& [period, items, scores, leftOut] :
+         {std::tuple{0, L({"Quiz 1", "Q1 Grade"}), L({"10", "100", "5", "90"}), QStringList()},
+          std::tuple{1, L({"Test 1", "Essay", "Bonus", "Q2 Grade"}),
+                     L({"45", "0", "90", "0", "31.5", "31.5"}),
+                     L({"The grade \"abc\" of Lee, Bo for \"Test 1\": it is no number.",
+                        "The Q2 grade of Lee, Bo: it cannot be worked out."})}}) {
+        const OneRoster::Exported ofPeriod =
+            OneRoster::build(classPath, className, settings, now, period);
+        QCOMPARE(fields(rowsOf(ofPeriod, QStringLiteral("lineItems.csv")), 3), items);
+        QCOMPARE(fields(rowsOf(ofPeriod, QStringLiteral("results.csv")), 6), scores);
+        QCOMPARE(ofPeriod.leftOut, leftOut);
+        for (const char* same : {"academicSessions.csv", "users.csv"})
+            QCOMPARE(fileOf(ofPeriod, QString::fromLatin1(same)),
+                     fileOf(exported, QString::fromLatin1(same)));
+        HostFiles::writeFile(zipPath, zipPath, ofPeriod.zip);
+        const Checked periodChecked = runChecker(zipPath);
+        QVERIFY2(periodChecked.exitCode == 0, qPrintable(periodChecked.output));
+    }
+    // A period the year no longer has sends nothing.
+    QVERIFY_THROWS_EXCEPTION(StoreError, OneRoster::build(classPath, className, settings, now, 2));
 }
 
 void OneRosterTest::identifiersStayAcrossExports() {

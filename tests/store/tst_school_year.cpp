@@ -1,3 +1,4 @@
+#include "class_grades.h"
 #include "closed_periods.h"
 #include "drives.h"
 #include "file_ops.h"
@@ -332,6 +333,27 @@ void SchoolYearTest::closingKeepsEveryClassesGradesOfThePeriod() {
     }
     QVERIFY(!FileOps::exists(StepPlan::path()));
     QVERIFY_THROWS_EXCEPTION(StoreError, ClosedPeriods::close(0, day(10, 24)));
+
+    // Ann's quiz changed since (5 of 10): the class gathered gives Q1 as kept, and her final
+    // is made of it and Q2's 10 of 20, (90 + 50) / 2 = 70 C, rather than 50 F. A damaged file
+    // of kept grades is told, and the class reads as one without them.
+    env.writeFile(Paths::gradeFile(math, QStringLiteral("Ann Lee")),
+                  "\"Quiz\",\"5\"\r\n\"Test\",\"10\"\r\n");
+    const QByteArray kept = env.readFile(ClosedPeriods::path(math));
+    for (const bool damaged : {false, true}) {
+        if (damaged)
+            env.writeFile(ClosedPeriods::path(math), "damaged");
+        const ClassGrades::Class gathered(math);
+        const ClassGrades::Student ann = gathered.student(QStringLiteral("Ann Lee"));
+        const ClassGrades::PeriodGrade q1 = ann.periodGrade(0);
+        QCOMPARE(gathered.keptFailure().has_value(), damaged);
+        QCOMPARE(q1.kept, !damaged);
+        QCOMPARE(q1.grade, std::optional<double>(damaged ? 50 : 90));
+        QCOMPARE(ann.keptDiffers(0), !damaged);
+        QCOMPARE(ann.final.grade, std::optional<double>(damaged ? 50 : 70));
+        QCOMPARE(ann.final.letter, damaged ? QStringLiteral("F") : QStringLiteral("C"));
+    }
+    env.writeFile(ClosedPeriods::path(math), kept);
 
     QVERIFY(ClosedPeriods::reopen(0).done);
     QVERIFY(!SchoolYear::load().year->periods[0].closed);

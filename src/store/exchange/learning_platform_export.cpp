@@ -2,10 +2,12 @@
 
 #include "class_grades.h"
 #include "formats.h"
+#include "period_points.h"
 
 #include <QCollator>
 #include <QStringList>
 #include <algorithm>
+#include <functional>
 
 namespace LearningPlatformExport {
 
@@ -31,10 +33,41 @@ QString scoreText(const ClassGrades::Student& student, int column, bool& isText)
     isText = true;
     return StudentSheet::shownText(student.grades, cell);
 }
+
+using AddField = std::function<void(const QString&, bool)>;
+
+void addTotals(const AddField& add, const ClassGrades::Class& gathered,
+               const ClassGrades::Student& student) {
+    const std::optional<qint32> total = student.total();
+    add(total ? Formats::number(*total) : GradeBook::notKnownMark(), !total);
+    // Worked out as the sheet does, in percent and back, so that both round alike.
+    const std::optional<double> quotient = gathered.ratio(student);
+    add(quotient ? Formats::percent(*quotient * 100.0 / 100.0) : GradeBook::notKnownMark(),
+        !quotient);
+    if (gathered.policy()) {
+        const GradingPolicy::Result& result = student.result;
+        add(ClassGrades::gradeText(result.grade, result.notKnown), result.notKnown);
+    }
+}
+
+// A period's figures as the sheet's columns of the period show them.
+void addPeriodTotals(const AddField& add, const ClassGrades::Student& student,
+                     const PeriodPoints& points, int period) {
+    const std::optional<double> total = points.total(student, period);
+    add(total ? Formats::number(*total) : GradeBook::notKnownMark(), !total);
+    const std::optional<double> percent = points.percent(student, period);
+    add(percent ? Formats::percent(*percent / 100.0) : GradeBook::notKnownMark(), !percent);
+    const ClassGrades::PeriodGrade grade = student.periodGrade(period);
+    add(ClassGrades::gradeText(grade.grade, grade.notKnown), grade.notKnown);
+}
 } // namespace
 
-QByteArray bytes(const QString& classPath, const QString& className) {
+QByteArray bytes(const QString& classPath, const QString& className, std::optional<int> period) {
     const ClassGrades::Class gathered(classPath);
+    const QList<int> work = PeriodPoints::workOf(gathered, period);
+    PeriodPoints periodPoints;
+    if (period)
+        periodPoints.load(gathered);
     QStringList roster = gathered.roster();
     // In the order the class roster lists the students: by name, equal names as in the file.
     QCollator collator;
@@ -43,8 +76,10 @@ QByteArray bytes(const QString& classPath, const QString& className) {
         return collator.compare(a, b) < 0;
     });
     const StudentSheet::Columns& columns = gathered.columns();
-    // A policy that cannot be read leaves the points figures alone, as on the sheet.
-    const bool policy = gathered.policy().has_value();
+    // A policy that cannot be read leaves the points figures alone, as on the sheet; a period
+    // has its grade either way, worked out from its points without a policy.
+    const bool policy = gathered.policy().has_value() || period;
+    const QString totals = period ? periodPoints.name(*period) + QLatin1Char(' ') : QString();
 
     QStringList lines;
     QStringList fields;
@@ -58,19 +93,21 @@ QByteArray bytes(const QString& classPath, const QString& className) {
 
     for (const char* heading : {"Student", "ID", "SIS User ID", "SIS Login ID", "Section"})
         add(QString::fromLatin1(heading), true);
-    for (const QString& description : columns.descriptions())
-        add(description, true);
-    add(QStringLiteral("Total"), true);
-    add(QStringLiteral("Percent"), true);
+    for (int i : work)
+        add(columns.descriptions()[i], true);
+    add(totals + QStringLiteral("Total"), true);
+    add(totals + QStringLiteral("Percent"), true);
     if (policy)
-        add(QStringLiteral("Grade %"), true);
+        add(totals + QStringLiteral("Grade %"), true);
     endLine();
 
     add(QStringLiteral("    Points Possible"), true);
     for (int i = 0; i < 4; ++i)
         add(QString(), false);
-    for (const std::optional<double>& points : columns.points())
+    for (int i : work) {
+        const std::optional<double>& points = columns.points()[i];
         add(points ? Formats::plainNumber(*points) : GradeBook::notKnownMark(), !points);
+    }
     for (int i = 0; i < (policy ? 3 : 2); ++i)
         add(kReadOnly, true);
     endLine();
@@ -82,26 +119,15 @@ QByteArray bytes(const QString& classPath, const QString& className) {
         add(className, true);
         // A student whose files cannot be opened is listed without grades, as on the sheet.
         const ClassGrades::Student student = gathered.student(name);
-        for (int i = 0; i < columns.count(); ++i) {
+        for (int i : work) {
             bool isText = false;
             const QString score = scoreText(student, i, isText);
             add(score, isText);
         }
-        const std::optional<qint32> total = student.total();
-        add(total ? Formats::number(*total) : GradeBook::notKnownMark(), !total);
-        // Worked out as the sheet does, in percent and back, so that both round alike.
-        const std::optional<double> quotient = gathered.ratio(student);
-        add(quotient ? Formats::percent(*quotient * 100.0 / 100.0) : GradeBook::notKnownMark(),
-            !quotient);
-        if (policy) {
-            const GradingPolicy::Result& result = student.result;
-            if (result.notKnown)
-                add(GradeBook::notKnownMark(), true);
-            else
-                add(result.grade ? Formats::percent(GradingPolicy::rounded(*result.grade) / 100.0)
-                                 : QString(),
-                    false);
-        }
+        if (period)
+            addPeriodTotals(add, student, periodPoints, *period);
+        else
+            addTotals(add, gathered, student);
         endLine();
     }
     return Formats::csvDocument(lines);

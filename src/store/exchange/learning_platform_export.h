@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <optional>
 
 // A class's grades as the gradebook import of the common learning platforms reads them (Canvas's
 // layout): the columns Student, ID, SIS User ID, SIS Login ID and Section, one column per master
@@ -17,8 +18,12 @@
 namespace LearningPlatformExport {
 
 // The file's bytes: UTF-8 with a byte order mark and CR LF line ends, as the sheet's CSV export.
-// Throws StoreError when the student list cannot be read.
-QByteArray bytes(const QString& classPath, const QString& className);
+// With a grading period (counted from 0), the period's work alone, then its total, percentage
+// and grade headed by its name ("Q1 Total"), as the sheet shows the period: for a closed period
+// the grade kept when it was closed. Throws StoreError when the student list cannot be read, or
+// the school year has no such period.
+QByteArray bytes(const QString& classPath, const QString& className,
+                 std::optional<int> period = std::nullopt);
 // "Math 7 2005-06-24 platform.csv"
 QString defaultFileName(const QString& className, const QDate& date);
 

@@ -3,6 +3,7 @@
 #include "class_grades.h"
 #include "formats.h"
 #include "names.h"
+#include "period_points.h"
 #include "store_error.h"
 #include "zip_archive.h"
 
@@ -125,7 +126,8 @@ const QList<std::pair<QString, QStringList>>& tables() {
 }
 
 Exported build(const QString& classPath, const QString& className,
-               const OneRosterSettings::Settings& settings, const QDateTime& now) {
+               const OneRosterSettings::Settings& settings, const QDateTime& now,
+               std::optional<int> period) {
     if (settings.schoolId.isEmpty() || settings.termId.isEmpty())
         throw StoreError(InvalidValue,
                          QStringLiteral("The school and the term must be saved before the "
@@ -143,6 +145,7 @@ Exported build(const QString& classPath, const QString& className,
         throw *gathered.yearFailure();
     if (gathered.datesFailure())
         throw *gathered.datesFailure();
+    const QList<int> work = PeriodPoints::workOf(gathered, period);
     QStringList roster = gathered.roster();
     roster.removeDuplicates();
     const StudentSheet::Columns& sheetColumns = gathered.columns();
@@ -253,7 +256,7 @@ Exported build(const QString& classPath, const QString& className,
 
     // A line item needs its highest score; a description whose points are no number has none.
     QList<QString> lineItemOf(sheetColumns.count());
-    for (int i = 0; i < sheetColumns.count(); ++i) {
+    for (int i : work) {
         const QString& description = sheetColumns.descriptions()[i];
         const std::optional<double> points = sheetColumns.points()[i];
         if (!points) {
@@ -284,6 +287,27 @@ Exported build(const QString& classPath, const QString& className,
                     {"resultValueMax", Formats::plainNumber(*points)}});
     }
 
+    // A period's set carries the period's grade too, in percent, as a line item of its own in
+    // the period: for a closed period the grade kept when it closed, as the report card gives it.
+    QString periodGradeItem;
+    if (period) {
+        const SchoolYear::Period& chosen = gathered.year()->periods[*period];
+        const QString category = derivedId(classId, QStringLiteral("grading period grades"));
+        periodGradeItem = derivedId(periodIds[*period], QStringLiteral("grade in ") + classId);
+        tables.add(QStringLiteral("categories.csv"),
+                   {{"sourcedId", category}, {"title", QStringLiteral("Grading period grade")}});
+        tables.add(QStringLiteral("lineItems.csv"),
+                   {{"sourcedId", periodGradeItem},
+                    {"title", chosen.name + QStringLiteral(" Grade")},
+                    {"assignDate", dateText(chosen.first)},
+                    {"dueDate", dateText(chosen.last)},
+                    {"classSourcedId", classId},
+                    {"categorySourcedId", category},
+                    {"gradingPeriodSourcedId", periodIds[*period]},
+                    {"resultValueMin", QStringLiteral("0")},
+                    {"resultValueMax", QStringLiteral("100")}});
+    }
+
     const QString scoreDate = dateText(now.date());
     for (const QString& name : std::as_const(roster)) {
         const QString userId = ids.idOf(OneRosterIds::Kind::Student, name);
@@ -309,7 +333,7 @@ Exported build(const QString& classPath, const QString& className,
                 QStringLiteral("The grades of %1: %2").arg(name, student.problem));
             continue;
         }
-        for (int i = 0; i < sheetColumns.count(); ++i) {
+        for (int i : work) {
             if (lineItemOf[i].isEmpty())
                 continue;
             const QString& description = sheetColumns.descriptions()[i];
@@ -346,6 +370,20 @@ Exported build(const QString& classPath, const QString& className,
                         {"scoreDate", scoreDate},
                         {"comment", gathered.comment(name, i)}});
         }
+        if (periodGradeItem.isEmpty())
+            continue;
+        const ClassGrades::PeriodGrade grade = student.periodGrade(*period);
+        if (grade.notKnown)
+            exported.leftOut.append(QStringLiteral("The %1 grade of %2: it cannot be worked out.")
+                                        .arg(gathered.year()->periods[*period].name, name));
+        else if (grade.grade)
+            tables.add(QStringLiteral("results.csv"),
+                       {{"sourcedId", derivedId(periodGradeItem, userId)},
+                        {"lineItemSourcedId", periodGradeItem},
+                        {"studentSourcedId", userId},
+                        {"scoreStatus", QStringLiteral("fully graded")},
+                        {"score", Formats::plainNumber(GradingPolicy::rounded(*grade.grade))},
+                        {"scoreDate", scoreDate}});
     }
     exported.files = tables.files();
     exported.zip = zipOf(exported.files, now);

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <utility>
 
 // A class's grades for a student information system: a OneRoster 1.1 CSV set in bulk mode, in
@@ -36,10 +37,14 @@ struct Exported {
 
 // Reads the class and makes its set for the saved settings (OneRosterSettings::save()); the
 // class's identifiers are extended first. `now` dates the results and the files in the zip.
-// Throws StoreError when the class or its identifiers cannot be read, the identifiers cannot be
-// written, or the zip cannot be made.
+// With a grading period (counted from 0) the set carries the line items and results of that
+// period's work alone, and the period's grade as a line item of its own (a closed period's as
+// kept when it closed), the rest as without. Throws StoreError when the class or its identifiers
+// cannot be read, the identifiers cannot be written, the zip cannot be made, or the school year
+// has no such period.
 Exported build(const QString& classPath, const QString& className,
-               const OneRosterSettings::Settings& settings, const QDateTime& now);
+               const OneRosterSettings::Settings& settings, const QDateTime& now,
+               std::optional<int> period = std::nullopt);
 // "Math 7 2005-06-24 OneRoster.zip"
 QString defaultFileName(const QString& className, const QDate& date);
 

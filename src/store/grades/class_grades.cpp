@@ -1,9 +1,36 @@
 #include "class_grades.h"
 
 #include "drives.h"
+#include "formats.h"
 #include "roster.h"
 
+#include <algorithm>
+
 namespace ClassGrades {
+
+QString gradeText(std::optional<double> grade, bool notKnown) {
+    if (notKnown)
+        return GradeBook::notKnownMark();
+    return grade ? Formats::percent(GradingPolicy::rounded(*grade) / 100.0) : QString();
+}
+
+PeriodGrade Student::periodGrade(int period) const {
+    if (period >= 0 && period < kept.size() && kept[period])
+        return {kept[period]->grade, false, kept[period]->letter, true};
+    if (period < 0 || period >= periods.size())
+        return {};
+    const GradingPolicy::Result& live = periods[period];
+    return {live.grade, live.notKnown, live.letter, false};
+}
+
+bool Student::keptDiffers(int period) const {
+    if (period < 0 || period >= kept.size() || period >= periods.size() || !kept[period])
+        return false;
+    const GradingPolicy::Result& live = periods[period];
+    // As shown: the grade was kept rounded to what the sheet shows.
+    return gradeText(live.grade, live.notKnown) != gradeText(kept[period]->grade) ||
+           live.letter != kept[period]->letter;
+}
 
 Class::Class(const QString& classPath)
     : m_classPath(classPath), m_roster(Roster::names(classPath)), m_sharing(m_roster),
@@ -29,6 +56,25 @@ Class::Class(const QString& classPath)
     const GradingPolicy::Policy counted = m_policy.value_or(GradingPolicy::Policy());
     m_periods.emplace(counted, m_columns.descriptions(), m_assignment,
                       GradingPeriods::finalParts(*m_year, counted, m_columns.descriptions()));
+    readKept();
+}
+
+void Class::readKept() {
+    const bool anyClosed =
+        std::any_of(m_year->periods.cbegin(), m_year->periods.cend(),
+                    [](const SchoolYear::Period& period) { return period.closed; });
+    if (!anyClosed)
+        return;
+    ClosedPeriods::Loaded kept = ClosedPeriods::load(m_classPath);
+    m_keptFailure = std::move(kept.failure);
+    if (m_keptFailure)
+        return;
+    m_kept.resize(m_year->periods.size());
+    for (qsizetype period = 0; period < m_year->periods.size(); ++period) {
+        // Grades kept under the name of a period that is open again are not its grades.
+        if (m_year->periods[period].closed)
+            m_kept[period] = kept.grades.value(m_year->periods[period].name);
+    }
 }
 
 QString Class::comment(const QString& student, int column) const {
@@ -41,6 +87,18 @@ QString Class::policySummary() const {
     return m_policy ? QStringLiteral("Grading policy: ") +
                           GradingPolicy::summary(*m_policy, m_columns.descriptions())
                     : QString();
+}
+
+QString Class::keptNote(const Student& student, int period) const {
+    const auto both = [](std::optional<double> grade, bool notKnown, const QString& letter) {
+        const QString said = (gradeText(grade, notKnown) + QLatin1Char(' ') + letter).trimmed();
+        return said.isEmpty() ? QStringLiteral("no grade") : said;
+    };
+    const PeriodGrade kept = student.periodGrade(period);
+    const GradingPolicy::Result& now = student.periods[period];
+    return QStringLiteral("Kept when %1 was closed: %2. Worked out now: %3.")
+        .arg(m_year->periods[period].name, both(kept.grade, false, kept.letter),
+             both(now.grade, now.notKnown, now.letter));
 }
 
 Student Class::student(const QString& name, Texts texts, qsizetype expectedRecords) const {
@@ -89,6 +147,7 @@ void Class::workOut(Student& student) const {
     student.periods.clear();
     student.components.clear();
     student.final = {};
+    student.kept.clear();
     if ((!m_computation && !m_periods) || !student.open())
         return;
     const QHash<QString, GradingPolicy::Mark> marks =
@@ -104,7 +163,25 @@ void Class::workOut(Student& student) const {
     if (m_periods) {
         student.periods = m_periods->periodResults(counted);
         student.components = m_periods->componentResults(counted);
-        student.final = m_periods->finalOf(student.periods, student.components);
+        if (m_kept.isEmpty()) {
+            student.final = m_periods->finalOf(student.periods, student.components);
+            return;
+        }
+        // A report card's final agrees with the period grades it shows: kept where kept.
+        QList<GradingPolicy::Result> given = student.periods;
+        student.kept.reserve(m_kept.size());
+        for (qsizetype period = 0; period < m_kept.size(); ++period) {
+            const auto found = m_kept[period].constFind(student.name);
+            student.kept.append(found == m_kept[period].cend()
+                                    ? std::nullopt
+                                    : std::optional<ClosedPeriods::StoredGrade>(*found));
+            if (student.kept.last() && period < given.size()) {
+                given[period] = {};
+                given[period].grade = student.kept.last()->grade;
+                given[period].letter = student.kept.last()->letter;
+            }
+        }
+        student.final = m_periods->finalOf(given, student.components);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cell_comments.h"
+#include "closed_periods.h"
 #include "grade_book.h"
 #include "grading_periods.h"
 #include "grading_policy.h"
@@ -25,6 +26,15 @@ inline CellState stateOf(const StudentSheet::Cell& cell, GradingPolicy::Mark mar
     return GradingPolicy::stateOf(cell.records > 0, cell.value.has_value(), mark);
 }
 
+// A period's grade as the reports, the sheet and the exports give it.
+struct PeriodGrade {
+    std::optional<double> grade;
+    bool notKnown = false;
+    QString letter;
+    // Kept when the period was closed, rather than worked out now.
+    bool kept = false;
+};
+
 struct Student {
     QString name;
     // Why the student's files are not read: the name cannot be a file name, or the files would be
@@ -38,11 +48,16 @@ struct Student {
     // What the grading policy makes of the grades; empty without a policy.
     GradingPolicy::Result result;
     // With a school year of grading periods: what the policy (or, without one, the points)
-    // makes of each period's work alone, and the final grade made of them; empty without.
+    // makes of each period's work alone now, and the final grade made of the periods' grades as
+    // given (periodGrade); empty without.
     QList<GradingPolicy::Result> periods;
     // The master descriptions the final grade counts on their own (a final exam), each alone.
     QList<GradingPolicy::Result> components;
     GradingPeriods::Final final;
+    // One a period: for a closed period, the grade and letter kept when it was closed, which
+    // stand for the period from then on; empty for an open period and for a student the
+    // closing did not keep.
+    QList<std::optional<ClosedPeriods::StoredGrade>> kept;
 
     bool open() const { return problem.isEmpty(); }
     // The mark of a master description's cell, counted from 0.
@@ -50,11 +65,21 @@ struct Student {
         return marks.isEmpty() ? GradingPolicy::Mark::None : marks[column];
     }
     CellState stateIn(int column) const { return stateOf(cells[column], markIn(column)); }
+    // The period's kept grade where there is one, else its live result; empty for a period
+    // the student has no result of (files not read).
+    PeriodGrade periodGrade(int period) const;
+    // The live result of a closed period is no longer what was kept: the policy or the work's
+    // grades changed since.
+    bool keptDiffers(int period) const;
     // The total of the grades; empty when the files are not read or the grades cannot be added up.
     std::optional<qint32> total() const {
         return open() && grades.total ? std::optional<qint32>(*grades.total) : std::nullopt;
     }
 };
+
+// A grade in percent as every window and export shows it, two decimals: "n/a" where it cannot
+// be worked out, "" without one.
+QString gradeText(std::optional<double> grade, bool notKnown = false);
 
 // How the students' grade files are read: each text a string of its own, or (for a reader that
 // keeps the whole class and reads thousands of students) parts of each file's text.
@@ -87,6 +112,9 @@ public:
     // year of periods.
     const GradingPeriods::Assignment& assignment() const { return m_assignment; }
     const std::optional<GradingPeriods::Computation>& periods() const { return m_periods; }
+    // Why the grades kept for closed periods could not be read; the class then reads as one
+    // whose periods are all worked out live.
+    const std::optional<StoreError>& keptFailure() const { return m_keptFailure; }
     // The points possible in the width the sheet and the student grades window count them.
     std::optional<qint32> totalPossible() const {
         return m_master.totalIn(GradeBook::TotalWidth::Sheet);
@@ -99,6 +127,9 @@ public:
     QString comment(const QString& student, int column) const;
     // "Grading policy: " and the policy in one line; "" without one.
     QString policySummary() const;
+    // Both figures of a closed period whose grade differs from the one kept: "Kept when Q1 was
+    // closed: 88.50% B. Worked out now: 90.00% A."
+    QString keptNote(const Student& student, int period) const;
 
     // One student's files read and worked out. `expectedRecords` (a student read before) makes
     // room at once. Never throws: what cannot be read is in the student's problems.
@@ -119,6 +150,8 @@ public:
     void setComment(const QString& student, int column, const QString& comment);
 
 private:
+    void readKept();
+
     QString m_classPath;
     QStringList m_roster;
     Names::FileSharing m_sharing{QStringList()};
@@ -135,6 +168,9 @@ private:
     std::optional<StoreError> m_datesFailure;
     GradingPeriods::Assignment m_assignment;
     std::optional<GradingPeriods::Computation> m_periods;
+    // The kept grades of the year's closed periods, by period index, then student.
+    QList<QHash<QString, ClosedPeriods::StoredGrade>> m_kept;
+    std::optional<StoreError> m_keptFailure;
 };
 
 } // namespace ClassGrades

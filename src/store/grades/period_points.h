@@ -7,9 +7,10 @@
 #include <QStringList>
 #include <optional>
 
-// Each grading period's points, as the sheet's total and percentage are for all the work: the
-// grades of the period's work added up, against the points possible of that work.
-class GradeSheetPeriodPoints {
+// Each grading period's points, as the total and percentage are for all the work: the grades of
+// the period's work added up, against the points possible of that work. The sheet's period
+// columns and a period's exports both count them here.
+class PeriodPoints {
 public:
     // The periods of the class's school year; none without one.
     void load(const ClassGrades::Class& gathered);
@@ -21,6 +22,11 @@ public:
     std::optional<double> percent(const ClassGrades::Student& student, int period) const;
     // Empty when some of the period's points possible are no number.
     const std::optional<double>& possible(int period) const { return m_possible[period]; }
+
+    // The master descriptions (counted from 0) of a period's work, or all of them without a
+    // period: what an export of the period sends. Throws StoreError(InvalidValue) for a period
+    // the class's school year does not have (it changed since the period was chosen).
+    static QList<int> workOf(const ClassGrades::Class& gathered, std::optional<int> period);
 
 private:
     QStringList m_names;

@@ -1,6 +1,10 @@
-#include "grade_sheet_period_points.h"
+#include "period_points.h"
 
-void GradeSheetPeriodPoints::load(const ClassGrades::Class& gathered) {
+#include "store_error.h"
+
+#include <numeric>
+
+void PeriodPoints::load(const ClassGrades::Class& gathered) {
     m_names.clear();
     m_work.clear();
     m_possible.clear();
@@ -20,8 +24,7 @@ void GradeSheetPeriodPoints::load(const ClassGrades::Class& gathered) {
     }
 }
 
-std::optional<double> GradeSheetPeriodPoints::total(const ClassGrades::Student& student,
-                                                    int period) const {
+std::optional<double> PeriodPoints::total(const ClassGrades::Student& student, int period) const {
     if (!student.open())
         return std::nullopt;
     double total = 0;
@@ -36,11 +39,24 @@ std::optional<double> GradeSheetPeriodPoints::total(const ClassGrades::Student& 
     return total;
 }
 
-std::optional<double> GradeSheetPeriodPoints::percent(const ClassGrades::Student& student,
-                                                      int period) const {
+std::optional<double> PeriodPoints::percent(const ClassGrades::Student& student, int period) const {
     const std::optional<double> earned = total(student, period);
     const std::optional<double>& outOf = m_possible[period];
     if (!earned || !outOf || *outOf <= 0)
         return std::nullopt;
     return *earned / *outOf * 100.0;
+}
+
+QList<int> PeriodPoints::workOf(const ClassGrades::Class& gathered, std::optional<int> period) {
+    if (!period) {
+        QList<int> all(gathered.columns().count());
+        std::iota(all.begin(), all.end(), 0);
+        return all;
+    }
+    const std::optional<GradingPeriods::Computation>& periods = gathered.periods();
+    if (!periods || *period < 0 || *period >= periods->periods())
+        throw StoreError(InvalidValue,
+                         QStringLiteral("The school year no longer has the grading period chosen. "
+                                        "Choose the period again in View > Grading Period."));
+    return periods->columnsOf(*period);
 }
