@@ -168,6 +168,16 @@ void ClassReports::readReportCard(Student& report, const ClassGrades::Student& g
                                   ClassGrades::gradeText(given.grade, given.notKnown), given.letter,
                                   given.kept ? QStringLiteral("Closed") : QString()});
     }
+    // An exam the final grade counts on its own is a row of the card of its own.
+    for (int exam = 0; exam < m_class.periods()->components() && exam < gathered.components.size();
+         ++exam) {
+        const GradingPolicy::Result& result = gathered.components[exam];
+        report.reportCard.append(
+            {m_class.columns().descriptions()[m_class.periods()->componentColumn(exam)],
+             ClassGrades::gradeText(result.grade, result.notKnown),
+             result.letter,
+             {}});
+    }
     report.reportCard.append({QStringLiteral("Final (so far)"),
                               ClassGrades::gradeText(gathered.final.grade, gathered.final.notKnown),
                               gathered.final.letter,

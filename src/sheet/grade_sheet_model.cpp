@@ -170,8 +170,7 @@ int GradeSheetModel::rowCount(const QModelIndex& parent) const {
 }
 
 int GradeSheetModel::columnCount(const QModelIndex& parent) const {
-    const int periods = periodCount();
-    return parent.isValid() ? 0 : firstPeriodColumn() + (periods > 0 ? 4 * periods + 2 : 0);
+    return parent.isValid() ? 0 : firstExamColumn() + (periodCount() > 0 ? examCount() + 2 : 0);
 }
 
 GradeSheetModel::ColumnKind GradeSheetModel::kind(int column) const {
@@ -186,9 +185,12 @@ GradeSheetModel::ColumnKind GradeSheetModel::kind(int column) const {
                                                ColumnKind::PolicyGrade, ColumnKind::Letter};
         return after[qBound(0, column - totalColumn(), 3)];
     }
+    const int exam = column - firstExamColumn();
+    if (exam >= 0)
+        return exam < examCount()    ? ColumnKind::ExamGrade
+               : exam == examCount() ? ColumnKind::FinalGrade
+                                     : ColumnKind::FinalLetter;
     const int offset = column - firstPeriodColumn();
-    if (offset >= 4 * periodCount())
-        return offset == 4 * periodCount() ? ColumnKind::FinalGrade : ColumnKind::FinalLetter;
     static constexpr ColumnKind period[] = {ColumnKind::PeriodTotal, ColumnKind::PeriodPercent,
                                             ColumnKind::PeriodGrade, ColumnKind::PeriodLetter};
     return period[offset % 4];
@@ -206,6 +208,7 @@ bool GradeSheetModel::isPercent(int column) const {
     case ColumnKind::PolicyGrade:
     case ColumnKind::PeriodPercent:
     case ColumnKind::PeriodGrade:
+    case ColumnKind::ExamGrade:
     case ColumnKind::FinalGrade:
         return true;
     default:
@@ -216,8 +219,10 @@ bool GradeSheetModel::isPercent(int column) const {
 int GradeSheetModel::periodOf(int column) const {
     switch (kind(column)) {
     case ColumnKind::Grade: {
+        // An exam counted on its own belongs to no period's work.
         const QList<int>& periodOf = m_class.assignment().periodOf;
-        return column - 1 < periodOf.size() ? periodOf[column - 1] : -1;
+        const bool own = m_class.periods() && m_class.periods()->countsOnItsOwn(column - 1);
+        return column - 1 < periodOf.size() && !own ? periodOf[column - 1] : -1;
     }
     case ColumnKind::PeriodTotal:
     case ColumnKind::PeriodPercent:
@@ -288,6 +293,8 @@ std::optional<double> GradeSheetModel::number(int row, int column) const {
         return m_periodPoints.percent(student, periodOf(column));
     case ColumnKind::PeriodGrade:
         return student.periodGrade(periodOf(column)).grade;
+    case ColumnKind::ExamGrade:
+        return student.components.value(column - firstExamColumn()).grade;
     case ColumnKind::FinalGrade:
         return student.final.grade;
     case ColumnKind::PeriodLetter:
@@ -333,6 +340,10 @@ QString GradeSheetModel::text(int row, int column) const {
     }
     case ColumnKind::PeriodLetter:
         return student.periodGrade(periodOf(column)).letter;
+    case ColumnKind::ExamGrade: {
+        const GradingPolicy::Result exam = student.components.value(column - firstExamColumn());
+        return ClassGrades::gradeText(exam.grade, exam.notKnown);
+    }
     case ColumnKind::FinalGrade:
         return ClassGrades::gradeText(student.final.grade, student.final.notKnown);
     case ColumnKind::FinalLetter:
@@ -369,6 +380,10 @@ QString GradeSheetModel::caption(int column) const {
         return periodName(periodOf(column)) + QStringLiteral(" Grade %");
     case ColumnKind::PeriodLetter:
         return periodName(periodOf(column)) + QStringLiteral(" Letter");
+    case ColumnKind::ExamGrade:
+        return m_class.columns()
+                   .descriptions()[m_class.periods()->componentColumn(column - firstExamColumn())] +
+               QStringLiteral(" Grade %");
     case ColumnKind::FinalGrade:
         return QStringLiteral("Final Grade %");
     case ColumnKind::FinalLetter:

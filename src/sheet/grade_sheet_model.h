@@ -18,7 +18,8 @@
 // as in the student grades window and the class report. A class with a grading policy has two
 // more columns, the grade and its letter as the policy works them out, and its cells show the
 // marks and the dropped grades. A class graded in a school year of grading periods has, after
-// these, each period's total, percentage, grade and letter, then the final grade and its letter;
+// these, each period's total, percentage, grade and letter, the grade of each exam the final
+// grade counts on its own, then the final grade and its letter;
 // the sheet shows them only when the teacher looks at a period or at the final grade.
 class GradeSheetModel : public QAbstractTableModel {
     Q_OBJECT
@@ -35,6 +36,8 @@ public:
         PeriodPercent,
         PeriodGrade,
         PeriodLetter,
+        // An exam the final grade counts on its own.
+        ExamGrade,
         FinalGrade,
         FinalLetter
     };
@@ -88,6 +91,8 @@ public:
     // The grading periods of the school year; 0 without one.
     int periodCount() const { return m_periodPoints.count(); }
     QString periodName(int period) const { return m_periodPoints.name(period); }
+    // The exams the final grade counts on their own.
+    int examCount() const { return m_class.periods() ? m_class.periods()->components() : 0; }
     // The period of a period's column, or of the work of a grade column; -1 for other columns.
     int periodOf(int column) const;
     // How many master descriptions have no date and count in the last period.
@@ -140,6 +145,7 @@ private:
     int firstOtherColumn() const { return 1 + gradeColumns(); }
     int totalColumn() const { return firstOtherColumn() + (m_hasOther ? 1 : 0); }
     int firstPeriodColumn() const { return totalColumn() + 2 + (hasPolicy() ? 2 : 0); }
+    int firstExamColumn() const { return firstPeriodColumn() + 4 * periodCount(); }
     QString droppedTip(int column) const;
     // A grade, total or percentage that is shown but could not be read or worked out.
     bool isUnreadable(int row, int column) const;

@@ -10,8 +10,9 @@ bool GradeSheetPart::shows(const GradeSheetModel& model, int column) const {
     const bool ofPeriods =
         columnKind == ColumnKind::PeriodTotal || columnKind == ColumnKind::PeriodPercent ||
         columnKind == ColumnKind::PeriodGrade || columnKind == ColumnKind::PeriodLetter;
-    const bool ofFinal =
-        columnKind == ColumnKind::FinalGrade || columnKind == ColumnKind::FinalLetter;
+    const bool ofFinal = columnKind == ColumnKind::ExamGrade ||
+                         columnKind == ColumnKind::FinalGrade ||
+                         columnKind == ColumnKind::FinalLetter;
     const bool knownPeriod = period >= 0 && period < model.periodCount();
     if (kind == Kind::Final && model.periodCount() > 0)
         return ofFinal || columnKind == ColumnKind::PeriodGrade ||

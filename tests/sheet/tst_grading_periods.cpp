@@ -3,6 +3,7 @@
 #include "grade_sheet_statistics.h"
 #include "grading_policy.h"
 #include "learning_platform_export.h"
+#include "progress_report.h"
 #include "school_year.h"
 #include "sheet_fixture.h"
 #include "window_registry.h"
@@ -165,9 +166,11 @@ private slots:
 void GradingPeriodsTest::eachPartShowsItsColumns_data() {
     QTest::addColumn<QString>("item");
     QTest::addColumn<bool>("closedQ1");
+    // The final exam counts 20% of the final grade on its own, the quarters share the rest.
+    QTest::addColumn<bool>("exam");
     QTest::addColumn<QList<QStringList>>("table");
     // Q1 of 60 points: Ann 53 (88.33%, B), Bo 46 (76.67%, C), Cy nothing graded.
-    QTest::newRow("Q1") << S("period1") << false
+    QTest::newRow("Q1") << S("period1") << false << false
                         << QList<QStringList>{
                                L({"Name", "Quiz 1", "Test 1", "Q1 Total", "Q1 Percent",
                                   "Q1 Grade %", "Q1 Letter"}),
@@ -175,7 +178,7 @@ void GradingPeriodsTest::eachPartShowsItsColumns_data() {
                                L({"Bo Li", "6", "40", "46", "76.67%", "76.67%", "C"}),
                                L({"Cy Ng", "", "", "0", "0.00%", "", ""})};
     // Q2 of 50 points: Bo's 10 of the 50 is 20%, but of the work graded (10 of 10) 100%.
-    QTest::newRow("Q2") << S("period2") << false
+    QTest::newRow("Q2") << S("period2") << false << false
                         << QList<QStringList>{
                                L({"Name", "Quiz 2", "Test 2", "Q2 Total", "Q2 Percent",
                                   "Q2 Grade %", "Q2 Letter"}),
@@ -183,7 +186,7 @@ void GradingPeriodsTest::eachPartShowsItsColumns_data() {
                                L({"Bo Li", "10", "", "10", "20.00%", "100.00%", "A"}),
                                L({"Cy Ng", "", "", "0", "0.00%", "", ""})};
     // The undated warmup counts in Q4 (105 points): Ann 93 (88.57%), Bo 70 of 100 graded.
-    QTest::newRow("Q4") << S("period4") << false
+    QTest::newRow("Q4") << S("period4") << false << false
                         << QList<QStringList>{
                                L({"Name", "Final Exam", "Warmup", "Q4 Total", "Q4 Percent",
                                   "Q4 Grade %", "Q4 Letter"}),
@@ -192,7 +195,7 @@ void GradingPeriodsTest::eachPartShowsItsColumns_data() {
                                L({"Cy Ng", "", "", "0", "0.00%", "", ""})};
     // Ann (88.33 + 78 + 90 + 88.57) / 4 = 86.23; Bo has no Q3 grade: (76.67 + 100 + 70) / 3.
     QTest::newRow("Final")
-        << S("final") << false
+        << S("final") << false << false
         << QList<QStringList>{
                L({"Name", "Q1 Grade %", "Q1 Letter", "Q2 Grade %", "Q2 Letter", "Q3 Grade %",
                   "Q3 Letter", "Q4 Grade %", "Q4 Letter", "Final Grade %", "Final Letter"}),
@@ -203,14 +206,14 @@ void GradingPeriodsTest::eachPartShowsItsColumns_data() {
     // Q1 closed, then Ann's Quiz 1 excused by a policy: worked out now her Q1 is 45 of 50,
     // 90.00% A, but the kept 88.33% B is shown, and her final stays made of it.
     QTest::newRow("Q1 closed, policy changed since")
-        << S("period1") << true
+        << S("period1") << true << false
         << QList<QStringList>{
                L({"Name", "Quiz 1", "Test 1", "Q1 Total", "Q1 Percent", "Q1 Grade %", "Q1 Letter"}),
                L({"Ann Lee", "EX", "45", "53", "88.33%", "88.33%", "B"}),
                L({"Bo Li", "6", "40", "46", "76.67%", "76.67%", "C"}),
                L({"Cy Ng", "", "", "0", "0.00%", "", ""})};
     QTest::newRow("Final, Q1 closed, policy changed since")
-        << S("final") << true
+        << S("final") << true << false
         << QList<QStringList>{
                L({"Name", "Q1 Grade %", "Q1 Letter", "Q2 Grade %", "Q2 Letter", "Q3 Grade %",
                   "Q3 Letter", "Q4 Grade %", "Q4 Letter", "Final Grade %", "Final Letter"}),
@@ -218,14 +221,39 @@ void GradingPeriodsTest::eachPartShowsItsColumns_data() {
                   "B"}),
                L({"Bo Li", "76.67%", "C", "100.00%", "A", "", "", "70.00%", "C", "82.22%", "B"}),
                L({"Cy Ng", "", "", "", "", "", "", "", "", "", ""})};
+    // The exam on its own leaves Q4 the warmup alone: Ann 5 of 5, Bo and Cy nothing graded.
+    QTest::newRow("Q4, final exam on its own")
+        << S("period4") << false << true
+        << QList<QStringList>{
+               L({"Name", "Warmup", "Q4 Total", "Q4 Percent", "Q4 Grade %", "Q4 Letter"}),
+               L({"Ann Lee", "5", "5", "100.00%", "100.00%", "A"}),
+               L({"Bo Li", "", "0", "0.00%", "", ""}), L({"Cy Ng", "", "0", "0.00%", "", ""})};
+    // Each quarter 20%, the exam 20%: Ann (88.33 + 78 + 90 + 100 + 88) / 5 = 88.87; Bo has no
+    // Q3 or Q4 grade: (76.67 + 100 + 70) / 3 = 82.22.
+    QTest::newRow("Final, final exam on its own")
+        << S("final") << false << true
+        << QList<QStringList>{
+               L({"Name", "Q1 Grade %", "Q1 Letter", "Q2 Grade %", "Q2 Letter", "Q3 Grade %",
+                  "Q3 Letter", "Q4 Grade %", "Q4 Letter", "Final Exam Grade %", "Final Grade %",
+                  "Final Letter"}),
+               L({"Ann Lee", "88.33%", "B", "78.00%", "C", "90.00%", "A", "100.00%", "A", "88.00%",
+                  "88.87%", "B"}),
+               L({"Bo Li", "76.67%", "C", "100.00%", "A", "", "", "", "", "70.00%", "82.22%", "B"}),
+               L({"Cy Ng", "", "", "", "", "", "", "", "", "", "", ""})};
 }
 
 void GradingPeriodsTest::eachPartShowsItsColumns() {
     QFETCH(QString, item);
     QFETCH(bool, closedQ1);
+    QFETCH(bool, exam);
     QFETCH(QList<QStringList>, table);
     TestEnv env;
     makeClassOfFourQuarters(env);
+    if (exam) {
+        GradingPolicy::Policy policy;
+        policy.finalComponents = {{S("Final Exam"), 20}};
+        GradingPolicy::write(Paths::classPath(className), policy, {}, {S("Final Exam")});
+    }
     if (closedQ1) {
         QVERIFY(ClosedPeriods::close(0, day(10, 24)).done);
         env.writeFile(GradingPolicy::path(Paths::classPath(className)),
@@ -240,7 +268,7 @@ void GradingPeriodsTest::eachPartShowsItsColumns() {
     // All the work as ever: no period's columns.
     QStringList allHeadings = L({"Name", "Quiz 1", "Quiz 2", "Test 1", "Test 2", "Project",
                                  "Final Exam", "Warmup", "Total", "Percent"});
-    if (closedQ1)
+    if (closedQ1 || exam)
         allHeadings << S("Grade %") << S("Letter");
     QCOMPARE(shownTable(sheet).first(), allHeadings);
 
@@ -285,8 +313,21 @@ void GradingPeriodsTest::eachPartShowsItsColumns() {
         QCOMPARE(lines[2], closedQ1 ? QByteArray("Ann Lee,EX,45,53,88.33%,88.33%,B\r")
                                     : QByteArray("Ann Lee,8,45,53,88.33%,88.33%,B\r"));
     }
-    if (item == S("final"))
+    if (item == S("final")) {
         QCOMPARE(statistic(sheet, GradeSheetStatisticsModel::Count, S("Final Grade %")), S("2"));
+        // Ann's report card agrees with her row: each part's grade and letter, then the final.
+        QStringList card;
+        for (const ProgressReport::ReportCardRow& row :
+             ProgressReport::ClassReports(Paths::classPath(className))
+                 .student(S("Ann Lee"))
+                 .reportCard)
+            card << row.grade << row.letter;
+        QStringList shown = table[1].mid(1);
+        // An exam's row has a letter where the sheet shows only its Grade %.
+        if (exam)
+            shown.insert(shown.indexOf(S("88.00%")) + 1, S("B"));
+        QCOMPARE(card, shown);
+    }
     // The platform's file of the part shown: the period's work and figures, or all the work.
     if (item == S("period1") || item == S("final")) {
         const std::optional<int> period =

@@ -61,6 +61,8 @@ public:
     // The master descriptions (their indexes) of a period's work.
     const QList<int>& columnsOf(int period) const { return m_columns[period]; }
     int components() const { return int(m_componentColumns.size()); }
+    // Whether a master description (its index) counts on its own, in no period.
+    bool countsOnItsOwn(int column) const { return m_componentColumns.contains(column); }
     // The master description (its index) a component counts.
     int componentColumn(int component) const { return m_componentColumns[component]; }
     // One result a period, worked out from one cell a master description.
