@@ -234,6 +234,13 @@ int GradeSheetModel::periodOf(int column) const {
     }
 }
 
+const GradingPolicy::Result& GradeSheetModel::examOf(const Student& student, int column) const {
+    // A student whose files are not read has no results at all.
+    static const GradingPolicy::Result none;
+    const int exam = column - firstExamColumn();
+    return exam < student.components.size() ? student.components[exam] : none;
+}
+
 bool GradeSheetModel::keptDiffers(int row, int column) const {
     const ColumnKind columnKind = kind(column);
     return (columnKind == ColumnKind::PeriodGrade || columnKind == ColumnKind::PeriodLetter) &&
@@ -294,7 +301,7 @@ std::optional<double> GradeSheetModel::number(int row, int column) const {
     case ColumnKind::PeriodGrade:
         return student.periodGrade(periodOf(column)).grade;
     case ColumnKind::ExamGrade:
-        return student.components.value(column - firstExamColumn()).grade;
+        return examOf(student, column).grade;
     case ColumnKind::FinalGrade:
         return student.final.grade;
     case ColumnKind::PeriodLetter:
@@ -341,7 +348,7 @@ QString GradeSheetModel::text(int row, int column) const {
     case ColumnKind::PeriodLetter:
         return student.periodGrade(periodOf(column)).letter;
     case ColumnKind::ExamGrade: {
-        const GradingPolicy::Result exam = student.components.value(column - firstExamColumn());
+        const GradingPolicy::Result& exam = examOf(student, column);
         return ClassGrades::gradeText(exam.grade, exam.notKnown);
     }
     case ColumnKind::FinalGrade:

@@ -146,6 +146,8 @@ private:
     int totalColumn() const { return firstOtherColumn() + (m_hasOther ? 1 : 0); }
     int firstPeriodColumn() const { return totalColumn() + 2 + (hasPolicy() ? 2 : 0); }
     int firstExamColumn() const { return firstPeriodColumn() + 4 * periodCount(); }
+    // The result of an exam column's exam for the student.
+    const GradingPolicy::Result& examOf(const Student& student, int column) const;
     QString droppedTip(int column) const;
     // A grade, total or percentage that is shown but could not be read or worked out.
     bool isUnreadable(int row, int column) const;
