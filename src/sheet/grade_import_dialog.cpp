@@ -232,6 +232,44 @@ void GradeImportDialog::backToMapping() {
     nameColumnBox->setFocus();
 }
 
+void GradeImportDialog::showNewMasters(
+    const std::function<QTreeWidgetItem*(const QString&, int)>& group) {
+    if (m_plan.newMasters.isEmpty())
+        return;
+    QTreeWidgetItem* parent =
+        group(QStringLiteral("New master grades"), int(m_plan.newMasters.size()));
+    // In a class of categories new work is put in one, or a weighted grade would leave it out:
+    // the one its name suggests, which the teacher may change here.
+    const GradingPolicy::Loaded policy = GradingPolicy::read(m_classPath);
+    const QList<GradingPolicy::Category> categories =
+        policy.policy ? policy.policy->categories : QList<GradingPolicy::Category>();
+    for (qsizetype i = 0; i < m_plan.newMasters.size(); ++i) {
+        const GradeImport::NewMaster& master = m_plan.newMasters[i];
+        const QString line =
+            QStringLiteral("%1 (%2 points)").arg(master.description).arg(master.points);
+        auto* item = new QTreeWidgetItem(parent, {line});
+        if (categories.isEmpty()) {
+            item->setFirstColumnSpanned(true);
+            continue;
+        }
+        item->setText(0, line + QStringLiteral(", in the category:"));
+        auto* box = new QComboBox;
+        box->setObjectName(QStringLiteral("newMasterCategory"));
+        box->setAccessibleName(QStringLiteral("Category of %1").arg(master.description));
+        box->addItem(QStringLiteral("(none)"), QString());
+        for (const GradingPolicy::Category& category : categories)
+            box->addItem(category.name, category.name);
+        box->setCurrentIndex(qMax(0, box->findData(master.category)));
+        box->setToolTip(master.category.isEmpty()
+                            ? QStringLiteral("Work in no category counts in Other.")
+                            : QStringLiteral("Suggested from the name of the work, or the "
+                                             "category of the latest work."));
+        connect(box, &QComboBox::currentIndexChanged, this,
+                [this, i, box] { m_plan.newMasters[i].category = box->currentData().toString(); });
+        changeTree->setItemWidget(item, 1, box);
+    }
+}
+
 void GradeImportDialog::fillPreview() {
     changeTree->clear();
     const auto group = [this](const QString& title, int count) {
@@ -263,11 +301,7 @@ void GradeImportDialog::fillPreview() {
             item->setFirstColumnSpanned(true);
         }
     };
-    QStringList newMasters;
-    for (const GradeImport::NewMaster& master : m_plan.newMasters)
-        newMasters.append(
-            QStringLiteral("%1 (%2 points)").arg(master.description).arg(master.points));
-    listed(QStringLiteral("New master grades"), newMasters);
+    showNewMasters(group);
     listed(QStringLiteral("Names not on the roster"), m_plan.unknownNames);
     listed(QStringLiteral("Values refused"), m_plan.refused);
     listed(QStringLiteral("More than the points possible (stored)"), m_plan.abovePossible);

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 class ImportColumnModel;
 class QComboBox;
@@ -12,6 +13,7 @@ class QPushButton;
 class QStackedWidget;
 class QTableView;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 // "Import Grades": which column of a spreadsheet names the student and which master grade
 // each other column fills, then a preview of every change, what is refused and why, and the
@@ -47,6 +49,9 @@ public:
 
 private:
     void fillPreview();
+    // The new master grades, each with the category it goes in, chosen here where the class has
+    // categories.
+    void showNewMasters(const std::function<QTreeWidgetItem*(const QString&, int)>& group);
 
     QString m_classPath;
     QList<QStringList> m_rows;

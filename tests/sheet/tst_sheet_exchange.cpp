@@ -115,6 +115,7 @@ private slots:
     void exportsImportBackAsTheSameSheet();
     void handMadeFileThroughMappingAndPreview();
     void wideFileListsOnlyTheColumnsThatMap();
+    void newWorkGoesInTheCategoryChosen();
 };
 
 void SheetExchangeTest::copiedColumnPastesTheSameGrades() {
@@ -431,6 +432,47 @@ void SheetExchangeTest::handMadeFileThroughMappingAndPreview() {
     QVERIFY(env.dialogs.texts().first().startsWith(S("The class could not be read")));
     QCOMPARE(classFiles(env), before);
     QCOMPARE(columnOf(sheet->model, S("Lab")), -1);
+}
+
+// New work imported into a weighted class goes in a category, or the grade would leave it out:
+// the one its name suggests, or the one the teacher chooses in the preview.
+void SheetExchangeTest::newWorkGoesInTheCategoryChosen() {
+    TestEnv env;
+    makeGradedClass(env);
+    env.writeFile(classFile(GradingPolicy::fileName()),
+                  crlf(L({"\"Tallivox grading policy\",2", "\"mode\",\"weighted\"",
+                          "\"category\",\"Tests\",50,0", "\"category\",\"Labs\",50,0",
+                          "\"description\",\"Test 1\",\"Tests\",0,0", "\"end\",4"})));
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    const int ann = rowOf(sheet->model, S("Ann Lee"));
+    QCOMPARE(sheet->model->text(ann, columnOf(sheet->model, S("Grade %"))), S("90.00%"));
+    const QString file = env.root() + QStringLiteral("/labs.csv");
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write("Name,Lab 1,Project\r\nPoints Possible,20,10\r\nAnn Lee,10,5\r\n");
+    out.close();
+
+    whenImportDialogShows([](GradeImportDialog* dialog) {
+        dialog->previewButton->click();
+        const QStringList lines = previewLines(dialog);
+        QVERIFY2(lines.contains(S("  Lab 1 (20 points), in the category:")),
+                 qPrintable(lines.join(u'\n')));
+        const QList<QComboBox*> boxes =
+            dialog->changeTree->findChildren<QComboBox*>(S("newMasterCategory"));
+        QCOMPARE(boxes.size(), 2);
+        // Lab 1 by its name; the project, named for none, as the latest work (Test 1).
+        QCOMPARE(boxes[0]->currentText(), S("Labs"));
+        QCOMPARE(boxes[1]->currentText(), S("Tests"));
+        boxes[1]->setCurrentIndex(boxes[1]->findText(S("Labs")));
+        dialog->importButton->click();
+    });
+    QVERIFY(sheet->exchange->importGradesFrom(file));
+    const GradingPolicy::Policy policy = *GradingPolicy::read(Paths::classPath(className)).policy;
+    QCOMPARE(policy.ruleOf(S("Lab 1")).category, S("Labs"));
+    QCOMPARE(policy.ruleOf(S("Project")).category, S("Labs"));
+    // Tests 45 of 50 (90%), Labs 15 of 30 (50%), each half: 70%.
+    QCOMPARE(sheet->model->text(ann, columnOf(sheet->model, S("Grade %"))), S("70.00%"));
 }
 
 // A file of a thousand columns, most of them notes: the mapping lists the few that can go to a

@@ -12,6 +12,8 @@ class GradeImportTest : public QObject {
 private slots:
     void layoutsAndSuggestedMappings();
     void mappableColumns();
+    void categoryOfNewWork_data();
+    void categoryOfNewWork();
     void handMadeFileThroughPlanAndApply();
     void marksAndNames();
     void studentChangedSinceThePreviewIsLeftAlone();
@@ -19,6 +21,10 @@ private slots:
 
 namespace {
 const QString classPath = QStringLiteral("c:\\program files\\tvdata\\Math 7\\");
+
+QString S(const char* text) {
+    return QString::fromUtf8(text);
+}
 
 QStringList L(std::initializer_list<const char*> texts) {
     QStringList list;
@@ -98,6 +104,29 @@ void GradeImportTest::layoutsAndSuggestedMappings() {
     QVERIFY(fromSecond.unknownNames.isEmpty());
     QCOMPARE(fromSecond.newMasters.size(), 1);
     QCOMPARE(fromSecond.newMasters.first().points, qint16(20));
+}
+
+void GradeImportTest::categoryOfNewWork_data() {
+    QTest::addColumn<QString>("work");
+    QTest::addColumn<QString>("category");
+    QTest::newRow("named for the category") << S("Quiz 3") << S("Quizzes");
+    QTest::newRow("any case") << S("test 4") << S("Tests");
+    QTest::newRow("no plural") << S("Homework 2") << S("Homework");
+    // Else the category of the latest work that has one (Essay has none).
+    QTest::newRow("latest work's") << S("Poster") << S("Projects");
+}
+
+void GradeImportTest::categoryOfNewWork() {
+    QFETCH(QString, work);
+    QFETCH(QString, category);
+    GradingPolicy::Policy policy;
+    policy.categories = {
+        {S("Tests"), 50, 0}, {S("Quizzes"), 20, 0}, {S("Homework"), 10, 0}, {S("Projects"), 20, 0}};
+    policy.rules.insert(S("Model"), {S("Projects"), false, false});
+    policy.rules.insert(S("Test 1"), {S("Tests"), false, false});
+    const QStringList masters = L({"Test 1", "Model", "Essay"});
+    QCOMPARE(GradeImport::suggestedCategory(work, policy, masters), category);
+    QCOMPARE(GradeImport::suggestedCategory(work, GradingPolicy::Policy(), masters), QString());
 }
 
 // The columns the mapping offers: the name column, those the suggestion fills, and those that

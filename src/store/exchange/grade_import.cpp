@@ -261,7 +261,10 @@ Plan plan(const QString& classPath, const QList<QStringList>& rows, const Layout
         }
         newPoints += points;
         taken.insert(key(description));
-        plan.newMasters.append({description, qint16(points)});
+        plan.newMasters.append(
+            {description, qint16(points),
+             policy.policy ? suggestedCategory(description, *policy.policy, columns.descriptions())
+                           : QString()});
         filled.append({column, description, double(points)});
     }
 
@@ -370,6 +373,35 @@ Plan plan(const QString& classPath, const QList<QStringList>& rows, const Layout
     return plan;
 }
 
+QString suggestedCategory(const QString& description, const GradingPolicy::Policy& policy,
+                          const QStringList& masterDescriptions) {
+    const QString name = description.trimmed();
+    for (const GradingPolicy::Category& category : policy.categories) {
+        const QString whole = category.name.trimmed();
+        // A category is named for many ("Tests", "Quizzes"), a piece of work for one.
+        QStringList forms{whole};
+        for (const QString& plural :
+             {QStringLiteral("zes"), QStringLiteral("es"), QStringLiteral("s")}) {
+            if (whole.endsWith(plural, Qt::CaseInsensitive) && whole.size() > plural.size())
+                forms.append(whole.chopped(plural.size()));
+        }
+        for (const QString& form : std::as_const(forms)) {
+            if (!form.isEmpty() && name.startsWith(form, Qt::CaseInsensitive))
+                return category.name;
+        }
+    }
+    QSet<QString> names;
+    for (const GradingPolicy::Category& category : policy.categories)
+        names.insert(category.name);
+    for (auto latest = masterDescriptions.crbegin(); latest != masterDescriptions.crend();
+         ++latest) {
+        const QString category = policy.ruleOf(*latest).category;
+        if (names.contains(category))
+            return category;
+    }
+    return {};
+}
+
 QStringList filesOf(const QString& classPath, const Plan& plan) {
     QStringList files{Paths::masterGradesFile(classPath), GradingPolicy::path(classPath)};
     for (const StudentPart& part : plan.students)
@@ -383,6 +415,13 @@ Applied apply(const QString& classPath, const Plan& plan) {
     try {
         for (const NewMaster& master : plan.newMasters)
             GradeBook::addMasterGrade(classPath, master.description, master.points);
+        QList<std::pair<QString, QString>> categories;
+        for (const NewMaster& master : plan.newMasters) {
+            if (!master.category.isEmpty())
+                categories.append({master.description, master.category});
+        }
+        if (!categories.isEmpty())
+            GradingPolicy::storeCategories(classPath, categories);
     } catch (const StoreError& error) {
         applied.failure = QStringLiteral("The new master grades could not be stored, so no grade "
                                          "was imported.\n\n%1")

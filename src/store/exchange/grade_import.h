@@ -78,7 +78,16 @@ struct Change {
 struct NewMaster {
     QString description;
     qint16 points = 0;
+    // The grading policy's category the new work goes in ("" for none, and in a class without
+    // categories): as suggestedCategory() has it, until the teacher chooses another.
+    QString category;
 };
+
+// The category new work of this name most likely belongs to: the one whose name the work's name
+// begins with (any case, "Quizzes" as "Quiz"), else the category of the latest master description
+// that has one, else none.
+QString suggestedCategory(const QString& description, const GradingPolicy::Policy& policy,
+                          const QStringList& masterDescriptions);
 
 // One student's part of the import.
 struct StudentPart {
@@ -122,9 +131,9 @@ struct Applied {
     QString failure;
     bool policyMade = false;
 };
-// Writes the plan: the new master grades first, then each student's file once, atomically,
-// then the marks in one write of the policy file. A student whose file changed since the plan
-// was made is left as it is.
+// Writes the plan: the new master grades first (and their categories in the policy file), then
+// each student's file once, atomically, then the marks in one write of the policy file. A student
+// whose file changed since the plan was made is left as it is.
 Applied apply(const QString& classPath, const Plan& plan);
 
 } // namespace GradeImport

@@ -530,6 +530,21 @@ StoredMark storeMarks(const QString& classPath, const QList<MarkChange>& changes
     return stored;
 }
 
+void storeCategories(const QString& classPath,
+                     const QList<std::pair<QString, QString>>& categories) {
+    kFile.update(
+        path(classPath), readPolicy,
+        [&](std::optional<Policy>& held) -> std::optional<SideFile::Records> {
+            if (!held)
+                return std::nullopt;
+            for (const auto& [description, category] : categories)
+                held->rules[description].category = category;
+            return recordsOf(
+                *held, Roster::names(classPath),
+                StudentSheet::Columns(GradeBook::readMasterGrades(classPath)).descriptions());
+        });
+}
+
 StoredMark storeMark(const QString& classPath, const QString& student, const QString& description,
                      Mark mark) {
     const DataFolder::Scope heldWhileStoring;

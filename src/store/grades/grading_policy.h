@@ -146,6 +146,11 @@ struct MarkChange {
     Mark mark = Mark::None;
 };
 StoredMark storeMarks(const QString& classPath, const QList<MarkChange>& changes);
+// Puts master descriptions (description, category) in categories of the class's policy, with
+// the data folder held and the file read afresh; a class without a policy is left as it is.
+// Throws StoreError as storeMarks() does.
+void storeCategories(const QString& classPath,
+                     const QList<std::pair<QString, QString>>& categories);
 
 // ---- The computation ----
 
