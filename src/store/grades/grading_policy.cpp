@@ -279,41 +279,38 @@ bool isWeight(double weight) {
     return weight >= 0 && std::isfinite(weight);
 }
 
+// Each part of the final grade, named by `name`, with the problems of its weight and of a name
+// given twice; `twice` words the latter.
+template <typename Part, typename Name>
+void addPartProblems(const QList<Part>& parts, Name name, const QString& twice,
+                     QStringList& problems) {
+    QSet<QString> seen;
+    for (const Part& part : parts) {
+        if (!isWeight(part.weight))
+            problems.append(QStringLiteral("The final grade's weight of \"%1\" cannot be below 0.")
+                                .arg(name(part)));
+        if (seen.contains(name(part)))
+            problems.append(twice.arg(name(part)));
+        seen.insert(name(part));
+    }
+}
+
 void addFinalProblems(const Policy& policy, QStringList& problems) {
-    for (qsizetype i = 0; i < policy.periodWeights.size(); ++i) {
-        const PeriodWeight& weight = policy.periodWeights[i];
-        if (!isWeight(weight.weight))
-            problems.append(QStringLiteral("The final grade's weight of \"%1\" cannot be below 0.")
-                                .arg(weight.period));
-        for (qsizetype j = 0; j < i; ++j) {
-            if (policy.periodWeights[j].period == weight.period) {
-                problems.append(
-                    QStringLiteral("The grading period \"%1\" is given two weights in the final "
-                                   "grade.")
-                        .arg(weight.period));
-                break;
-            }
-        }
+    addPartProblems(
+        policy.periodWeights, [](const PeriodWeight& weight) { return weight.period; },
+        QStringLiteral("The grading period \"%1\" is given two weights in the final grade."),
+        problems);
+    QList<FinalComponent> named;
+    for (const FinalComponent& component : policy.finalComponents) {
+        if (!component.description.isEmpty())
+            named.append(component);
     }
-    for (qsizetype i = 0; i < policy.finalComponents.size(); ++i) {
-        const FinalComponent& component = policy.finalComponents[i];
-        if (component.description.isEmpty()) {
-            problems.append(QStringLiteral("Every part of the final grade needs a master "
-                                           "description."));
-            continue;
-        }
-        if (!isWeight(component.weight))
-            problems.append(QStringLiteral("The final grade's weight of \"%1\" cannot be below 0.")
-                                .arg(component.description));
-        for (qsizetype j = 0; j < i; ++j) {
-            if (policy.finalComponents[j].description == component.description) {
-                problems.append(
-                    QStringLiteral("\"%1\" is counted twice as a part of the final grade.")
-                        .arg(component.description));
-                break;
-            }
-        }
-    }
+    addPartProblems(
+        named, [](const FinalComponent& component) { return component.description; },
+        QStringLiteral("\"%1\" is counted twice as a part of the final grade."), problems);
+    if (named.size() < policy.finalComponents.size())
+        problems.append(QStringLiteral("Every part of the final grade needs a master "
+                                       "description."));
 }
 } // namespace
 
