@@ -9,6 +9,7 @@
 #include "grade_sheet_window.h"
 #include "grading_policy.h"
 #include "host_files.h"
+#include "names.h"
 #include "one_roster_dialog.h"
 #include "one_roster_ids.h"
 #include "probes.h"
@@ -732,7 +733,9 @@ void GradeSheetTest::exportsForPlatformAndOneRoster() {
     const GradeSheetModel* model = sheet->model;
     QCOMPARE(lines.size(), 2 + model->rowCount() + 1);
     for (int row = 0; row < model->rowCount(); ++row) {
-        QStringList totals = {model->studentName(row) + QStringLiteral(",,,,") + className};
+        QStringList totals = {
+            Formats::csvField(Names::lastNameFirst(model->studentName(row)), true) +
+            QStringLiteral(",,,,") + className};
         for (const QString& caption :
              {QStringLiteral("Total"), QStringLiteral("Percent"), QStringLiteral("Grade %")})
             totals.append(Formats::csvField(model->text(row, columnOf(model, caption)), false));
