@@ -95,8 +95,10 @@ void RenamesTest::studentRenamedInEveryFile() {
     QCOMPARE(done.changes.size(), 9);
 
     QCOMPARE(Roster::names(classPath), QStringList({cy, bo}));
-    QCOMPARE(env.readFile(Paths::gradeFile(classPath, cy)), before.value(QStringLiteral("Ann Lee.txt")));
-    QCOMPARE(env.readFile(Paths::absenceFile(classPath, cy)), before.value(QStringLiteral("Ann Leeab.txt")));
+    QCOMPARE(env.readFile(Paths::gradeFile(classPath, cy)),
+             before.value(QStringLiteral("Ann Lee.txt")));
+    QCOMPARE(env.readFile(Paths::absenceFile(classPath, cy)),
+             before.value(QStringLiteral("Ann Leeab.txt")));
     QVERIFY(!env.fileExists(Paths::gradeFile(classPath, ann)));
     QVERIFY(!env.fileExists(Paths::absenceFile(classPath, ann)));
     const GradingPolicy::Policy policy = *GradingPolicy::read(classPath).policy;
@@ -115,7 +117,8 @@ void RenamesTest::studentRenamedInEveryFile() {
     QVERIFY(!kept.value(QStringLiteral("Q1")).contains(ann));
     // Work dates and the master grades name no student.
     QCOMPARE(env.readFile(WorkDates::path(classPath)), before.value(QStringLiteral("work.dates")));
-    QCOMPARE(env.readFile(Paths::masterGradesFile(classPath)), before.value(QStringLiteral("mastergrades2.txt")));
+    QCOMPARE(env.readFile(Paths::masterGradesFile(classPath)),
+             before.value(QStringLiteral("mastergrades2.txt")));
 
     undoAndRedo(env, journal, before);
 }
@@ -155,7 +158,8 @@ void RenamesTest::descriptionRenamedInEveryFile() {
     QVERIFY(!dates.contains(essay));
     // The kept grades name no work; the student list and absences no description.
     for (const char* unchanged : {"period.grades", "students.txt", "Ann Leeab.txt"})
-        QCOMPARE(env.readFile(classPath + QLatin1String(unchanged)), before.value(QLatin1String(unchanged)));
+        QCOMPARE(env.readFile(classPath + QLatin1String(unchanged)),
+                 before.value(QLatin1String(unchanged)));
 
     undoAndRedo(env, journal, before);
 }
