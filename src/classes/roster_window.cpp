@@ -7,10 +7,12 @@
 #include "flows.h"
 #include "fonts.h"
 #include "names.h"
+#include "renames.h"
 #include "roster.h"
 #include "services.h"
 #include "store_error.h"
 #include "student_import.h"
+#include "window_registry.h"
 
 #include <QCollator>
 #include <QDir>
@@ -81,6 +83,9 @@ RosterWindow::RosterWindow() : TvWindow(WindowIds::Roster, Scope::Class) {
         makeMenuItem(menu, "progressReports", QStringLiteral("Progress Repor&ts..."));
     copyClassSetupItem =
         makeMenuItem(menu, "copyClassSetup", QStringLiteral("Cop&y Class Setup..."));
+    renameStudentItem = makeMenuItem(menu, "renameStudent", QStringLiteral("&Rename Student..."));
+    undoRenameItem = makeMenuItem(menu, "undoRename", QStringLiteral("&Undo Rename"));
+    undoRenameItem->setEnabled(false);
     aboutItem = makeMenuBarItem("about", QStringLiteral("A&bout"));
     setOuterSizeTwips(5460, 6075);
 
@@ -108,6 +113,8 @@ RosterWindow::RosterWindow() : TvWindow(WindowIds::Roster, Scope::Class) {
     showsWindow(gradingPolicyItem, WindowIds::GradingPolicy);
     showsWindow(progressReportsItem, WindowIds::ProgressReports);
     on(copyClassSetupItem, &QAction::triggered, &RosterWindow::copyClassSetup);
+    on(renameStudentItem, &QAction::triggered, &RosterWindow::renameStudent);
+    on(undoRenameItem, &QAction::triggered, &RosterWindow::undoRename);
     showsWindow(aboutItem, WindowIds::About);
     endsProgram(exitItem);
 }
@@ -264,6 +271,95 @@ void RosterWindow::deleteStudent() {
 
 void RosterWindow::copyClassSetup() {
     CopyClassSetup::run(loadedClass(), loadedClassPath());
+}
+
+void RosterWindow::renameStudent() {
+    const QString title = QStringLiteral("Rename Student");
+    const QString name = selectedRowText(studentList);
+    if (name.isEmpty() || selectedRowIsCutShort(studentList)) {
+        msgBox(name.isEmpty() ? QStringLiteral("Click on the student to rename, then choose "
+                                               "Rename Student again.")
+                              : QStringLiteral("The student name is longer than a file name can "
+                                               "be, so it is shown cut short and cannot be "
+                                               "renamed here."),
+               MsgButtons::Ok, MsgIcon::Exclamation, title);
+        return;
+    }
+    const QString typed =
+        inputBox(QStringLiteral("Enter the new name of \"%1\":").arg(name), title);
+    if (typed.isEmpty())
+        return;
+    try {
+        const Renames::Planned done =
+            Renames::renameStudent(loadedClassPath(), name, typed, &m_renames);
+        if (!done.refusal.isEmpty()) {
+            msgBox(done.refusal, MsgButtons::Ok, MsgIcon::Exclamation, title);
+            return;
+        }
+        if (done.changes.isEmpty())
+            return;
+    } catch (const StoreError& error) {
+        msgBox(QStringLiteral("The student could not be renamed: a file of this class could not "
+                              "be read or written. Nothing was changed.\n\n%1")
+                   .arg(error.detail()),
+               MsgButtons::Ok, MsgIcon::Critical, title);
+        return;
+    }
+    showRenamed(name, typed);
+}
+
+void RosterWindow::undoRename() {
+    const QString title = QStringLiteral("Undo Rename");
+    const EditJournal::Outcome outcome = m_renames.undo();
+    undoRenameItem->setEnabled(m_renames.canUndo());
+    if (!outcome.failure.isEmpty()) {
+        msgBox(QStringLiteral("The rename could not be undone: a file of this class could not "
+                              "be written. Nothing was changed.\n\n%1")
+                   .arg(outcome.failure),
+               MsgButtons::Ok, MsgIcon::Critical, title);
+        return;
+    }
+    if (!outcome.changedFile.isEmpty()) {
+        msgBox(QStringLiteral("The rename cannot be undone: %1 was changed since. Rename the "
+                              "student back instead.")
+                   .arg(outcome.changedFile),
+               MsgButtons::Ok, MsgIcon::Exclamation, title);
+        return;
+    }
+    if (outcome.done)
+        showRenamed(QString(), QString());
+}
+
+void RosterWindow::showRenamed(const QString& from, const QString& to) {
+    undoRenameItem->setEnabled(m_renames.canUndo());
+    reloadStudentList();
+    if (!to.isEmpty()) {
+        const auto found = studentList->findItems(to, Qt::MatchExactly);
+        if (!found.isEmpty())
+            studentList->scrollToItem(found.first());
+    }
+    // A window still open on the student's old files would write them anew; after an undo,
+    // whichever student's window is open may show the files the undo took away.
+    WindowRegistry& registry = WindowRegistry::instance();
+    const QString oldFile = from.isEmpty() ? QString() : Paths::gradeFile(loadedClassPath(), from);
+    for (const QString& window : registry.loadedNames()) {
+        TvWindow* open = registry.find(window);
+        if (open && open->scope() == Scope::Student &&
+            open->loadedClassPath() == loadedClassPath() &&
+            (from.isEmpty() || open->loadedStudentFile() == oldFile))
+            registry.unload(open);
+    }
+    // The grade sheet and the other windows of the whole class read it again.
+    registry.tellPolicyChanged(loadedClassPath(), this);
+}
+
+void RosterWindow::reloadStudentList() {
+    studentList->clear();
+    try {
+        Roster::readEach(loadedClassPath(), [this](QString&& name) { insertSorted(name); });
+    } catch (const StoreError& error) {
+        msgBox(readFailure(error), MsgButtons::Ok, MsgIcon::Critical);
+    }
 }
 
 void RosterWindow::printClassReport() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "edit_journal.h"
 #include "window.h"
 
 #include <QCollator>
@@ -36,6 +37,8 @@ public:
     QAction* gradingPolicyItem;
     QAction* progressReportsItem;
     QAction* copyClassSetupItem;
+    QAction* renameStudentItem;
+    QAction* undoRenameItem;
     QAction* aboutItem;
 
     void chooseStudent();
@@ -44,6 +47,9 @@ public:
     void printClassReport();
     // Makes a new class with this one's setup (Copy Class Setup).
     void copyClassSetup();
+    // Renames the chosen student in every file of the class, as one step Undo Rename takes back.
+    void renameStudent();
+    void undoRename();
     // Adds every name of a text or CSV file through the checks of Add Student, then tells in
     // one summary what was added and what was refused.
     void importStudentsFrom(const QString& hostPath);
@@ -62,9 +68,15 @@ private:
     // Adds many rows at once where they sort.
     void insertAllSorted(const QStringList& names);
     void selectionMoved();
+    // After a rename or its undo: the list read again, and the windows that show the class or
+    // the student told.
+    void showRenamed(const QString& from, const QString& to);
+    void reloadStudentList();
 
     // True while a mouse button is down on the list: the click, not the selection change,
     // then chooses the student, so that clicking the selected row opens it again.
     bool m_mouseDown = false;
     QCollator m_collator;
+    // The renames of this window, for Undo Rename; the roster has no other undo.
+    EditJournal m_renames;
 };

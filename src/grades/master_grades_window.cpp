@@ -6,8 +6,10 @@
 #include "grade_book.h"
 #include "numbers.h"
 #include "record_files.h"
+#include "renames.h"
 #include "services.h"
 #include "store_error.h"
+#include "window_registry.h"
 #include "work_dates.h"
 
 #include <QLabel>
@@ -92,6 +94,9 @@ MasterGradesWindow::MasterGradesWindow() : TvWindow(WindowIds::MasterGrades, Sco
     addGradeItem = makeMenuItem(menu, "addgrade", QStringLiteral("&Add Grade"));
     deleteGradeItem = makeMenuItem(menu, "delete", QStringLiteral("&Delete Grade"));
     printItem = makeMenuItem(menu, "print", QStringLiteral("&Print"));
+    renameItem = makeMenuItem(menu, "rename", QStringLiteral("&Rename/Change Points..."));
+    undoRenameItem = makeMenuItem(menu, "undoRename", QStringLiteral("&Undo Rename"));
+    undoRenameItem->setEnabled(false);
     aboutItem = makeMenuBarItem("about", QStringLiteral("&About"));
     setOuterSizeTwips(8520, 10065);
 
@@ -114,6 +119,8 @@ MasterGradesWindow::MasterGradesWindow() : TvWindow(WindowIds::MasterGrades, Sco
     on(deleteButton, &QAbstractButton::clicked, &MasterGradesWindow::deleteByDescription);
     on(addGradeItem, &QAction::triggered, &MasterGradesWindow::addByMenu);
     on(deleteGradeItem, &QAction::triggered, &MasterGradesWindow::enterDeleteMode);
+    on(renameItem, &QAction::triggered, &MasterGradesWindow::renameOrChangePoints);
+    on(undoRenameItem, &QAction::triggered, &MasterGradesWindow::undoRename);
     endsProgram(exitItem);
     showsWindow(aboutItem, WindowIds::About);
     // The Print item of the menu prints nothing; only the Print button (in add mode) does.
@@ -322,4 +329,88 @@ void MasterGradesWindow::printWindow() {
         clearLists();
         refillAfterLoad();
     }
+}
+
+void MasterGradesWindow::renameOrChangePoints() {
+    const QString title = QStringLiteral("Rename/Change Points");
+    const QString description = selectedRowText(descriptionList);
+    if (description.isEmpty()) {
+        msgBox(QStringLiteral("Click on the description to rename or to give other points, then "
+                              "choose Rename/Change Points again."),
+               MsgButtons::Ok, MsgIcon::Exclamation, title);
+        return;
+    }
+    try {
+        std::optional<double> points;
+        for (const GradeBook::DescriptionPoints& column :
+             GradeBook::pointsByDescription(GradeBook::readMasterGrades(loadedClassPath()))) {
+            if (column.description == description)
+                points = column.points;
+        }
+        const QString typedName = inputBox(
+            QStringLiteral("Enter the new description of \"%1\" (the same one to change only "
+                           "its points):")
+                .arg(description),
+            title);
+        if (typedName.isEmpty())
+            return;
+        const QString typedPoints =
+            inputBox(QStringLiteral("Enter the points possible of \"%1\" (now %2):")
+                         .arg(typedName, points ? QString::number(*points) : QStringLiteral("?")),
+                     title);
+        if (typedPoints.isEmpty())
+            return;
+        qint16 newPoints = 0;
+        try {
+            newPoints = Numbers::toWhole16(typedPoints);
+        } catch (const StoreError&) {
+            msgBox(QStringLiteral("Scores must only be a number"), MsgButtons::Ok,
+                   MsgIcon::Critical, title);
+            return;
+        }
+        const Renames::Planned done = Renames::renameDescription(loadedClassPath(), description,
+                                                                 typedName, newPoints, &m_renames);
+        if (!done.refusal.isEmpty()) {
+            msgBox(done.refusal, MsgButtons::Ok, MsgIcon::Exclamation, title);
+            return;
+        }
+        if (done.changes.isEmpty())
+            return;
+    } catch (const StoreError& error) {
+        msgBox(QStringLiteral("The assignment could not be changed: a file of this class could "
+                              "not be read or written. Nothing was changed.\n\n%1")
+                   .arg(error.detail()),
+               MsgButtons::Ok, MsgIcon::Critical, title);
+        return;
+    }
+    showRenamed();
+}
+
+void MasterGradesWindow::undoRename() {
+    const QString title = QStringLiteral("Undo Rename");
+    const EditJournal::Outcome outcome = m_renames.undo();
+    if (!outcome.failure.isEmpty())
+        msgBox(QStringLiteral("The rename could not be undone: a file of this class could not "
+                              "be written. Nothing was changed.\n\n%1")
+                   .arg(outcome.failure),
+               MsgButtons::Ok, MsgIcon::Critical, title);
+    else if (!outcome.changedFile.isEmpty())
+        msgBox(QStringLiteral("The rename cannot be undone: %1 was changed since. Rename the "
+                              "assignment back instead.")
+                   .arg(outcome.changedFile),
+               MsgButtons::Ok, MsgIcon::Exclamation, title);
+    showRenamed();
+}
+
+void MasterGradesWindow::showRenamed() {
+    undoRenameItem->setEnabled(m_renames.canUndo());
+    try {
+        clearLists();
+        showMasterGrades();
+    } catch (const StoreError&) {
+        // The rows up to the one that could not be read stay shown; the total is told as the
+        // window loads.
+    }
+    // The grade sheet and the other windows of the whole class read it again.
+    WindowRegistry::instance().tellPolicyChanged(loadedClassPath(), this);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "edit_journal.h"
 #include "window.h"
 
 class QAction;
@@ -38,6 +39,8 @@ public:
     QAction* addGradeItem;
     QAction* deleteGradeItem;
     QAction* printItem;
+    QAction* renameItem;
+    QAction* undoRenameItem;
     QAction* aboutItem;
 
     void addByButton();
@@ -45,6 +48,10 @@ public:
     void enterDeleteMode();
     void deleteByDescription();
     void printWindow();
+    // Renames the chosen assignment and sets its points possible in every file of the class, as
+    // one step Undo Rename takes back.
+    void renameOrChangePoints();
+    void undoRename();
 
 private:
     // Creates the master grade file when it is missing and says so; returns whether it did.
@@ -65,4 +72,9 @@ private:
     void paintForPrinting();
     // Puts the points into the file and the lists; throws the store's failures.
     void appendRecord(qint16 points);
+    // After a rename or its undo: the lists read again and the grade sheet told.
+    void showRenamed();
+
+    // The renames of this window, for Undo Rename; the window has no other undo.
+    EditJournal m_renames;
 };

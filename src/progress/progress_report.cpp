@@ -107,11 +107,16 @@ void ClassReports::readFigures(Student& report, const ClassGrades::Student& gath
         row.mark = marked.join(QStringLiteral(", "));
         row.comment = m_class.comment(report.name, i);
         report.rows.append(row);
-        // Work without a grade is missing, unless it is excused or only a bonus.
-        const bool ungraded =
-            state == ClassGrades::CellState::Empty || state == ClassGrades::CellState::Missing;
-        if (ungraded && !extraCredit)
-            report.missing.append({description, state == ClassGrades::CellState::Missing});
+        // Work without a grade is missing, unless it is excused or only a bonus, or the policy
+        // leaves it out of the grade until it is graded.
+        if (extraCredit)
+            continue;
+        if (state == ClassGrades::CellState::Missing)
+            report.missing.append({description, true});
+        else if (state == ClassGrades::CellState::Empty && policy && !policy->ungradedCountsZero)
+            report.notYetGraded.append(description);
+        else if (state == ClassGrades::CellState::Empty)
+            report.missing.append({description, false});
     }
     // Grades of no master description count in the total, so they are listed too.
     for (const GradeBook::GradeRecord& record : grades.records) {

@@ -65,6 +65,9 @@ struct Student {
     // With a school year of grading periods: each period's grade, then the final so far.
     QList<ReportCardRow> reportCard;
     QList<MissingWork> missing;
+    // Work without a grade that the policy leaves out of the grade until it is graded: not
+    // missing, only not graded yet.
+    QStringList notYetGraded;
     QStringList absentDays;
     // Why the absences could not be read ("" when they were).
     QString absenceProblem;

@@ -142,7 +142,8 @@ void ProgressReportsWindow::loadStep() {
     studentList->clear();
     QStringList names;
     try {
-        names = Roster::names(loadedClassPath());
+        // In the order of the roster's list and the grade sheet.
+        names = Roster::inListOrder(Roster::names(loadedClassPath()));
     } catch (const StoreError& error) {
         msgBox(QStringLiteral("The student list of this class could not be read, so no progress "
                               "reports can be made.\n\n%1")
@@ -262,8 +263,12 @@ void ProgressReportsWindow::savePdf() {
         return;
     if (pdfPerStudentButton->isChecked()) {
         const QString folder = pickFolder(this, documents());
-        if (!folder.isEmpty())
-            savePdfsInto(folder);
+        if (!folder.isEmpty() && savePdfsInto(folder))
+            msgBox(QStringLiteral("The progress reports of %1 student(s) were saved in the folder "
+                                  "\"%2\", one PDF for each student.")
+                       .arg(chosenStudents().size())
+                       .arg(QDir::toNativeSeparators(folder)),
+                   MsgButtons::Ok, MsgIcon::None, QStringLiteral("Save as PDF"));
         return;
     }
     const QString suggested = QDir(documents())
@@ -271,8 +276,10 @@ void ProgressReportsWindow::savePdf() {
                                                 loadedClass(), {QStringLiteral("Progress Reports")})
                                                 .constFirst());
     const QString file = pickPdfFile(this, suggested);
-    if (!file.isEmpty())
-        saveOnePdf(file);
+    if (!file.isEmpty() && saveOnePdf(file))
+        msgBox(QStringLiteral("The progress reports were saved as \"%1\".")
+                   .arg(QDir::toNativeSeparators(file)),
+               MsgButtons::Ok, MsgIcon::None, QStringLiteral("Save as PDF"));
 }
 
 bool ProgressReportsWindow::saveOnePdf(const QString& hostPath) {

@@ -298,16 +298,16 @@ private:
                        QStringLiteral("Possible"), QStringLiteral("Percent")},
                       rows, 2 * m_gap);
         }
-        QList<QStringList> totals = {
-            {QStringLiteral("Total points"), s.total},
-            {QStringLiteral("Total points possible"), s.totalPossible},
-            {QStringLiteral("Percentage"), s.percentage},
-        };
-        if (!heading.policyLine.isEmpty()) {
-            totals.append({QStringLiteral("Grade %"), s.policyGrade});
-            totals.append({QStringLiteral("Letter"), s.letter});
-        }
-        keyValues(totals, 2 * m_gap);
+        // One figure is the grade: the policy's, with its letter, where the class has one, else
+        // the points percentage. The points percentage is named for what it is.
+        const QString grade = heading.policyLine.isEmpty()
+                                  ? s.percentage
+                                  : QStringList{s.policyGrade, s.letter}.join(u' ').trimmed();
+        keyValues({{QStringLiteral("Grade"), grade},
+                   {QStringLiteral("Total points"), s.total},
+                   {QStringLiteral("Total points possible"), s.totalPossible},
+                   {QStringLiteral("Points"), s.percentage}},
+                  2 * m_gap);
         if (!s.reportCard.isEmpty()) {
             QList<QStringList> rows;
             for (const ProgressReport::ReportCardRow& row : s.reportCard)
@@ -330,6 +330,11 @@ private:
                               (work.marked ? QStringLiteral(" (marked missing)")
                                            : QStringLiteral(" (no grade)")),
                           m_body, 0);
+        }
+        if (!s.notYetGraded.isEmpty()) {
+            paragraph(QStringLiteral("Not yet graded"), m_bold, 2 * m_gap, true);
+            for (const QString& description : s.notYetGraded)
+                paragraph(QStringLiteral("\u2022 ") + description, m_body, 0);
         }
 
         if (!s.absenceProblem.isEmpty()) {

@@ -7,6 +7,7 @@
 #include "grading_policy.h"
 #include "host_files.h"
 #include "pdf_pages.h"
+#include "probes.h"
 #include "progress_report.h"
 #include "progress_reports_window.h"
 #include "report_output.h"
@@ -164,6 +165,11 @@ QString lineStartingWith(const QList<ReadPage>& pages, const QString& start) {
     return {};
 }
 
+bool hasLine(const QList<ReadPage>& pages, const QString& line) {
+    return std::any_of(pages.cbegin(), pages.cend(),
+                       [&line](const ReadPage& page) { return page.lines.contains(line); });
+}
+
 QString allText(const QList<ReadPage>& pages) {
     QStringList texts;
     for (const ReadPage& page : pages)
@@ -176,6 +182,7 @@ class ProgressReportsTest : public QObject {
     Q_OBJECT
 private slots:
     void everyStudentsOwnFiguresOnTheirOwnPages();
+    void studentsInTheRostersOrder();
     void reportCardGivesEachPeriodAndTheFinal();
     void onePdfPerStudentAndNoReplacingWithoutAsking();
     void failedWriteLeavesNoFile_data();
@@ -279,6 +286,7 @@ void ProgressReportsTest::everyStudentsOwnFiguresOnTheirOwnPages() {
             QVERIFY(!text.contains(QStringLiteral("Total points")));
             continue;
         }
+        bool anyNotYetGraded = false;
         for (int column = 1; column < sheet.columnCount(); ++column) {
             if (sheet.kind(column) != GradeSheetModel::ColumnKind::Grade)
                 continue;
@@ -306,31 +314,36 @@ void ProgressReportsTest::everyStudentsOwnFiguresOnTheirOwnPages() {
                 expected.append(comment);
             QCOMPARE(line.remove(QLatin1Char(',')), expected.join(QLatin1Char(' ')));
 
-            const bool missingWork =
-                (shown.isEmpty() && !sheet.isExtraCredit(column)) || shown == QStringLiteral("MI");
-            const QString listed =
-                QStringLiteral("\u2022 ") + description +
-                (shown == QStringLiteral("MI") ? QStringLiteral(" (marked missing)")
-                                               : QStringLiteral(" (no grade)"));
-            QCOMPARE(text.contains(listed), missingWork);
+            // The policy leaves work without a grade out until it is graded: it is not missing.
+            const QString bullet = QStringLiteral("\u2022 ") + description;
+            const bool marked = shown == QStringLiteral("MI");
+            const bool notYetGraded = shown.isEmpty() && !sheet.isExtraCredit(column);
+            QCOMPARE(text.contains(bullet + QStringLiteral(" (marked missing)")), marked);
+            QVERIFY(!text.contains(bullet + QStringLiteral(" (no grade)")));
+            QCOMPARE(hasLine(own, bullet), notYetGraded);
+            anyNotYetGraded = anyNotYetGraded || notYetGraded;
         }
+        QCOMPARE(hasLine(own, QStringLiteral("Not yet graded")), anyNotYetGraded);
         QCOMPARE(lineStartingWith(own, QStringLiteral("Total points:")),
                  QStringLiteral("Total points: ") +
                      sheet.text(row, columnOf[GradeSheetModel::ColumnKind::Total]));
         QCOMPARE(lineStartingWith(own, QStringLiteral("Total points possible:")),
                  QStringLiteral("Total points possible: ") +
                      GradeBook::totalText(sheet.totalPossible()));
-        QCOMPARE(lineStartingWith(own, QStringLiteral("Percentage:")),
-                 QStringLiteral("Percentage: ") +
+        // One figure is the grade, the policy's with its letter; the points percentage is named
+        // Points, and no other figure is called a grade.
+        QCOMPARE(lineStartingWith(own, QStringLiteral("Points:")),
+                 QStringLiteral("Points: ") +
                      sheet.text(row, columnOf[GradeSheetModel::ColumnKind::Percent]));
-        QCOMPARE(lineStartingWith(own, QStringLiteral("Grade %:")),
-                 (QStringLiteral("Grade %: ") +
-                  sheet.text(row, columnOf[GradeSheetModel::ColumnKind::PolicyGrade]))
+        QCOMPARE(lineStartingWith(own, QStringLiteral("Grade:")),
+                 QStringList({QStringLiteral("Grade:"),
+                              sheet.text(row, columnOf[GradeSheetModel::ColumnKind::PolicyGrade]),
+                              sheet.text(row, columnOf[GradeSheetModel::ColumnKind::Letter])})
+                     .join(u' ')
                      .trimmed());
-        QCOMPARE(lineStartingWith(own, QStringLiteral("Letter:")),
-                 (QStringLiteral("Letter: ") +
-                  sheet.text(row, columnOf[GradeSheetModel::ColumnKind::Letter]))
-                     .trimmed());
+        QVERIFY(lineStartingWith(own, QStringLiteral("Percentage")).isEmpty());
+        QVERIFY(lineStartingWith(own, QStringLiteral("Grade %")).isEmpty());
+        QVERIFY(lineStartingWith(own, QStringLiteral("Letter")).isEmpty());
         const std::optional<QStringList> days = AbsenceFile::days(classPath(), student);
         QCOMPARE(lineStartingWith(own, QStringLiteral("Days absent:")),
                  QStringLiteral("Days absent: %1").arg(days ? days->size() : 0));
@@ -345,8 +358,8 @@ void ProgressReportsTest::everyStudentsOwnFiguresOnTheirOwnPages() {
              QStringLiteral("Total points: ") + window->studentTotalLabel->text());
     QCOMPARE(lineStartingWith(annPages, QStringLiteral("Total points possible:")),
              QStringLiteral("Total points possible: ") + window->totalPossibleLabel->text());
-    QCOMPARE(lineStartingWith(annPages, QStringLiteral("Percentage:")),
-             QStringLiteral("Percentage: ") + window->percentageLabel->text());
+    QCOMPARE(lineStartingWith(annPages, QStringLiteral("Points:")),
+             QStringLiteral("Points: ") + window->percentageLabel->text());
     // The days as the absences window lists them; the grade of no master description is
     // listed with the others, since it counts in the total.
     QVERIFY(allText(annPages).contains(Formats::shortDate(QDate(2005, 6, 1)) +
@@ -359,6 +372,34 @@ void ProgressReportsTest::everyStudentsOwnFiguresOnTheirOwnPages() {
              QStringLiteral("Tests 60% 45 50 90.00%"));
     QCOMPARE(lineStartingWith(annPages, QStringLiteral("Homework 40%")),
              QStringLiteral("Homework 40% 17 20 85.00%"));
+}
+
+// The list and the reports go in the order the roster lists the students and the sheet shows
+// them, whatever the order they were added in.
+void ProgressReportsTest::studentsInTheRostersOrder() {
+    TestEnv env;
+    makeClass(env);
+    env.writeFile(
+        Paths::studentsFile(classPath()),
+        crlf({QStringLiteral("\"Zoe Ames\""), QLatin1Char('"') + bob + QLatin1Char('"'),
+              QStringLiteral("\"ann Bell\""), QLatin1Char('"') + ann + QLatin1Char('"')}));
+    auto* roster = TestEnv::show<RosterWindow>(WindowIds::Roster);
+    QVERIFY(roster);
+    const QStringList inOrder = {QStringLiteral("ann Bell"), ann, bob, QStringLiteral("Zoe Ames")};
+    QCOMPARE(rows(roster->studentList), inOrder);
+    ProgressReportsWindow* form = openFromRoster();
+    QVERIFY(form);
+    QCOMPARE(form->chosenStudents(), inOrder);
+    const QString pdf = env.root() + QStringLiteral("/reports.pdf");
+    QVERIFY(form->saveOnePdf(pdf));
+    QStringList reported;
+    for (const ReadPage& page : readPages(pdf)) {
+        for (const QString& student : inOrder) {
+            if (page.lines.contains(student) && !reported.contains(student))
+                reported.append(student);
+        }
+    }
+    QCOMPARE(reported, inOrder);
 }
 
 void ProgressReportsTest::onePdfPerStudentAndNoReplacingWithoutAsking() {
@@ -378,7 +419,12 @@ void ProgressReportsTest::onePdfPerStudentAndNoReplacingWithoutAsking() {
     form->pdfPerStudentButton->setChecked(true);
     form->pickFolder = [&folder](QWidget*, const QString&) { return folder; };
     form->savePdfButton->click();
-    QCOMPARE(env.dialogs.transcript().size(), 0);
+    // Saving ends by telling where the PDFs went.
+    QCOMPARE(env.dialogs.texts(),
+             QStringList{QStringLiteral("The progress reports of 2 student(s) were saved in the "
+                                        "folder \"%1\", one PDF for each student.")
+                             .arg(QDir::toNativeSeparators(folder))});
+    env.dialogs.clear();
     const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
     const QStringList expected = {QStringLiteral("Math 7 - Ann Lee.pdf"),
                                   QStringLiteral("Math 7 - ") + longName + QStringLiteral(".pdf")};
@@ -420,6 +466,9 @@ void ProgressReportsTest::onePdfPerStudentAndNoReplacingWithoutAsking() {
     env.dialogs.answerYes();
     form->savePdfButton->click();
     QCOMPARE(pagesByStudent(readPages(annFile), {ann, bob, cy, longName}).keys().size(), 2);
+    QCOMPARE(env.dialogs.texts().constLast(),
+             QStringLiteral("The progress reports were saved as \"%1\".")
+                 .arg(QDir::toNativeSeparators(annFile)));
 }
 
 void ProgressReportsTest::failedWriteLeavesNoFile_data() {

@@ -9,6 +9,7 @@
 #include "grade_sheet_window.h"
 #include "grading_policy.h"
 #include "host_files.h"
+#include "names.h"
 #include "one_roster_dialog.h"
 #include "one_roster_ids.h"
 #include "probes.h"
@@ -732,7 +733,9 @@ void GradeSheetTest::exportsForPlatformAndOneRoster() {
     const GradeSheetModel* model = sheet->model;
     QCOMPARE(lines.size(), 2 + model->rowCount() + 1);
     for (int row = 0; row < model->rowCount(); ++row) {
-        QStringList totals = {model->studentName(row) + QStringLiteral(",,,,") + className};
+        QStringList totals = {
+            Formats::csvField(Names::lastNameFirst(model->studentName(row)), true) +
+            QStringLiteral(",,,,") + className};
         for (const QString& caption :
              {QStringLiteral("Total"), QStringLiteral("Percent"), QStringLiteral("Grade %")})
             totals.append(Formats::csvField(model->text(row, columnOf(model, caption)), false));
@@ -1018,9 +1021,10 @@ void GradeSheetTest::rosterOpensTheSheet() {
     QStringList captions;
     for (const QAction* item : items)
         captions.append(item->text());
-    QCOMPARE(captions, L({"&Add Student", "&Delete Student", "&Enter/View Master Grades",
-                          "Ab&sences", "&Grade Sheet", "&Import Students...", "Grading &Policy...",
-                          "Progress Repor&ts...", "Cop&y Class Setup..."}));
+    QCOMPARE(captions,
+             L({"&Add Student", "&Delete Student", "&Enter/View Master Grades", "Ab&sences",
+                "&Grade Sheet", "&Import Students...", "Grading &Policy...", "Progress Repor&ts...",
+                "Cop&y Class Setup...", "&Rename Student...", "&Undo Rename"}));
     roster->gradeSheetItem->trigger();
     auto* sheet =
         WindowRegistry::instance().find<GradeSheetWindow>(QStringLiteral("GradeSheetWindow"));

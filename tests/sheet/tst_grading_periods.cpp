@@ -339,7 +339,7 @@ void GradingPeriodsTest::eachPartShowsItsColumns() {
         QCOMPARE(title, period ? S("Export for Learning Platform: Q1")
                                : S("Export for Learning Platform"));
         if (closedQ1 && period)
-            QVERIFY(bytes.contains("\r\nAnn Lee,,,,Math 7,EX,45,53,88.33%,88.33%\r\n"));
+            QVERIFY(bytes.contains("\r\n\"Lee, Ann\",,,,Math 7,EX,45,53,88.33%,88.33%\r\n"));
     }
     // A period's view says once that the warmup has no date and counts in Q4.
     const int told = item.startsWith(S("period")) ? 1 : 0;

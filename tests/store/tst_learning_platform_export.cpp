@@ -52,8 +52,8 @@ void LearningPlatformExportTest::bytesOfAClassWithAPolicy() {
                         "Student,ID,SIS User ID,SIS Login ID,Section,Quiz 1,\"Test, part 1\","
                         "Essay,Total,Percent,Grade %\r\n"
                         "    Points Possible,,,,,10,50,40,(read only),(read only),(read only)\r\n"
-                        "Ann Lee,,,,Math 7,7,45,EX,52,52.00%,86.67%\r\n"
-                        "Cy Adams,,,,Math 7,10,,,10,10.00%,100.00%\r\n"
+                        "\"Lee, Ann\",,,,Math 7,7,45,EX,52,52.00%,86.67%\r\n"
+                        "\"Adams, Cy\",,,,Math 7,10,,,10,10.00%,100.00%\r\n"
                         "\"Lee, Bo\",,,,Math 7,7.25,,30,37,37.00%,37.25%\r\n"));
     QCOMPARE(LearningPlatformExport::defaultFileName(className, QDate(2005, 6, 24)),
              QStringLiteral("Math 7 2005-06-24 platform.csv"));
@@ -67,15 +67,18 @@ void LearningPlatformExportTest::withoutAPolicyNoGradeColumn() {
     // A student whose name can be no file name is listed, but without grades; the roster's
     // list puts her before Lee.
     env.writeFile(Paths::studentsFile(classPath),
-                  "\"Ann Lee\"\r\n\"Lee, Bo\"\r\n\"Cy Adams\"\r\n\"di/Ray\"\r\n");
+                  "\"Ann Lee\"\r\n\"Lee, Bo\"\r\n\"Cy Adams\"\r\n\"di/Ray\"\r\n"
+                  "\"Anna van der Berg\"\r\n");
     const QList<QByteArray> lines = LearningPlatformExport::bytes(classPath, className).split('\n');
     QCOMPARE(lines.mid(0, 3),
              (QList<QByteArray>{"\xEF\xBB\xBF"
                                 "Student,ID,SIS User ID,SIS Login ID,Section,Quiz 1,"
                                 "\"Test, part 1\",Essay,Total,Percent\r",
                                 "    Points Possible,,,,,10,50,40,(read only),(read only)\r",
-                                "Ann Lee,,,,Math 7,7,45,,52,52.00%\r"}));
-    QCOMPARE(lines.value(4), QByteArray("di/Ray,,,,Math 7,,,,n/a,n/a\r"));
+                                "\"Lee, Ann\",,,,Math 7,7,45,,52,52.00%\r"}));
+    QCOMPARE(lines.value(5), QByteArray("di/Ray,,,,Math 7,,,,n/a,n/a\r"));
+    // The surname's particles stay with it, as the sheet's Sort by Last Name keeps them.
+    QCOMPARE(lines.value(3), QByteArray("\"van der Berg, Anna\",,,,Math 7,,,,0,0.00%\r"));
 }
 
 // A period's file: its work, then its total, percentage and grade as the sheet's period shows
@@ -101,8 +104,8 @@ void LearningPlatformExportTest::closedPeriodGoesOutWithItsKeptGrades() {
                         "Student,ID,SIS User ID,SIS Login ID,Section,Quiz 1,\"Test, part 1\","
                         "P1 Total,P1 Percent,P1 Grade %\r\n"
                         "    Points Possible,,,,,10,50,(read only),(read only),(read only)\r\n"
-                        "Ann Lee,,,,Math 7,7,45,52,86.67%,86.67%\r\n"
-                        "Cy Adams,,,,Math 7,10,,10,16.67%,100.00%\r\n"
+                        "\"Lee, Ann\",,,,Math 7,7,45,52,86.67%,86.67%\r\n"
+                        "\"Adams, Cy\",,,,Math 7,10,,10,16.67%,100.00%\r\n"
                         "\"Lee, Bo\",,,,Math 7,7.25,,7.25,12.08%,12.08%\r\n"));
     // All the work goes out as before the period closed, but for Bo's mark.
     QCOMPARE(LearningPlatformExport::bytes(classPath, className).split('\n').mid(0, 4),

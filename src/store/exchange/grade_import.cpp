@@ -193,6 +193,12 @@ Plan plan(const QString& classPath, const QList<QStringList>& rows, const Layout
         if (!rosterNames.contains(key(name)))
             rosterNames.insert(key(name), name);
     }
+    // A learning platform's file (ours among them) names the students surname first; a name
+    // spelt in full on the roster comes first.
+    for (const QString& name : roster) {
+        if (!rosterNames.contains(key(Names::lastNameFirst(name))))
+            rosterNames.insert(key(Names::lastNameFirst(name)), name);
+    }
     const GradeBook::MasterGrades master = GradeBook::readMasterGrades(classPath);
     const StudentSheet::Columns columns(master);
     const GradingPolicy::Loaded policy = GradingPolicy::read(classPath);

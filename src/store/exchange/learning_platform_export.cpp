@@ -2,9 +2,10 @@
 
 #include "class_grades.h"
 #include "formats.h"
+#include "names.h"
 #include "period_points.h"
+#include "roster.h"
 
-#include <QCollator>
 #include <QStringList>
 #include <algorithm>
 #include <functional>
@@ -68,13 +69,7 @@ QByteArray bytes(const QString& classPath, const QString& className, std::option
     PeriodPoints periodPoints;
     if (period)
         periodPoints.load(gathered);
-    QStringList roster = gathered.roster();
-    // In the order the class roster lists the students: by name, equal names as in the file.
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(roster.begin(), roster.end(), [&collator](const QString& a, const QString& b) {
-        return collator.compare(a, b) < 0;
-    });
+    const QStringList roster = Roster::inListOrder(gathered.roster());
     const StudentSheet::Columns& columns = gathered.columns();
     // A policy that cannot be read leaves the points figures alone, as on the sheet; a period
     // has its grade either way, worked out from its points without a policy.
@@ -113,7 +108,8 @@ QByteArray bytes(const QString& classPath, const QString& className, std::option
     endLine();
 
     for (const QString& name : roster) {
-        add(name, true);
+        // Surname first, as the platforms write the column and match on it.
+        add(Names::lastNameFirst(name), true);
         for (int i = 0; i < 3; ++i)
             add(QString(), false);
         add(className, true);

@@ -6,7 +6,8 @@
 #include <optional>
 
 // A class's grades as the gradebook import of the common learning platforms reads them (Canvas's
-// layout): the columns Student, ID, SIS User ID, SIS Login ID and Section, one column per master
+// layout): the columns Student (the name surname first, "Lee, Ann", split as the sheet's Sort by
+// Last Name splits it), ID, SIS User ID, SIS Login ID and Section, one column per master
 // description, then the totals the grade sheet shows; a row of the points possible, under which
 // the totals are marked "(read only)" so that an import leaves them alone; one row per student in
 // the order the class roster lists them. The IDs stay empty: the teacher has none to give, and

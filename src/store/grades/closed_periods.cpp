@@ -38,24 +38,6 @@ ClosedPeriods::Grades readGrades(RecordReader& reader) {
     return grades;
 }
 
-QByteArray encode(const ClosedPeriods::Grades& grades) {
-    SideFile::Records records;
-    QStringList periods = grades.keys();
-    std::sort(periods.begin(), periods.end());
-    for (const QString& period : std::as_const(periods)) {
-        const auto& byStudent = grades[period];
-        QStringList students = byStudent.keys();
-        std::sort(students.begin(), students.end());
-        for (const QString& student : std::as_const(students)) {
-            const ClosedPeriods::StoredGrade& stored = byStudent[student];
-            records.append({Value::text(kGrade), Value::text(period), Value::text(student),
-                            stored.grade ? Value::number(*stored.grade) : Value::text({}),
-                            Value::text(stored.letter)});
-        }
-    }
-    return kFile.encode(records);
-}
-
 // The class's file of period grades with the period's grades stored anew (closing) or let go.
 std::optional<StepPlan::Change> changeOf(const QString& classPath, const QString& period,
                                          bool closing) {
@@ -94,7 +76,7 @@ std::optional<StepPlan::Change> changeOf(const QString& classPath, const QString
         }
     }
     if (!grades.isEmpty())
-        change.after = encode(grades);
+        change.after = ClosedPeriods::encode(grades);
     if (change.after == change.before)
         return std::nullopt;
     return change;
@@ -163,6 +145,24 @@ QString path(const QString& classPath) {
 Loaded load(const QString& classPath) {
     auto loaded = kFile.load(path(classPath), readGrades);
     return {loaded.value.value_or(Grades()), loaded.failure};
+}
+
+QByteArray encode(const Grades& grades) {
+    SideFile::Records records;
+    QStringList periods = grades.keys();
+    std::sort(periods.begin(), periods.end());
+    for (const QString& period : std::as_const(periods)) {
+        const auto& byStudent = grades[period];
+        QStringList students = byStudent.keys();
+        std::sort(students.begin(), students.end());
+        for (const QString& student : std::as_const(students)) {
+            const StoredGrade& stored = byStudent[student];
+            records.append({Value::text(kGrade), Value::text(period), Value::text(student),
+                            stored.grade ? Value::number(*stored.grade) : Value::text({}),
+                            Value::text(stored.letter)});
+        }
+    }
+    return kFile.encode(records);
 }
 
 Grades fromBytes(const QByteArray& bytes) {

@@ -33,6 +33,8 @@ struct Loaded {
 Loaded load(const QString& classPath);
 // Throws StoreError when the bytes are not a file of period grades.
 Grades fromBytes(const QByteArray& bytes);
+// The bytes of the file of these grades, by period and student in plain order.
+QByteArray encode(const Grades& grades);
 
 struct Outcome {
     // The classes whose grades could not be stored, each with why; nothing was changed then.

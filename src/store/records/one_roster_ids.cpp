@@ -85,6 +85,28 @@ void Ids::take(Kind kind, const QString& key, const QString& id) {
     m_entries.append({kind, key, id});
 }
 
+bool Ids::rename(Kind kind, const QString& from, const QString& to) {
+    const auto found = m_index.constFind(indexKey(kind, from));
+    if (found == m_index.cend())
+        return false;
+    const qsizetype at = *found;
+    if (from == to)
+        return true;
+    const auto held = m_index.constFind(indexKey(kind, to));
+    if (held != m_index.cend()) {
+        const qsizetype dropped = *held;
+        m_entries.removeAt(dropped);
+        m_index.clear();
+        for (qsizetype i = 0; i < m_entries.size(); ++i)
+            m_index.insert(indexKey(m_entries[i].kind, m_entries[i].key), i);
+        return rename(kind, from, to);
+    }
+    m_index.remove(indexKey(kind, from));
+    m_entries[at].key = to;
+    m_index.insert(indexKey(kind, to), at);
+    return true;
+}
+
 QList<QList<Value>> Ids::records() const {
     QList<QList<Value>> records;
     records.reserve(m_entries.size());
@@ -129,6 +151,10 @@ QString fileName() {
 
 QString path(const QString& classPath) {
     return classPath + fileName();
+}
+
+QByteArray encode(const Ids& ids) {
+    return kFile.encode(ids.records());
 }
 
 Ids read(const QString& classPath) {

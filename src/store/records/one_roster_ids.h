@@ -18,8 +18,10 @@ class RecordReader;
 // The identifiers (sourcedIds) of one class: "oneroster.ids" in the class folder, never a
 // student's file, whose names end in ".txt". Each is a UUID made the first time its class,
 // course, student, master description or category is exported, and kept: a student or
-// description is known by its name, so one renamed is a new one to the other system, and the
-// old name keeps its identifier should it come back. Identifiers are never dropped.
+// description is known by its name. One renamed in Tallivox takes its identifier along (Renames);
+// one deleted and added under another name is a new one to the other system, and the old name
+// keeps its identifier should it come back. Identifiers are dropped only by such a rename onto a
+// name that had one.
 namespace OneRosterIds {
 
 enum class Kind { Class, Course, Student, Description, Category };
@@ -30,6 +32,10 @@ public:
     QString idOf(Kind kind, const QString& key = QString());
     // Whether idOf() made an identifier since the file was read.
     bool extended() const { return m_extended; }
+    // A student or description renamed keeps its identifier under its new name, so that the
+    // other system sees the same one. An identifier the new name held (a former student's) is
+    // let go: the name now means the renamed one. False when the old name had none.
+    bool rename(Kind kind, const QString& from, const QString& to);
     // Every identifier in the order made, a record each: the file's records after its first.
     QList<QList<Value>> records() const;
     // Reads the bytes of an ids file; throws StoreError when they are not one.
@@ -53,6 +59,8 @@ private:
 
 QString fileName();
 QString path(const QString& classPath);
+// The bytes of the file of these identifiers.
+QByteArray encode(const Ids& ids);
 // The class's identifiers as its file holds them; none without the file. Throws StoreError when
 // the file cannot be read: it is then never written over, lest the identifiers change.
 Ids read(const QString& classPath);

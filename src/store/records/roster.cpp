@@ -5,6 +5,9 @@
 #include "record_files.h"
 #include "record_reader.h"
 
+#include <QCollator>
+#include <algorithm>
+
 namespace Roster {
 bool exists(const QString& classPath) {
     return FileOps::exists(Paths::studentsFile(classPath));
@@ -21,6 +24,15 @@ void readEach(const QString& classPath, const std::function<void(QString&&)>& ta
     RecordReader reader(Paths::studentsFile(classPath));
     while (!reader.atEnd())
         take(reader.readText());
+}
+
+QStringList inListOrder(QStringList names) {
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(names.begin(), names.end(), [&collator](const QString& a, const QString& b) {
+        return collator.compare(a, b) < 0;
+    });
+    return names;
 }
 
 void createEmpty(const QString& classPath) {

@@ -15,6 +15,9 @@ QStringList names(const QString& classPath);
 // file that cannot be read to its end throws after the names before the failure were handed
 // on; a missing file throws FileNotFound.
 void readEach(const QString& classPath, const std::function<void(QString&&)>& take);
+// The names in the order the class roster lists them, as the grade sheet does: by name, capitals
+// aside, students of one name in the file's order.
+QStringList inListOrder(QStringList names);
 // Makes the file empty.
 void createEmpty(const QString& classPath);
 // Appends a student; makes the file when it is missing.
