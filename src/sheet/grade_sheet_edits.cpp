@@ -5,6 +5,7 @@
 #include "formats.h"
 #include "grade_book.h"
 #include "grade_sheet_model.h"
+#include "grade_sheet_sort_model.h"
 #include "store_error.h"
 
 GradeSheetEdits::GradeSheetEdits(GradeSheetModel* model, const GradeSheetSortModel* shown, Ask ask,

@@ -4,6 +4,7 @@
 #include "grade_sheet_columns.h"
 #include "grade_sheet_due_order.h"
 #include "grade_sheet_model.h"
+#include "grade_sheet_sort_model.h"
 #include "grade_sheet_statistics.h"
 
 #include <QAction>

@@ -7,6 +7,7 @@
 #include "grade_sheet_edits.h"
 #include "grade_sheet_exchange.h"
 #include "grade_sheet_model.h"
+#include "grade_sheet_sort_model.h"
 #include "grade_sheet_print.h"
 #include "grade_sheet_statistics.h"
 #include "grade_sheet_view.h"
