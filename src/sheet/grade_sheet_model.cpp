@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QFont>
 #include <QLocale>
+#include <algorithm>
 
 namespace {
 // The records' texts are parts of the text of the file they were read from, which the next
@@ -255,7 +256,20 @@ const GradeBook::StudentGrades& GradeSheetModel::grades(int row) const {
     return m_students[row].grades;
 }
 
+bool GradeSheetModel::hasGradedWork(int row) const {
+    // A student whose files are not read is not known to have none: the figures say n/a.
+    const Student& student = m_students[row];
+    if (!student.open())
+        return true;
+    const QList<StudentSheet::Cell>& cells = student.cells;
+    return std::any_of(cells.cbegin(), cells.cbegin() + qMin(gradeColumns(), int(cells.size())),
+                       [](const StudentSheet::Cell& cell) { return cell.records > 0; });
+}
+
 std::optional<double> GradeSheetModel::percent(int row) const {
+    // Nothing graded yet is no 0%: it would pull the class's figures down for work not done.
+    if (!hasGradedWork(row))
+        return std::nullopt;
     const auto quotient = m_class.ratio(m_students[row]);
     return quotient ? std::optional<double>(*quotient * 100.0) : std::nullopt;
 }
@@ -322,6 +336,9 @@ QString GradeSheetModel::text(int row, int column) const {
         return total ? Formats::number(*total) : GradeBook::notKnownMark();
     }
     case ColumnKind::Percent:
+        if (!hasGradedWork(row))
+            return {};
+        [[fallthrough]];
     case ColumnKind::PeriodPercent: {
         const auto quotient = number(row, column);
         return quotient ? Formats::percent(*quotient / 100.0) : GradeBook::notKnownMark();

@@ -110,7 +110,11 @@ public:
     // The column's caption and the points possible shown under it.
     QString caption(int column) const;
     QString pointsText(int column) const;
+    // The points percentage; empty without a grade of any master description.
     std::optional<double> percent(int row) const;
+    // Whether the student has a grade of a master description (or files not read, whose
+    // figures are not known).
+    bool hasGradedWork(int row) const;
     // The grade the policy works out, in percent; empty without a policy or a grade.
     std::optional<double> policyGrade(int row) const;
     GradingPolicy::Mark mark(int row, int column) const;
