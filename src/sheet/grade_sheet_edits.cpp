@@ -5,6 +5,8 @@
 #include "formats.h"
 #include "grade_book.h"
 #include "grade_sheet_model.h"
+#include "grade_sheet_removals.h"
+#include "grade_sheet_sort_model.h"
 #include "store_error.h"
 
 GradeSheetEdits::GradeSheetEdits(GradeSheetModel* model, const GradeSheetSortModel* shown, Ask ask,
@@ -110,11 +112,9 @@ GradeSheetEdits::CellChange GradeSheetEdits::putMark(int row, int column, Gradin
     bool hasGrade = false;
     for (const GradeBook::GradeRecord& record : m_model->grades(row).records)
         hasGrade = hasGrade || record.description == description;
-    const QString grade = m_model->text(row, column);
     if (mark == GradingPolicy::Mark::Excused && hasGrade && asking == Asking::Teacher &&
-        m_ask(QStringLiteral("Excusing %1 from %2 removes the grade %3 stored for it. Excuse "
-                             "%1?")
-                  .arg(student, description, grade),
+        m_ask(GradeSheetRemovals::of(*m_model, row, column, QStringLiteral("EX")) +
+                  QStringLiteral(" Excuse %1?").arg(student),
               MsgButtons::YesNo, MsgIcon::Exclamation) != MsgAnswer::Yes)
         return {};
     GradingPolicy::StoredMark stored;
@@ -307,12 +307,8 @@ void GradeSheetEdits::pasteAt(int shownRow, const QList<int>& columns,
         if (headings && othersAreCaptions)
             first = 1;
     }
-    struct Value {
-        int row;
-        int column;
-        QString text;
-    };
-    QList<Value> values;
+    QList<CellValue> values;
+    QList<CellValue> emptied;
     QStringList refused;
     int outside = 0;
     for (qsizetype line = first; line < block.size(); ++line) {
@@ -333,11 +329,34 @@ void GradeSheetEdits::pasteAt(int shownRow, const QList<int>& columns,
                                             text.trimmed()));
                 continue;
             }
-            values.append({row, target, text});
+            // An empty pasted cell clears the cell under it only when the teacher says so.
+            (text.trimmed().isEmpty() ? emptied : values).append({row, target, text});
         }
     }
+    const QStringList removals = removalsBy(values);
+    const QStringList clearings = removalsBy(emptied);
+    if (!clearings.isEmpty()) {
+        QString question;
+        if (!removals.isEmpty())
+            question = QStringLiteral("Pasting removes what is stored now:\n\n%1\n\n")
+                           .arg(GradeSheetRemovals::listed(removals));
+        question += QStringLiteral("The pasted block has empty cells where grades or marks are "
+                                   "stored now:\n\n%1\n\nClear empties those cells as well; Keep "
+                                   "leaves them as they are. Cancel pastes nothing.")
+                        .arg(GradeSheetRemovals::listed(clearings));
+        const MsgAnswer answer = m_ask(question, MsgButtons::ClearKeepCancel, MsgIcon::Exclamation);
+        if (answer == MsgAnswer::Cancel)
+            return;
+        if (answer == MsgAnswer::Yes)
+            values += emptied;
+    } else if (!removals.isEmpty() &&
+               m_ask(QStringLiteral("Pasting removes what is stored now:\n\n%1\n\nPaste?")
+                         .arg(GradeSheetRemovals::listed(removals)),
+                     MsgButtons::YesNo, MsgIcon::Exclamation) != MsgAnswer::Yes) {
+        return;
+    }
     int abovePossible = 0;
-    for (const Value& value : values)
+    for (const CellValue& value : values)
         abovePossible += isAbovePossible(value.column, value.text) ? 1 : 0;
     Asking asking = Asking::AboveAllowed;
     if (abovePossible > 0 &&
@@ -348,28 +367,87 @@ void GradeSheetEdits::pasteAt(int shownRow, const QList<int>& columns,
                        abovePossible == 1 ? QStringLiteral("it") : QStringLiteral("them")),
               MsgButtons::YesNo, MsgIcon::Exclamation) != MsgAnswer::Yes)
         asking = Asking::AboveRefused;
-    // Every file the paste may write is named before the first is written, so that a kill
+    if (!putValues(QStringLiteral("Paste"), values, asking, refused))
+        return;
+    if (outside > 0)
+        refused.append(
+            QStringLiteral("%1 %2 beyond the sheet's last row or column.")
+                .arg(outside)
+                .arg(outside == 1 ? QStringLiteral("value lay") : QStringLiteral("values lay")));
+    if (!refused.isEmpty())
+        m_ask(QStringLiteral("These pasted values were not stored; the others were:\n\n") +
+                  refused.join(QLatin1Char('\n')),
+              MsgButtons::Ok, MsgIcon::Exclamation);
+}
+
+void GradeSheetEdits::clearCells(const QList<QPair<int, int>>& cells) {
+    m_closedWork = ClosedPeriods::ClosedWork(m_classPath);
+    // Only what holds something: the sheet's own columns and empty cells are left alone.
+    QList<CellValue> values;
+    QStringList markRemovals;
+    for (const auto& [row, column] : cells) {
+        if (m_model->kind(column) != GradeSheetModel::ColumnKind::Grade ||
+            (m_model->text(row, column).isEmpty() &&
+             m_model->mark(row, column) == GradingPolicy::Mark::None))
+            continue;
+        values.append({row, column, QString()});
+        if (m_model->mark(row, column) != GradingPolicy::Mark::None)
+            markRemovals += removalsBy({values.last()});
+    }
+    if (values.isEmpty())
+        return;
+    if (!markRemovals.isEmpty() &&
+        m_ask(QStringLiteral("Deleting removes marks stored now:\n\n%1\n\nDelete?")
+                  .arg(GradeSheetRemovals::listed(markRemovals)),
+              MsgButtons::YesNo, MsgIcon::Exclamation) != MsgAnswer::Yes)
+        return;
+    QStringList refused;
+    if (putValues(QStringLiteral("Delete"), values, Asking::AboveAllowed, refused) &&
+        !refused.isEmpty())
+        m_ask(QStringLiteral("These cells were not cleared; the others were:\n\n") +
+                  refused.join(QLatin1Char('\n')),
+              MsgButtons::Ok, MsgIcon::Exclamation);
+}
+
+QStringList GradeSheetEdits::removalsBy(const QList<CellValue>& values) const {
+    QStringList removals;
+    for (const CellValue& value : values) {
+        // A cell that will be refused keeps what it holds.
+        if (!m_model->nameProblem(value.row).isEmpty() ||
+            !m_closedWork.refusal(m_model->description(value.column)).isEmpty())
+            continue;
+        const QString removal =
+            GradeSheetRemovals::of(*m_model, value.row, value.column, value.text);
+        if (!removal.isEmpty())
+            removals.append(removal);
+    }
+    return removals;
+}
+
+bool GradeSheetEdits::putValues(const QString& what, const QList<CellValue>& values, Asking asking,
+                                QStringList& refused) {
+    // Every file the edit may write is named before the first is written, so that a kill
     // leaves none of them changed.
     QStringList files{GradingPolicy::path(m_classPath)};
-    for (const Value& value : values) {
+    for (const CellValue& value : values) {
         if (m_model->nameProblem(value.row).isEmpty())
             files.append(m_model->gradeFile(value.row));
     }
     files.removeDuplicates();
     bool policyMade = false;
     bool planned = true;
-    record(QStringLiteral("Paste"), [&](EditJournal::Recording& recording) {
+    record(what, [&](EditJournal::Recording& recording) {
         try {
             recording.addFiles(files);
         } catch (const StoreError& error) {
             planned = false;
-            m_ask(QStringLiteral("Nothing was pasted: the record that keeps a change of several "
+            m_ask(QStringLiteral("Nothing was changed: the record that keeps a change of several "
                                  "files whole could not be written.\n\n%1")
                       .arg(error.detail()),
                   MsgButtons::Ok, MsgIcon::Critical);
             return;
         }
-        for (const Value& value : values) {
+        for (const CellValue& value : values) {
             const CellChange change =
                 putValue(value.row, value.column, value.text, asking, recording);
             policyMade = policyMade || change.policyMade;
@@ -380,19 +458,9 @@ void GradeSheetEdits::pasteAt(int shownRow, const QList<int>& columns,
                                         change.problem));
         }
     });
-    if (!planned)
-        return;
-    if (policyMade)
+    if (planned && policyMade)
         tellPolicyMade();
-    if (outside > 0)
-        refused.append(
-            QStringLiteral("%1 %2 beyond the sheet's last row or column.")
-                .arg(outside)
-                .arg(outside == 1 ? QStringLiteral("value lay") : QStringLiteral("values lay")));
-    if (!refused.isEmpty())
-        m_ask(QStringLiteral("These pasted values were not stored; the others were:\n\n") +
-                  refused.join(QLatin1Char('\n')),
-              MsgButtons::Ok, MsgIcon::Exclamation);
+    return planned;
 }
 
 bool GradeSheetEdits::isAbovePossible(int column, const QString& value) const {

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QStringList>
 #include <functional>
 
@@ -36,11 +37,16 @@ public:
     // true when it was stored.
     bool setComment(int row, int column, const QString& comment);
     // Stores each value of a block of cells from a cell (a row as shown, a model column) on,
-    // through the checks of typing; the values refused are told in one summary.
+    // through the checks of typing, as one step; the values refused are told in one summary.
+    // What the block would remove is asked about once: an empty pasted cell leaves the cell
+    // under it as it is unless the teacher chooses to clear it.
     void pasteAt(int shownRow, int column, const QList<QStringList>& block);
     // The same across the model's columns given (those shown from the cell on), so that a block
     // fills the columns the teacher sees.
     void pasteAt(int shownRow, const QList<int>& columns, const QList<QStringList>& block);
+    // Empties these cells (model rows and columns) as one step, asking first where that removes
+    // a mark; the sheet's own columns are left as they are.
+    void clearCells(const QList<QPair<int, int>>& cells);
     // Undoes or redoes the last of the sheet's edits since it was opened (typed, pasted,
     // imported, marks, comments), file by file as it found them.
     void undo();
@@ -76,6 +82,18 @@ private:
         // The mark gave the class the default grading policy.
         bool policyMade = false;
     };
+    // A value to be put into a cell of the model.
+    struct CellValue {
+        int row;
+        int column;
+        QString text;
+    };
+    // What the values would remove from the cells they go into, in the words of the question.
+    QStringList removalsBy(const QList<CellValue>& values) const;
+    // Stores the values as one step, each as typed; what was refused is added to `refused`.
+    // False when nothing could be stored: the step could not be kept whole.
+    bool putValues(const QString& what, const QList<CellValue>& values, Asking asking,
+                   QStringList& refused);
     // Runs an edit as one step; the edit names each file to the recording as it comes to it.
     void record(const QString& what, const std::function<void(EditJournal::Recording&)>& edit);
     // Stores a grade or a mark (EX, MI) put into a cell, as typing does.

@@ -5,6 +5,7 @@
 #include "grade_sheet_csv.h"
 #include "grade_sheet_edits.h"
 #include "grade_sheet_model.h"
+#include "grade_sheet_sort_model.h"
 #include "host_files.h"
 #include "learning_platform_export.h"
 #include "one_roster.h"

@@ -3,7 +3,6 @@
 #include "drives.h"
 #include "formats.h"
 #include "grade_book.h"
-#include "names.h"
 #include "numbers.h"
 #include "roster.h"
 #include "store_error.h"
@@ -12,6 +11,7 @@
 #include <QColor>
 #include <QFont>
 #include <QLocale>
+#include <algorithm>
 
 namespace {
 // The records' texts are parts of the text of the file they were read from, which the next
@@ -268,7 +268,20 @@ const GradeBook::StudentGrades& GradeSheetModel::grades(int row) const {
     return m_students[row].grades;
 }
 
+bool GradeSheetModel::hasGradedWork(int row) const {
+    // A student whose files are not read is not known to have none: the figures say n/a.
+    const Student& student = m_students[row];
+    if (!student.open())
+        return true;
+    const QList<StudentSheet::Cell>& cells = student.cells;
+    return std::any_of(cells.cbegin(), cells.cbegin() + qMin(gradeColumns(), int(cells.size())),
+                       [](const StudentSheet::Cell& cell) { return cell.records > 0; });
+}
+
 std::optional<double> GradeSheetModel::percent(int row) const {
+    // Nothing graded yet is no 0%: it would pull the class's figures down for work not done.
+    if (!hasGradedWork(row))
+        return std::nullopt;
     const auto quotient = m_class.ratio(m_students[row]);
     return quotient ? std::optional<double>(*quotient * 100.0) : std::nullopt;
 }
@@ -337,6 +350,9 @@ QString GradeSheetModel::text(int row, int column) const {
         return total ? Formats::number(*total) : GradeBook::notKnownMark();
     }
     case ColumnKind::Percent:
+        if (!hasGradedWork(row))
+            return {};
+        [[fallthrough]];
     case ColumnKind::PeriodPercent: {
         const auto quotient = number(row, column);
         return quotient ? Formats::percent(*quotient / 100.0) : GradeBook::notKnownMark();
@@ -551,69 +567,4 @@ bool GradeSheetModel::setData(const QModelIndex& index, const QVariant& value, i
         return false;
     emit gradeTyped(index.row(), index.column(), typed);
     return false;
-}
-
-GradeSheetSortModel::GradeSheetSortModel(QObject* parent) : QSortFilterProxyModel(parent) {
-    // As the class roster's list compares names, so that the roster's order is the same here.
-    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
-    setDynamicSortFilter(false);
-    setSortRole(GradeSheetModel::SortRole);
-}
-
-void GradeSheetSortModel::sortByLastName() {
-    m_byLastName = true;
-    QSortFilterProxyModel::sort(-1);
-    QSortFilterProxyModel::sort(0, Qt::AscendingOrder);
-}
-
-void GradeSheetSortModel::sortInRosterOrder() {
-    // The order of the class roster's list: by name, students of one name in the file's order.
-    m_byLastName = false;
-    QSortFilterProxyModel::sort(-1);
-    QSortFilterProxyModel::sort(0, Qt::AscendingOrder);
-}
-
-void GradeSheetSortModel::sort(int column, Qt::SortOrder order) {
-    m_byLastName = false;
-    QSortFilterProxyModel::sort(-1);
-    QSortFilterProxyModel::sort(column, order);
-}
-
-QList<int> GradeSheetSortModel::sourceRows() const {
-    QList<int> rows;
-    const int count = rowCount();
-    rows.reserve(count);
-    for (int row = 0; row < count; ++row)
-        rows.append(mapToSource(index(row, 0)).row());
-    return rows;
-}
-
-bool GradeSheetSortModel::lessThan(const QModelIndex& left, const QModelIndex& right) const {
-    if (m_byLastName && left.column() == 0) {
-        const QString a = left.data(Qt::DisplayRole).toString();
-        const QString b = right.data(Qt::DisplayRole).toString();
-        const int byLast = m_collator.compare(Names::lastNameFirst(a), Names::lastNameFirst(b));
-        return byLast != 0 ? byLast < 0 : m_collator.compare(a, b) < 0;
-    }
-    const QVariant a = left.data(sortRole());
-    const QVariant b = right.data(sortRole());
-    // Empty cells stay at the bottom in either order.
-    if (a.isValid() != b.isValid()) {
-        const bool ascending = sortOrder() == Qt::AscendingOrder;
-        return ascending ? a.isValid() && !b.isValid() : !a.isValid() && b.isValid();
-    }
-    const bool aNumber = a.typeId() == QMetaType::Double;
-    const bool bNumber = b.typeId() == QMetaType::Double;
-    if (aNumber != bNumber && a.isValid())
-        return aNumber;
-    if (aNumber && a.toDouble() != b.toDouble())
-        return a.toDouble() < b.toDouble();
-    if (!aNumber && a.isValid()) {
-        const int byText = m_collator.compare(a.toString(), b.toString());
-        if (byText != 0 || left.column() == 0)
-            return byText < 0;
-    }
-    // Equal values keep the roster's order among them.
-    return m_collator.compare(left.siblingAtColumn(0).data(sortRole()).toString(),
-                              right.siblingAtColumn(0).data(sortRole()).toString()) < 0;
 }

@@ -4,11 +4,9 @@
 #include "period_points.h"
 
 #include <QAbstractTableModel>
-#include <QCollator>
 #include <QHash>
 #include <QList>
 #include <QLocale>
-#include <QSortFilterProxyModel>
 #include <QStringList>
 #include <optional>
 
@@ -117,7 +115,11 @@ public:
     // The column's caption and the points possible shown under it.
     QString caption(int column) const;
     QString pointsText(int column) const;
+    // The points percentage; empty without a grade of any master description.
     std::optional<double> percent(int row) const;
+    // Whether the student has a grade of a master description (or files not read, whose
+    // figures are not known).
+    bool hasGradedWork(int row) const;
     // The grade the policy works out, in percent; empty without a policy or a grade.
     std::optional<double> policyGrade(int row) const;
     GradingPolicy::Mark mark(int row, int column) const;
@@ -160,30 +162,6 @@ private:
     QList<Student> m_students;
     QString m_policyProblem;
     QString m_commentsProblem;
-};
-
-// The sheet in the order the teacher asked for: the roster's order, a column's values (numbers
-// by value, then texts, then empty cells), or last names. Rows stay where they are while grades
-// are entered, until the teacher sorts again.
-class GradeSheetSortModel : public QSortFilterProxyModel {
-    Q_OBJECT
-public:
-    explicit GradeSheetSortModel(QObject* parent = nullptr);
-    // Sorts the name column by last name, then by the whole name.
-    void sortByLastName();
-    // Back to the roster's order.
-    void sortInRosterOrder();
-    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
-    bool byLastName() const { return m_byLastName; }
-    // The source rows in the order shown.
-    QList<int> sourceRows() const;
-
-protected:
-    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
-
-private:
-    QCollator m_collator;
-    bool m_byLastName = false;
 };
 
 // The sheet's number format: the teacher's locale, without group separators.

@@ -4,6 +4,7 @@
 #include "grade_sheet_columns.h"
 #include "grade_sheet_due_order.h"
 #include "grade_sheet_model.h"
+#include "grade_sheet_sort_model.h"
 #include "grade_sheet_statistics.h"
 
 #include <QAction>
@@ -13,7 +14,9 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSet>
 #include <QStyledItemDelegate>
@@ -76,11 +79,31 @@ private:
     bool m_endedWithEnter = false;
 };
 
-// The box a grade is typed into is named by the student and the assignment, so that a screen
-// reader says whose grade of what is being typed.
+// The cells as the sheet draws and edits them. A cell with a comment has a red corner. The box a
+// grade is typed into is named by the student and the assignment, so that a screen reader says
+// whose grade of what is being typed; it keeps Undo and Redo for its own typing only, so that
+// after Tab has opened it on the next cell they still reach the sheet's edits.
 class GradeEditorDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (index.data(GradeSheetModel::CommentRole).toString().isEmpty())
+            return;
+        // A third of the text's height, in the painter's own units: as large to the eye on a
+        // screen of any density.
+        const QRect cell = option.rect;
+        const int side = qBound(4, option.fontMetrics.height() / 3, cell.height() / 2);
+        const QPoint corner = cell.topRight() + QPoint(1, 0);
+        const QPolygon mark{corner - QPoint(side, 0), corner, corner + QPoint(0, side)};
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(215, 0, 0));
+        painter->drawPolygon(mark);
+        painter->restore();
+    }
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
@@ -91,6 +114,24 @@ public:
         editor->setAccessibleName(
             QStringLiteral("%1, %2").arg(index.siblingAtColumn(0).data().toString(), heading));
         return editor;
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        // The shortcut goes on to the sheet's Undo or Redo when the box has nothing of its
+        // own to undo or redo.
+        if (event->type() == QEvent::ShortcutOverride) {
+            const auto* box = qobject_cast<QLineEdit*>(object);
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool undo = key->matches(QKeySequence::Undo);
+            const bool redo = key->matches(QKeySequence::Redo) ||
+                              key->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_Y);
+            if (box && ((undo && !box->isUndoAvailable()) || (redo && !box->isRedoAvailable()))) {
+                event->ignore();
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
     }
 };
 

@@ -8,6 +8,7 @@
 #include "grade_sheet_exchange.h"
 #include "grade_sheet_model.h"
 #include "grade_sheet_print.h"
+#include "grade_sheet_sort_model.h"
 #include "grade_sheet_statistics.h"
 #include "grade_sheet_view.h"
 #include "grading_policy.h"
@@ -80,6 +81,11 @@ GradeSheetWindow::GradeSheetWindow() : TvWindow(WindowIds::GradeSheet, Scope::Cl
     copyItem->setShortcut(QKeySequence::Copy);
     pasteItem = makeMenuItem(edit, "paste", QStringLiteral("&Paste"));
     pasteItem->setShortcut(QKeySequence::Paste);
+    deleteItem = makeMenuItem(edit, "delete", QStringLiteral("&Delete"));
+    deleteItem->setShortcut(QKeySequence::Delete);
+    // The key works in the grades alone, where it has cells to empty, and it is in the cells'
+    // menu.
+    view->addCellAction(deleteItem);
     QMenu* viewMenu = makeMenu("view", QStringLiteral("&View"));
     rosterOrderItem = makeMenuItem(viewMenu, "rosterOrder", QStringLiteral("&Roster Order"));
     byLastNameItem = makeMenuItem(viewMenu, "byLastName", QStringLiteral("Sort by &Last Name"));
@@ -132,6 +138,7 @@ GradeSheetWindow::GradeSheetWindow() : TvWindow(WindowIds::GradeSheet, Scope::Cl
     onItem(redoItem, edits, &GradeSheetEdits::redo);
     onItem(copyItem, view, &GradeSheetView::copySelection);
     on(pasteItem, &QAction::triggered, &GradeSheetWindow::paste);
+    on(deleteItem, &QAction::triggered, &GradeSheetWindow::deleteChosenCells);
     updateUndoItems();
     onItem(importGradesItem, exchange, &GradeSheetExchange::chooseFileAndImportGrades);
     onItem(exportCsvItem, exchange, &GradeSheetExchange::chooseCsvFileAndExport);
@@ -249,7 +256,13 @@ void GradeSheetWindow::workDatesChanged(const QString& classPath) {
 void GradeSheetWindow::reload() {
     const QModelIndex current = view->gradeTable->currentIndex();
     const int currentColumn = view->modelColumn(current);
+    // Reading afresh closes an open editor (an undo from it, say), and the focus goes with it
+    // unless it is given back to the grades.
+    const QWidget* focused = QApplication::focusWidget();
+    const bool inGrades = focused && view->gradeTable->isAncestorOf(focused);
     model->load(loadedClassPath());
+    if (inGrades)
+        view->gradeTable->setFocus();
     tellReadProblemsOnce();
     updateGradingPeriodMenu();
     if (m_sortColumn >= 0)
@@ -456,6 +469,19 @@ void GradeSheetWindow::paste() {
     const QList<int> shown = view->shownColumns();
     edits->pasteAt(current.row(), shown.mid(shown.indexOf(view->modelColumn(current))),
                    GradeSheetClipboard::rows(QGuiApplication::clipboard()->text()));
+}
+
+void GradeSheetWindow::deleteChosenCells() {
+    QTableView* grades = view->gradeTable;
+    QModelIndexList chosen = grades->selectionModel()->selectedIndexes();
+    if (chosen.isEmpty() && grades->currentIndex().isValid())
+        chosen.append(grades->currentIndex());
+    QList<QPair<int, int>> cells;
+    for (const QModelIndex& cell : std::as_const(chosen))
+        cells.append({view->sourceRow(cell.row()), view->modelColumn(cell)});
+    // Student by student, so that what is refused is told in order.
+    std::sort(cells.begin(), cells.end());
+    edits->clearCells(cells);
 }
 
 void GradeSheetWindow::printSheet() {

@@ -62,6 +62,8 @@ public:
     QAction* redoItem;
     QAction* copyItem;
     QAction* pasteItem;
+    // Edit > Delete (the Delete key in the grades): empties the chosen cells.
+    QAction* deleteItem;
 
     void gradeFileChanged(const QString& gradeFile) override;
     void policyChanged(const QString& classPath) override;
@@ -71,6 +73,8 @@ public:
     void editComment();
     // Pastes the clipboard's cells from the current cell on.
     void paste();
+    // Empties the chosen grade cells, or the current one.
+    void deleteChosenCells();
     void printSheet();
     void sortByColumn(int column);
     void sortByLastName();

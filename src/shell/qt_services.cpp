@@ -5,6 +5,7 @@
 #include "store_error.h"
 #include "window_registry.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -99,6 +100,13 @@ MsgAnswer QtDialogs::show(const QString& text, MsgButtons buttons, MsgIcon icon,
     } else if (buttons == MsgButtons::YesNoCancel) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::Cancel);
+    } else if (buttons == MsgButtons::ClearKeepCancel) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("&Clear"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("&Keep"));
+        // Keeping is what Enter chooses: nothing is emptied by a key pressed in haste.
+        box.setDefaultButton(QMessageBox::No);
         box.setEscapeButton(QMessageBox::Cancel);
     } else {
         box.setStandardButtons(QMessageBox::Ok);

@@ -16,7 +16,8 @@ inline QString appTitle() {
 
 // A Yes/No question must be answered by one of its buttons: Escape and the close box do nothing.
 // A question that can also be left alone has Cancel, which Escape and the close box choose.
-enum class MsgButtons { Ok, YesNo, YesNoCancel };
+// ClearKeepCancel asks whether to clear what is stored (answered Yes) or keep it (No).
+enum class MsgButtons { Ok, YesNo, YesNoCancel, ClearKeepCancel };
 enum class MsgIcon { None, Critical, Exclamation };
 enum class MsgAnswer { Ok, Yes, No, Cancel };
 

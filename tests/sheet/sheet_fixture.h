@@ -6,6 +6,7 @@
 #include "grade_sheet_edits.h"
 #include "grade_sheet_exchange.h"
 #include "grade_sheet_model.h"
+#include "grade_sheet_sort_model.h"
 #include "grade_sheet_view.h"
 #include "grade_sheet_window.h"
 #include "test_env.h"

@@ -211,8 +211,15 @@ void GradeSheetTest::agreesWithStudentWindowAndReport() {
         sheetTotals.append(QStringLiteral("%1 %2").arg(
             model->text(row, columnOf(model, QStringLiteral("Total"))),
             model->text(row, columnOf(model, QStringLiteral("Percent")))));
-    QCOMPARE(sheetTotals, L({"88 88.00%", "51 51.00%", "n/a n/a", "n/a n/a", "0 0.00%",
-                             "100 100.00%", "0 0.00%"}));
+    // Ed Fox and Gil Hart have nothing graded: no percentage.
+    QCOMPARE(sheetTotals,
+             L({"88 88.00%", "51 51.00%", "n/a n/a", "n/a n/a", "0 ", "100 100.00%", "0 "}));
+    // The class report and the student's window give them 0.00%, as they always have.
+    QStringList olderTotals = sheetTotals;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (!model->hasGradedWork(row))
+            olderTotals[row] += QStringLiteral("0.00%");
+    }
 
     // The class report.
     env.dialogs.answerNo();
@@ -223,7 +230,7 @@ void GradeSheetTest::agreesWithStudentWindowAndReport() {
         if (row.startsWith(QStringLiteral("Total Possible: 100   Total Student Grade: ")))
             reportTotals.append(row.mid(43).replace(QStringLiteral("   "), QStringLiteral(" ")));
     }
-    QCOMPARE(reportTotals, sheetTotals);
+    QCOMPARE(reportTotals, olderTotals);
 
     // The student grades window: a total it cannot make is "Error!".
     for (int row = 0; row < model->rowCount(); ++row) {
@@ -237,7 +244,7 @@ void GradeSheetTest::agreesWithStudentWindowAndReport() {
         const QString shown = failed ? QStringLiteral("n/a n/a")
                                      : student->studentTotalLabel->text() + QLatin1Char(' ') +
                                            student->percentageLabel->text();
-        QCOMPARE(shown, sheetTotals[row]);
+        QCOMPARE(shown, olderTotals[row]);
         WindowRegistry::instance().unload(QStringLiteral("Students"));
     }
     QVERIFY(!env.fileExists(gradeFileOf(QStringLiteral("Gil Hart"))));
@@ -556,9 +563,10 @@ void GradeSheetTest::statistics() {
     QCOMPARE(measures(QStringLiteral("Quiz 1")), L({"4", "8.75", "8.5", "8", "10", "0.83"}));
     QCOMPARE(measures(QStringLiteral("Test 1")),
              L({"4", "8033.88", "47.5", "40.5", "32000", "13836.85"}));
-    // Percent: 88, 51, 0, 100, 0 (two students have none).
+    // Percent: 88, 51, 100; the two students with nothing graded have none, and are not
+    // counted as 0.
     QCOMPARE(measures(QStringLiteral("Percent")),
-             L({"5", "47.80%", "51.00%", "0.00%", "100.00%", "42.24%"}));
+             L({"3", "79.67%", "88.00%", "51.00%", "100.00%", "20.85%"}));
     QCOMPARE(measures(QStringLiteral("Name")).first(), QStringLiteral("Count"));
     // They follow an entry at once.
     sheet->edits->enterGrade(rowOf(sheet->model, QStringLiteral("Ed Fox")),
@@ -739,6 +747,10 @@ void GradeSheetTest::exportsForPlatformAndOneRoster() {
         for (const QString& caption :
              {QStringLiteral("Total"), QStringLiteral("Percent"), QStringLiteral("Grade %")})
             totals.append(Formats::csvField(model->text(row, columnOf(model, caption)), false));
+        // The platform's file gives a student with nothing graded 0.00%, where the sheet leaves
+        // the percentage empty.
+        if (!model->hasGradedWork(row))
+            totals[2] = QStringLiteral("0.00%");
         const QString line = QString::fromUtf8(lines[2 + row]);
         QVERIFY2(line.startsWith(totals.takeFirst()), qPrintable(line));
         QVERIFY2(line.endsWith(totals.join(u',') + QLatin1Char('\r')), qPrintable(line));
@@ -1216,7 +1228,8 @@ void GradeSheetTest::policyInExportAndPrint() {
     QCOMPARE(lines[0], QStringLiteral("Grading policy: Points: Work (drop 1)"));
     QVERIFY(lines[1].endsWith(QStringLiteral(",Total,Percent,Grade %,Letter")));
     QCOMPARE(lines[3], QStringLiteral("Ann Lee,8,45,35,,88,88.00%,88.89%,B"));
-    QVERIFY(lines.contains(QStringLiteral("Ed Fox,,,MI,,0,0.00%,0.00%,F")));
+    // Nothing of Ed's is graded: no points percentage, but the policy counts his MI as 0.
+    QVERIFY(lines.contains(QStringLiteral("Ed Fox,,,MI,,0,,0.00%,F")));
 
     QtPrinter printer;
     Services::install(&env.dialogs, &printer, &env.clock);

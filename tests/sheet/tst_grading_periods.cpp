@@ -468,7 +468,7 @@ void GradingPeriodsTest::workIsShownInTheOrderItIsDue() {
              (QList<QStringList>{L({"Name", "Quiz 2", "Lab", "Quiz 1", "Test 1", "Essay", "Poster",
                                     "Total", "Percent"}),
                                  L({"Ann Lee", "7", "12", "8", "45", "18", "9", "99", "86.09%"}),
-                                 L({"Cy Ng", "", "", "", "", "", "", "0", "0.00%"})}));
+                                 L({"Cy Ng", "", "", "", "", "", "", "0", ""})}));
     QCOMPARE(sheet->model->description(sheet->view->modelColumn(grades->currentIndex())),
              S("Quiz 1"));
     QCOMPARE(grades->currentIndex().column(), 2);

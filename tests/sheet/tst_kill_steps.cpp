@@ -4,6 +4,7 @@
 #include "grade_import.h"
 #include "grade_sheet_edits.h"
 #include "grade_sheet_model.h"
+#include "grade_sheet_sort_model.h"
 #include "host_files.h"
 #include "step_plan.h"
 #include "test_env.h"

@@ -134,13 +134,19 @@ void SheetExchangeTest::copiedColumnPastesTheSameGrades() {
 
     sheet->view->gradeTable->setCurrentIndex(
         sheet->view->gradeCell(0, columnOf(sheet->model, QStringLiteral("Essay"))));
+    // Di Ray's quiz is empty, her essay not: the paste asks, and is told to clear it.
+    env.dialogs.answerYes();
     pressOnGrades(sheet, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(column(sheet, QStringLiteral("Essay")), quiz);
-    QVERIFY(env.dialogs.texts().isEmpty());
+    QCOMPARE(env.dialogs.texts(),
+             QStringList{S("The pasted block has empty cells where grades or marks are stored "
+                           "now:\n\nClearing Essay of Di Ray removes the grade 800 stored for "
+                           "it.\n\nClear empties those cells as well; Keep leaves them as they "
+                           "are. Cancel pastes nothing.")});
     QCOMPARE(env.readFile(gradeFileOf(QStringLiteral("Bob Stone"))),
              crlf(L({"\"Quiz 1\",\"4.5\"", "\"Quiz 1\",\"4.5\"", "\"Test 1\",\"40.5\"",
                      "\"Extra\",\"3\"", "\"Essay\",\"8\""})));
-    // Di Ray's essay was emptied, as the copied cell was empty.
+    // Di Ray's essay was emptied, as the copied cell was empty and Clear was chosen.
     QCOMPARE(env.readFile(gradeFileOf(QStringLiteral("Di Ray"))),
              QByteArray("\"Test 1\",\"32000\"\r\n"));
 
@@ -163,14 +169,19 @@ void SheetExchangeTest::pasteStoresTheRestAndListsWhatItRefused() {
     const int ed =
         sheet->sortedModel->mapFromSource(model->index(rowOf(model, S("Ed Fox")), 0)).row();
     // From Ed Fox's Test 1 on: Test 1, Essay, then the sheet's own columns (Other, Total); three
-    // rows, the last beyond the sheet (Gil Hart is last). One grade is above the points possible.
+    // rows, the last beyond the sheet (Gil Hart is last). The excuse removes Flo Moss's essay
+    // grade; one grade is above the points possible.
+    env.dialogs.answerYes();
     env.dialogs.answerNo();
     sheet->edits->pasteAt(
         ed, columnOf(model, QStringLiteral("Test 1")),
         {L({"44", "39", "", "60"}), L({"abc", "EX"}), L({"12", "41"}), L({"13", "14"})});
-    // The question, the policy the mark made, and the summary.
-    QCOMPARE(env.dialogs.texts().size(), 3);
+    // The two questions, the policy the mark made, and the summary.
+    QCOMPARE(env.dialogs.texts().size(), 4);
     QCOMPARE(env.dialogs.texts().first(),
+             S("Pasting removes what is stored now:\n\nExcusing Flo Moss from Essay removes the "
+               "grade 40 stored for it.\n\nPaste?"));
+    QCOMPARE(env.dialogs.texts()[1],
              QStringLiteral("1 of the pasted grades is more than the points possible of their "
                             "master grades. Store it?"));
     QCOMPARE(env.dialogs.texts().last(),
@@ -240,6 +251,7 @@ void SheetExchangeTest::undoesARowPastedWithGradesAndAMark() {
     const QMap<QString, QByteArray> before = classFiles(env);
     const int ann =
         sheet->sortedModel->mapFromSource(model->index(rowOf(model, S("Ann Lee")), 0)).row();
+    env.dialogs.answerYes();
     sheet->edits->pasteAt(ann, columnOf(model, S("Quiz 1")), {L({"7", "30", "EX"})});
     QCOMPARE(env.readFile(gradeFileOf(S("Ann Lee"))),
              crlf(L({"\"Quiz 1\",\"7\"", "\"Test 1\",\"30\""})));

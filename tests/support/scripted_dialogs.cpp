@@ -87,7 +87,9 @@ char* toString(const DialogRecord& record) {
             .arg(kind, record.text,
                  record.buttons == MsgButtons::YesNo         ? QStringLiteral("Yes/No")
                  : record.buttons == MsgButtons::YesNoCancel ? QStringLiteral("Yes/No/Cancel")
-                                                             : QStringLiteral("OK"),
+                 : record.buttons == MsgButtons::ClearKeepCancel
+                     ? QStringLiteral("Clear/Keep/Cancel")
+                     : QStringLiteral("OK"),
                  QString::fromLatin1(icons[int(record.icon)]), record.title);
     return qstrdup(text.toUtf8().constData());
 }
