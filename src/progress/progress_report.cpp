@@ -133,8 +133,10 @@ void ClassReports::readFigures(Student& report, const ClassGrades::Student& gath
     const std::optional<qint32> total = gathered.total();
     report.total = GradeBook::totalText(total);
     report.totalPossible = GradeBook::totalText(m_class.totalPossible());
+    // A student with nothing graded yet has no percentage, as in the sheet.
     const std::optional<double> quotient = m_class.ratio(gathered);
-    report.percentage = quotient ? Formats::percent(*quotient) : GradeBook::notKnownMark();
+    if (m_class.hasGradedWork(gathered))
+        report.percentage = quotient ? Formats::percent(*quotient) : GradeBook::notKnownMark();
     if (!grades.problems.isEmpty())
         report.gradeProblem = grades.problems.join(QStringLiteral("; "));
 

@@ -269,17 +269,10 @@ const GradeBook::StudentGrades& GradeSheetModel::grades(int row) const {
 }
 
 bool GradeSheetModel::hasGradedWork(int row) const {
-    // A student whose files are not read is not known to have none: the figures say n/a.
-    const Student& student = m_students[row];
-    if (!student.open())
-        return true;
-    const QList<StudentSheet::Cell>& cells = student.cells;
-    return std::any_of(cells.cbegin(), cells.cbegin() + qMin(gradeColumns(), int(cells.size())),
-                       [](const StudentSheet::Cell& cell) { return cell.records > 0; });
+    return m_class.hasGradedWork(m_students[row]);
 }
 
 std::optional<double> GradeSheetModel::percent(int row) const {
-    // Nothing graded yet is no 0%: it would pull the class's figures down for work not done.
     if (!hasGradedWork(row))
         return std::nullopt;
     const auto quotient = m_class.ratio(m_students[row]);

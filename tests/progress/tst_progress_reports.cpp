@@ -333,8 +333,9 @@ void ProgressReportsTest::everyStudentsOwnFiguresOnTheirOwnPages() {
         // One figure is the grade, the policy's with its letter; the points percentage is named
         // Points, and no other figure is called a grade.
         QCOMPARE(lineStartingWith(own, QStringLiteral("Points:")),
-                 QStringLiteral("Points: ") +
-                     sheet.text(row, columnOf[GradeSheetModel::ColumnKind::Percent]));
+                 (QStringLiteral("Points: ") +
+                  sheet.text(row, columnOf[GradeSheetModel::ColumnKind::Percent]))
+                     .trimmed());
         QCOMPARE(lineStartingWith(own, QStringLiteral("Grade:")),
                  QStringList({QStringLiteral("Grade:"),
                               sheet.text(row, columnOf[GradeSheetModel::ColumnKind::PolicyGrade]),

@@ -747,10 +747,6 @@ void GradeSheetTest::exportsForPlatformAndOneRoster() {
         for (const QString& caption :
              {QStringLiteral("Total"), QStringLiteral("Percent"), QStringLiteral("Grade %")})
             totals.append(Formats::csvField(model->text(row, columnOf(model, caption)), false));
-        // The platform's file gives a student with nothing graded 0.00%, where the sheet leaves
-        // the percentage empty.
-        if (!model->hasGradedWork(row))
-            totals[2] = QStringLiteral("0.00%");
         const QString line = QString::fromUtf8(lines[2 + row]);
         QVERIFY2(line.startsWith(totals.takeFirst()), qPrintable(line));
         QVERIFY2(line.endsWith(totals.join(u',') + QLatin1Char('\r')), qPrintable(line));

@@ -77,8 +77,9 @@ void LearningPlatformExportTest::withoutAPolicyNoGradeColumn() {
                                 "    Points Possible,,,,,10,50,40,(read only),(read only)\r",
                                 "\"Lee, Ann\",,,,Math 7,7,45,,52,52.00%\r"}));
     QCOMPARE(lines.value(5), QByteArray("di/Ray,,,,Math 7,,,,n/a,n/a\r"));
-    // The surname's particles stay with it, as the sheet's Sort by Last Name keeps them.
-    QCOMPARE(lines.value(3), QByteArray("\"van der Berg, Anna\",,,,Math 7,,,,0,0.00%\r"));
+    // The surname's particles stay with it, as the sheet's Sort by Last Name keeps them. With
+    // nothing graded she has no percentage yet, as in the sheet.
+    QCOMPARE(lines.value(3), QByteArray("\"van der Berg, Anna\",,,,Math 7,,,,0,\r"));
 }
 
 // A period's file: its work, then its total, percentage and grade as the sheet's period shows

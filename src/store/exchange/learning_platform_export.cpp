@@ -42,9 +42,13 @@ void addTotals(const AddField& add, const ClassGrades::Class& gathered,
     const std::optional<qint32> total = student.total();
     add(total ? Formats::number(*total) : GradeBook::notKnownMark(), !total);
     // Worked out as the sheet does, in percent and back, so that both round alike.
+    // Nothing graded yet has no percentage, as in the sheet.
     const std::optional<double> quotient = gathered.ratio(student);
-    add(quotient ? Formats::percent(*quotient * 100.0 / 100.0) : GradeBook::notKnownMark(),
-        !quotient);
+    if (!gathered.hasGradedWork(student))
+        add(QString(), false);
+    else
+        add(quotient ? Formats::percent(*quotient * 100.0 / 100.0) : GradeBook::notKnownMark(),
+            !quotient);
     if (gathered.policy()) {
         const GradingPolicy::Result& result = student.result;
         add(ClassGrades::gradeText(result.grade, result.notKnown), result.notKnown);

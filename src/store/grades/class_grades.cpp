@@ -77,6 +77,15 @@ void Class::readKept() {
     }
 }
 
+bool Class::hasGradedWork(const Student& student) const {
+    if (!student.open())
+        return true;
+    const int work = m_columns.count();
+    return std::any_of(student.cells.cbegin(),
+                       student.cells.cbegin() + qMin(work, int(student.cells.size())),
+                       [](const StudentSheet::Cell& cell) { return cell.records > 0; });
+}
+
 QString Class::comment(const QString& student, int column) const {
     if (m_comments.isEmpty())
         return {};

@@ -119,6 +119,10 @@ public:
     std::optional<qint32> totalPossible() const {
         return m_master.totalIn(GradeBook::TotalWidth::Sheet);
     }
+    // Whether the student has a grade record of any master description. One without has no
+    // points percentage yet rather than 0%, which would pull the class's figures down for work
+    // not done; a student whose files are not read is not known to have none.
+    bool hasGradedWork(const Student& student) const;
     // The student's total against the points possible; empty when either is not known.
     std::optional<double> ratio(const Student& student) const {
         return GradeBook::ratio(student.total(), totalPossible());
