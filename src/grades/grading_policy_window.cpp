@@ -1,5 +1,6 @@
 #include "grading_policy_window.h"
 
+#include "closed_periods.h"
 #include "data_folder.h"
 #include "file_ops.h"
 #include "final_grade_box.h"
@@ -202,8 +203,8 @@ void GradingPolicyWindow::loadStep() {
     showPolicy(shown);
     showMasterDescriptions(shown.rules);
     showDates();
-    // A school year that cannot be read is told where the year is kept; here the final grade's
-    // part waits for it.
+    // A school year that cannot be read is told by the School Year window; until it reads, this
+    // window shows no final grade's part.
     finalGrade->show(shown, SchoolYear::load().year);
     updateWarnings();
     (shown.mode == GradingPolicy::Mode::Weighted ? weightedButton : pointsButton)->setFocus();
@@ -238,10 +239,10 @@ void GradingPolicyWindow::showDates() {
     WorkDates::Loaded dates = WorkDates::load(loadedClassPath());
     m_loadedDates = std::move(dates.dates);
     m_datesUnreadable = dates.failure.has_value();
-    m_closedWork = ClosedPeriods::ClosedWork(loadedClassPath());
+    const ClosedPeriods::ClosedWork closedWork(loadedClassPath());
     descriptionTable->setDates(
         m_loadedDates,
-        [this](const QString& description) { return m_closedWork.periodOf(description); },
+        [&closedWork](const QString& description) { return closedWork.periodOf(description); },
         !m_datesUnreadable);
     if (m_datesUnreadable)
         msgBox(QStringLiteral("The dates of this class's work could not be read: %1\n\nThey "

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "closed_periods.h"
 #include "grading_policy.h"
 #include "window.h"
 #include "work_dates.h"
@@ -95,5 +94,4 @@ private:
     // The dates as the window loaded them; they cannot be changed when the file could not be read.
     WorkDates::ByDescription m_loadedDates;
     bool m_datesUnreadable = false;
-    ClosedPeriods::ClosedWork m_closedWork;
 };
