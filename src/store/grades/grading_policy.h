@@ -214,6 +214,7 @@ public:
     // `cells` holds one cell per description, in the order given above.
     Result of(const QList<Cell>& cells) const;
     const QStringList& descriptions() const { return m_descriptions; }
+    bool isExtraCredit(int column) const { return m_extraCredit[column]; }
 
 private:
     Policy m_policy;
