@@ -5,6 +5,7 @@
 #include "grade_book.h"
 #include "numbers.h"
 #include "roster.h"
+#include "services.h"
 #include "store_error.h"
 
 #include <QBrush>
@@ -51,11 +52,41 @@ void GradeSheetModel::load(const QString& classPath) {
                            "their file \"%1\", so the sheet shows none. The file stays as it "
                            "is.\n\n%2")
                 .arg(CellComments::fileName(), failure->detail());
+    aimAtNeededLetter();
     m_students = m_class.students(ClassGrades::Texts::PartsOfFile);
     m_hasOther = false;
     for (const Student& student : std::as_const(m_students))
         m_hasOther = m_hasOther || student.cells.last().records > 0;
     m_periodPoints.load(m_class);
+    endResetModel();
+}
+
+QStringList GradeSheetModel::scaleLetters() const {
+    QStringList letters;
+    for (const GradingPolicy::LetterRow& row :
+         m_class.policy() ? m_class.policy()->letters : GradingPolicy::defaultLetterScale())
+        letters.append(row.letter);
+    return letters;
+}
+
+void GradeSheetModel::aimAtNeededLetter() {
+    std::optional<double> target;
+    for (const GradingPolicy::LetterRow& row :
+         m_class.policy() ? m_class.policy()->letters : GradingPolicy::defaultLetterScale()) {
+        if (row.letter == m_neededLetter)
+            target = row.minimum;
+    }
+    if (!target)
+        m_neededLetter.clear();
+    m_class.setNeededTarget(target, Services::clock().now().date());
+}
+
+void GradeSheetModel::setNeededFor(const QString& letter) {
+    beginResetModel();
+    m_neededLetter = letter;
+    aimAtNeededLetter();
+    for (Student& student : m_students)
+        m_class.workOut(student);
     endResetModel();
 }
 
@@ -181,6 +212,8 @@ GradeSheetModel::ColumnKind GradeSheetModel::kind(int column) const {
     if (m_hasOther && column == firstOtherColumn())
         return ColumnKind::Other;
     if (column < firstPeriodColumn()) {
+        if (!m_neededLetter.isEmpty() && column == firstPeriodColumn() - 1)
+            return ColumnKind::NeededFor;
         static constexpr ColumnKind after[] = {ColumnKind::Total, ColumnKind::Percent,
                                                ColumnKind::PolicyGrade, ColumnKind::Letter};
         return after[qBound(0, column - totalColumn(), 3)];
@@ -294,6 +327,10 @@ std::optional<double> GradeSheetModel::number(int row, int column) const {
         return student.result.grade;
     case ColumnKind::Letter:
         return std::nullopt;
+    case ColumnKind::NeededFor:
+        return student.needed && student.needed->outcome == NeededScore::Outcome::Needed
+                   ? std::optional<double>(student.needed->percent)
+                   : std::nullopt;
     case ColumnKind::Total: {
         const std::optional<qint32> total = student.total();
         return total ? std::optional<double>(*total) : std::nullopt;
@@ -337,6 +374,8 @@ QString GradeSheetModel::text(int row, int column) const {
         return ClassGrades::gradeText(student.result.grade, student.result.notKnown);
     case ColumnKind::Letter:
         return student.result.letter;
+    case ColumnKind::NeededFor:
+        return student.needed ? NeededScore::shownText(*student.needed) : QString();
     case ColumnKind::Total:
     case ColumnKind::PeriodTotal: {
         const auto total = number(row, column);
@@ -369,7 +408,9 @@ QString GradeSheetModel::text(int row, int column) const {
 }
 
 bool GradeSheetModel::hasStatistics(int column) const {
-    return kind(column) != ColumnKind::Name && !isLetter(column);
+    const ColumnKind columnKind = kind(column);
+    return columnKind != ColumnKind::Name && columnKind != ColumnKind::NeededFor &&
+           !isLetter(column);
 }
 
 QString GradeSheetModel::caption(int column) const {
@@ -388,6 +429,8 @@ QString GradeSheetModel::caption(int column) const {
         return QStringLiteral("Grade %");
     case ColumnKind::Letter:
         return QStringLiteral("Letter");
+    case ColumnKind::NeededFor:
+        return QStringLiteral("Needed for ") + m_neededLetter;
     case ColumnKind::PeriodTotal:
         return periodName(periodOf(column)) + QStringLiteral(" Total");
     case ColumnKind::PeriodPercent:
@@ -482,10 +525,11 @@ QVariant GradeSheetModel::data(const QModelIndex& index, int role) const {
 }
 
 bool GradeSheetModel::isUnreadable(int row, int column) const {
-    // A mark is the teacher's word, not a grade that could not be read.
+    // A mark is the teacher's word, not a grade that could not be read; "Reached" is no figure.
     const ColumnKind columnKind = kind(column);
-    return columnKind != ColumnKind::Name && !isLetter(column) && !number(row, column) &&
-           !text(row, column).isEmpty() && mark(row, column) == GradingPolicy::Mark::None;
+    return columnKind != ColumnKind::Name && columnKind != ColumnKind::NeededFor &&
+           !isLetter(column) && !number(row, column) && !text(row, column).isEmpty() &&
+           mark(row, column) == GradingPolicy::Mark::None;
 }
 
 QString GradeSheetModel::cellTip(int row, int column) const {
@@ -504,6 +548,10 @@ QString GradeSheetModel::cellTip(int row, int column) const {
         return droppedTip(column);
     if (keptDiffers(row, column))
         return m_class.keptNote(student, periodOf(column));
+    if (kind(column) == ColumnKind::NeededFor && student.needed &&
+        student.needed->outcome != NeededScore::Outcome::NoWorkLeft)
+        return QStringLiteral("Scored on each of the %1 points still to come.")
+            .arg(Formats::number(student.needed->remainingPoints));
     if (isUnreadable(row, column))
         return student.grades.problems.join(QStringLiteral("; "));
     if (kind(column) == ColumnKind::Other && !shown.isEmpty()) {

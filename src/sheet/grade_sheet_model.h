@@ -30,6 +30,8 @@ public:
         Percent,
         PolicyGrade,
         Letter,
+        // What the student needs on the work still to come for the letter chosen.
+        NeededFor,
         PeriodTotal,
         PeriodPercent,
         PeriodGrade,
@@ -89,6 +91,12 @@ public:
     // The grading periods of the school year; 0 without one.
     int periodCount() const { return m_periodPoints.count(); }
     QString periodName(int period) const { return m_periodPoints.name(period); }
+    // The letters of the class's scale (the default one without a policy), highest first.
+    QStringList scaleLetters() const;
+    // Shows a column of what each student needs on the work still to come to finish with at
+    // least the letter, or none for "".
+    void setNeededFor(const QString& letter);
+    QString neededLetter() const { return m_neededLetter; }
     // The exams the final grade counts on their own.
     int examCount() const { return m_class.periods() ? m_class.periods()->components() : 0; }
     // The period of a period's column, or of the work of a grade column; -1 for other columns.
@@ -146,7 +154,11 @@ private:
     int gradeColumns() const { return m_class.columns().count(); }
     int firstOtherColumn() const { return 1 + gradeColumns(); }
     int totalColumn() const { return firstOtherColumn() + (m_hasOther ? 1 : 0); }
-    int firstPeriodColumn() const { return totalColumn() + 2 + (hasPolicy() ? 2 : 0); }
+    int firstPeriodColumn() const {
+        return totalColumn() + 2 + (hasPolicy() ? 2 : 0) + (m_neededLetter.isEmpty() ? 0 : 1);
+    }
+    // The class told the target of the letter chosen, if the scale still has it.
+    void aimAtNeededLetter();
     int firstExamColumn() const { return firstPeriodColumn() + 4 * periodCount(); }
     // The result of an exam column's exam for the student.
     const GradingPolicy::Result& examOf(const Student& student, int column) const;
@@ -162,6 +174,7 @@ private:
     QList<Student> m_students;
     QString m_policyProblem;
     QString m_commentsProblem;
+    QString m_neededLetter;
 };
 
 // The sheet's number format: the teacher's locale, without group separators.

@@ -89,7 +89,7 @@ GradeSheetWindow::GradeSheetWindow() : TvWindow(WindowIds::GradeSheet, Scope::Cl
     QMenu* viewMenu = makeMenu("view", QStringLiteral("&View"));
     rosterOrderItem = makeMenuItem(viewMenu, "rosterOrder", QStringLiteral("&Roster Order"));
     byLastNameItem = makeMenuItem(viewMenu, "byLastName", QStringLiteral("Sort by &Last Name"));
-    refreshItem = makeMenuItem(viewMenu, "refresh", QStringLiteral("Re&fresh"));
+    refreshItem = makeMenuItem(viewMenu, "refresh", QStringLiteral("Refres&h"));
     refreshItem->setShortcut(QKeySequence::Refresh);
     sortByCurrentColumnItem =
         makeMenuItem(viewMenu, "sortByCurrentColumn", QStringLiteral("&Sort by Current Column"));
@@ -123,6 +123,11 @@ GradeSheetWindow::GradeSheetWindow() : TvWindow(WindowIds::GradeSheet, Scope::Cl
     orderByDueDateItem->setEnabled(false);
     connect(orderByDueDateItem, &QAction::toggled, this,
             [this](bool byDueDate) { runGuarded([&] { orderByDueDate(byDueDate); }); });
+    neededForMenu = viewMenu->addMenu(QStringLiteral("Needed &For"));
+    neededForMenu->setObjectName(QStringLiteral("neededFor"));
+    neededForMenu->menuAction()->setObjectName(QStringLiteral("neededFor"));
+    m_neededForItems = new QActionGroup(this);
+    m_neededForItems->setExclusive(true);
     dueDateItem = new QAction(QStringLiteral("Due &Date..."), this);
     dueDateItem->setObjectName(QStringLiteral("dueDate"));
     connect(view, &GradeSheetView::headingMenuRequested, this, [this](int column, QPoint at) {
@@ -223,6 +228,7 @@ void GradeSheetWindow::loadStep() {
     m_toldUndatedWork = false;
     view->showPart(GradeSheetPart::allWork());
     updateGradingPeriodMenu();
+    updateNeededForMenu();
     // Ready for the first student's first grade to be typed.
     view->gradeTable->setFocus();
     if (model->rowCount() > 0 && model->columnCount() > 1)
@@ -265,6 +271,7 @@ void GradeSheetWindow::reload() {
         view->gradeTable->setFocus();
     tellReadProblemsOnce();
     updateGradingPeriodMenu();
+    updateNeededForMenu();
     if (m_sortColumn >= 0)
         sortedModel->sort(m_sortColumn, m_sortOrder);
     else if (sortedModel->byLastName())
@@ -307,6 +314,32 @@ void GradeSheetWindow::updateGradingPeriodMenu() {
                 GradeSheetPart::ofPeriod(period));
     }
     addItem("final", QStringLiteral("&Final"), GradeSheetPart::finalGrade());
+}
+
+void GradeSheetWindow::updateNeededForMenu() {
+    for (QAction* item : m_neededForItems->actions())
+        delete item;
+    const auto addItem = [this](const QString& name, const QString& caption,
+                                const QString& letter) {
+        QAction* item = makeMenuItem(neededForMenu, name.toLatin1().constData(), caption);
+        item->setCheckable(true);
+        item->setChecked(letter == model->neededLetter());
+        m_neededForItems->addAction(item);
+        connect(item, &QAction::triggered, this,
+                [this, letter] { runGuarded([&] { showNeededFor(letter); }); });
+    };
+    addItem(QStringLiteral("neededOff"), QStringLiteral("&Off"), QString());
+    const QStringList letters = model->scaleLetters();
+    for (qsizetype i = 0; i < letters.size(); ++i) {
+        QString caption = letters[i];
+        addItem(QStringLiteral("neededFor%1").arg(i + 1),
+                caption.replace(QLatin1Char('&'), QStringLiteral("&&")), letters[i]);
+    }
+}
+
+void GradeSheetWindow::showNeededFor(const QString& letter) {
+    model->setNeededFor(letter);
+    view->showPart(view->part());
 }
 
 void GradeSheetWindow::showPart(const GradeSheetPart& part) {

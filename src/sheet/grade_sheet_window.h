@@ -54,6 +54,9 @@ public:
     QMenu* gradingPeriodMenu;
     // View > Order by Due Date: the work in the order it is due; on only with a school year.
     QAction* orderByDueDateItem;
+    // View > Needed For: Off, or a letter of the class's scale for a column of what each student
+    // needs on the work still to come.
+    QMenu* neededForMenu;
     // In a grade column heading's menu, with a school year.
     QAction* dueDateItem;
     // In the grades' context menu and on Shift+F2.
@@ -111,6 +114,9 @@ private:
     void updateHistogram();
     // The periods' items made again for the school year as read.
     void updateGradingPeriodMenu();
+    // The letters' items made again for the class's scale as read.
+    void updateNeededForMenu();
+    void showNeededFor(const QString& letter);
     // Says once how many pieces of work have no date and count in the last period.
     void tellUndatedWorkOnce();
     // Makes a menu item run a handler of one of the window's parts, guarded.
@@ -119,6 +125,7 @@ private:
     // What could not be read and was told already, so that a refresh does not tell it again.
     QStringList m_toldReadProblems;
     QActionGroup* m_gradingPeriodItems;
+    QActionGroup* m_neededForItems;
     bool m_toldUndatedWork = false;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

@@ -3,11 +3,13 @@
 #include "grading_policy.h"
 #include "sheet_fixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QMap>
+#include <QMenu>
 #include <QPixmap>
 #include <QTableView>
 #include <QtTest>
@@ -70,6 +72,8 @@ private slots:
     void deleteClearsTheChosenCells();
     void studentsWithoutGradedWorkStayOutOfTheFigures_data();
     void studentsWithoutGradedWorkStayOutOfTheFigures();
+    void neededForALetter_data();
+    void neededForALetter();
 };
 
 void SheetTripsTest::undoReachesTheSheetFromAnOpenEditor() {
@@ -348,6 +352,50 @@ void SheetTripsTest::studentsWithoutGradedWorkStayOutOfTheFigures() {
     QCOMPARE(model->text(rowOf(model, S("Ed Fox")), percent), S("5.00%"));
     QCOMPARE(statistics->text(GradeSheetStatisticsModel::Count, percent), S("4"));
     QCOMPARE(sheet->histogram->histogram().total(), 4);
+}
+
+// A quiz of 10 and a test of 40, no policy: the points percentage counts the test as 0 until it is
+// graded. Ann 8 + 0.4 p reaches 80% at p = 80, 90% at 92.5, 60% at 55; Bo has both to come; Cy has
+// both graded; Dee 2 + 0.4 p reaches 80% at p = 95 and 90% not at all.
+void SheetTripsTest::neededForALetter_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QStringList>("needed");
+    QTest::newRow("B") << S("neededFor2") << L({"80.00%", "80.00%", "No work left", "95.00%"});
+    QTest::newRow("A") << S("neededFor1")
+                       << L({"92.50%", "90.00%", "No work left", "Out of reach"});
+    QTest::newRow("D") << S("neededFor4") << L({"55.00%", "60.00%", "No work left", "70.00%"});
+    QTest::newRow("F") << S("neededFor5") << L({"Reached", "Reached", "No work left", "Reached"});
+}
+
+void SheetTripsTest::neededForALetter() {
+    QFETCH(QString, item);
+    QFETCH(QStringList, needed);
+    TestEnv env;
+    env.makeClasses({className});
+    TestEnv::selectClass(className);
+    env.writeFile(classFile(S("mastergrades2.txt")), crlf(L({"\"Quiz\",10", "\"Test\",40"})));
+    env.writeFile(classFile(S("students.txt")),
+                  crlf(L({"\"Ann Lee\"", "\"Bo Li\"", "\"Cy Ng\"", "\"Dee Ray\""})));
+    env.writeFile(gradeFileOf(S("Ann Lee")), crlf(L({"\"Quiz\",\"8\""})));
+    env.writeFile(gradeFileOf(S("Bo Li")), "");
+    env.writeFile(gradeFileOf(S("Cy Ng")), crlf(L({"\"Quiz\",\"9\"", "\"Test\",\"30\""})));
+    env.writeFile(gradeFileOf(S("Dee Ray")), crlf(L({"\"Quiz\",\"2\""})));
+    GradeSheetWindow* sheet = openSheet();
+    QVERIFY(sheet);
+    auto* chosen = sheet->neededForMenu->findChild<QAction*>(item);
+    QVERIFY(chosen);
+    chosen->trigger();
+    GradeSheetModel* model = sheet->model;
+    const int column = columnOf(model, S("Needed for ") + chosen->text());
+    QVERIFY(column > 0);
+    QStringList shown;
+    for (int row = 0; row < model->rowCount(); ++row)
+        shown.append(model->text(row, column));
+    QCOMPARE(shown, needed);
+    // Off takes the column away; the grades are as they were.
+    sheet->neededForMenu->findChild<QAction*>(S("neededOff"))->trigger();
+    QCOMPARE(columnOf(model, S("Needed for ") + chosen->text()), -1);
+    QCOMPARE(model->text(0, columnOf(model, S("Percent"))), S("16.00%"));
 }
 
 QTEST_MAIN(SheetTripsTest)

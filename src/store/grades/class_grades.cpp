@@ -151,6 +151,41 @@ void Class::takeGrades(Student& student, GradeBook::StudentGrades&& grades) cons
 }
 
 void Class::workOut(Student& student) const {
+    workOutGrades(student);
+    student.needed.reset();
+    if (m_neededTarget && student.open())
+        student.needed = neededOf(student);
+}
+
+void Class::setNeededTarget(std::optional<double> target, const QDate& today) {
+    m_neededTarget = target;
+    m_today = today;
+    if (target && !m_computation && !m_pointsComputation) {
+        GradingPolicy::Policy points;
+        points.ungradedCountsZero = true;
+        m_pointsComputation.emplace(points, m_columns.descriptions());
+    }
+}
+
+NeededScore::Needed Class::neededOf(const Student& student) const {
+    const QHash<QString, GradingPolicy::Mark> marks =
+        m_policy ? m_policy->marks.value(student.name) : QHash<QString, GradingPolicy::Mark>();
+    const QList<GradingPolicy::Cell> counted = m_columns.countedCells(student.cells, marks);
+    QList<int> remaining = NeededScore::remainingWork(counted);
+    if (m_periods) {
+        const int current = m_year->periodOf(m_today);
+        const QStringList& descriptions = m_columns.descriptions();
+        remaining.removeIf([&](int column) {
+            const QDate due = m_dates.value(descriptions[column]).due;
+            return m_assignment.periodOf.value(column) != current ||
+                   m_periods->countsOnItsOwn(column) || (due.isValid() && due < m_today);
+        });
+    }
+    return NeededScore::neededFor(m_computation ? *m_computation : *m_pointsComputation, counted,
+                                  remaining, *m_neededTarget);
+}
+
+void Class::workOutGrades(Student& student) const {
     student.result = {};
     student.marks.clear();
     student.periods.clear();

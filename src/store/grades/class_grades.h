@@ -6,6 +6,7 @@
 #include "grading_periods.h"
 #include "grading_policy.h"
 #include "names.h"
+#include "needed_score.h"
 #include "store_error.h"
 #include "student_sheet.h"
 
@@ -54,6 +55,9 @@ struct Student {
     // The master descriptions the final grade counts on their own (a final exam), each alone.
     QList<GradingPolicy::Result> components;
     GradingPeriods::Final final;
+    // With a target set (Class::setNeededTarget): what the student needs on the work still to
+    // come to reach it.
+    std::optional<NeededScore::Needed> needed;
     // One a period: for a closed period, the grade and letter kept when it was closed, which
     // stand for the period from then on; empty for an open period and for a student the
     // closing did not keep.
@@ -147,6 +151,11 @@ public:
     void takeGrades(Student& student, GradeBook::StudentGrades&& grades) const;
     // What the policy makes of the student's cells, worked out again after a mark changed.
     void workOut(Student& student) const;
+    // The grade (the policy's, else the points percentage) each student's `needed` aims at, in
+    // percent, or none. The work still to come is the work without a grade or a mark; in a
+    // school year, only the current period's work not yet due on `today`. Students worked out
+    // from now on carry it.
+    void setNeededTarget(std::optional<double> target, const QDate& today);
 
     // Take a mark or comment the store has just written, so that what is shown follows the file
     // without the class being read again.
@@ -155,6 +164,8 @@ public:
 
 private:
     void readKept();
+    void workOutGrades(Student& student) const;
+    NeededScore::Needed neededOf(const Student& student) const;
 
     QString m_classPath;
     QStringList m_roster;
@@ -172,6 +183,10 @@ private:
     std::optional<StoreError> m_datesFailure;
     GradingPeriods::Assignment m_assignment;
     std::optional<GradingPeriods::Computation> m_periods;
+    std::optional<double> m_neededTarget;
+    QDate m_today;
+    // Without a policy the target is the points percentage: all the work, ungraded work as 0.
+    std::optional<GradingPolicy::Computation> m_pointsComputation;
     // The kept grades of the year's closed periods, by period index, then student.
     QList<QHash<QString, ClosedPeriods::StoredGrade>> m_kept;
     std::optional<StoreError> m_keptFailure;

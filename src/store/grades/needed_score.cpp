@@ -1,5 +1,7 @@
 #include "needed_score.h"
 
+#include "formats.h"
+
 #include <cmath>
 
 namespace NeededScore {
@@ -61,6 +63,20 @@ Needed neededFor(const GradingPolicy::Computation& computation,
     needed.outcome = Outcome::Needed;
     needed.percent = percent;
     return needed;
+}
+
+QString shownText(const Needed& needed) {
+    switch (needed.outcome) {
+    case Outcome::Needed:
+        return Formats::percent(needed.percent / 100.0);
+    case Outcome::Reached:
+        return QStringLiteral("Reached");
+    case Outcome::OutOfReach:
+        return QStringLiteral("Out of reach");
+    case Outcome::NoWorkLeft:
+        return QStringLiteral("No work left");
+    }
+    return {};
 }
 
 } // namespace NeededScore

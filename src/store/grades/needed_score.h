@@ -40,4 +40,7 @@ Needed neededFor(const GradingPolicy::Computation& computation,
                  const QList<GradingPolicy::Cell>& cells, const QList<int>& remaining,
                  double target);
 
+// "72.50%", "Reached", "Out of reach" or "No work left".
+QString shownText(const Needed& needed);
+
 } // namespace NeededScore
