@@ -51,6 +51,38 @@ ClassReports::ClassReports(const QString& classPath) : m_class(classPath) {
                               .arg(ClosedPeriods::fileName(), failure->detail()));
 }
 
+void ClassReports::aimAt(const QString& letter, const QDate& today) {
+    m_target = {};
+    std::optional<double> target;
+    for (const GradingPolicy::LetterRow& row :
+         m_class.policy() ? m_class.policy()->letters : GradingPolicy::defaultLetterScale()) {
+        if (!letter.isEmpty() && row.letter == letter) {
+            m_target = row;
+            target = row.minimum;
+        }
+    }
+    m_class.setNeededTarget(target, today);
+}
+
+QString ClassReports::toFinish(const QString& name, const NeededScore::Needed& needed) const {
+    const QString letter =
+        QStringLiteral("%1 (%2%)").arg(m_target.letter, Formats::number(m_target.minimum));
+    const QString toCome =
+        QStringLiteral("the %1 points still to come").arg(Formats::number(needed.remainingPoints));
+    switch (needed.outcome) {
+    case NeededScore::Outcome::Needed:
+        return QStringLiteral("To finish with at least %1, %2 needs %3 on %4.")
+            .arg(letter, name, NeededScore::shownText(needed), toCome);
+    case NeededScore::Outcome::Reached:
+        return QStringLiteral("%1 keeps at least %2 whatever %3 bring.").arg(name, letter, toCome);
+    case NeededScore::Outcome::OutOfReach:
+        return QStringLiteral("At least %1 is out of reach on %2.").arg(letter, toCome);
+    case NeededScore::Outcome::NoWorkLeft:
+        break;
+    }
+    return {};
+}
+
 Student ClassReports::student(const QString& name) const {
     Student report;
     report.name = name;
@@ -60,6 +92,8 @@ Student ClassReports::student(const QString& name) const {
         if (!report.problem.isEmpty())
             return report;
         readFigures(report, gathered);
+        if (gathered.needed)
+            report.toFinish = toFinish(name, *gathered.needed);
     } catch (const StoreError& error) {
         // Reading a grade file never throws today; should it, the page still says why.
         report = {};

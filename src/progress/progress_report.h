@@ -64,6 +64,9 @@ struct Student {
     QString letter;
     // With a school year of grading periods: each period's grade, then the final so far.
     QList<ReportCardRow> reportCard;
+    // With a letter aimed at (ClassReports::aimAt): what the student needs on the work still to
+    // come for it, in a sentence; "" without one, or with no work left.
+    QString toFinish;
     QList<MissingWork> missing;
     // Work without a grade that the policy leaves out of the grade until it is graded: not
     // missing, only not graded yet.
@@ -93,14 +96,21 @@ public:
 
     // Never throws: what cannot be read is told on the report.
     Student student(const QString& name) const;
+    // Each report tells what the student needs on the work still to come to finish with at least
+    // this letter of the class's scale ("" for none), as the sheet's Needed For works it out.
+    void aimAt(const QString& letter, const QDate& today);
 
 private:
     void readFigures(Student& report, const ClassGrades::Student& gathered) const;
 
     void readReportCard(Student& report, const ClassGrades::Student& gathered) const;
 
+    QString toFinish(const QString& name, const NeededScore::Needed& needed) const;
+
     ClassGrades::Class m_class;
     QStringList m_warnings;
+    // The letter aimed at, with its minimum in percent.
+    GradingPolicy::LetterRow m_target;
 };
 
 } // namespace ProgressReport

@@ -1,5 +1,7 @@
 #include "progress_reports_window.h"
 
+#include "formats.h"
+#include "grading_policy.h"
 #include "help.h"
 #include "progress_report.h"
 #include "report_output.h"
@@ -8,6 +10,7 @@
 #include "store_error.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -66,6 +69,12 @@ ProgressReportsWindow::ProgressReportsWindow()
                           "noteCaption");
     nameAfterHeading(noteBox, noteCaption);
 
+    neededForBox = new QComboBox(client());
+    neededForBox->setObjectName(QStringLiteral("neededFor"));
+    neededForCaption = heading(QStringLiteral("Say what each student needs &for at least:"),
+                               neededForBox, "neededForCaption");
+    nameAfterHeading(neededForBox, neededForCaption);
+
     onePdfButton =
         named(new QRadioButton(QStringLiteral("One PDF of &every chosen student")), "onePdf");
     pdfPerStudentButton =
@@ -92,7 +101,12 @@ ProgressReportsWindow::ProgressReportsWindow()
     whole->setColumnStretch(0, 1);
     whole->addWidget(noteCaption, 5, 0, 1, 2);
     whole->addWidget(noteBox, 6, 0, 1, 2);
-    whole->addWidget(pdfBox, 7, 0, 1, 2);
+    auto* neededRow = new QHBoxLayout;
+    neededRow->addWidget(neededForCaption);
+    neededRow->addWidget(neededForBox);
+    neededRow->addStretch();
+    whole->addLayout(neededRow, 7, 0, 1, 2);
+    whole->addWidget(pdfBox, 8, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(previewButton);
     buttons->addWidget(printButton);
@@ -100,12 +114,12 @@ ProgressReportsWindow::ProgressReportsWindow()
     buttons->addStretch();
     buttons->addWidget(helpButton);
     buttons->addWidget(closeButton);
-    whole->addLayout(buttons, 8, 0, 1, 2);
+    whole->addLayout(buttons, 9, 0, 1, 2);
 
-    const QList<QWidget*> tabOrder = {studentList,   selectAllButton, selectNoneButton,
-                                      noteBox,       onePdfButton,    pdfPerStudentButton,
-                                      previewButton, printButton,     savePdfButton,
-                                      helpButton,    closeButton};
+    const QList<QWidget*> tabOrder = {
+        studentList,  selectAllButton, selectNoneButton,    noteBox,
+        neededForBox, onePdfButton,    pdfPerStudentButton, previewButton,
+        printButton,  savePdfButton,   helpButton,          closeButton};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
@@ -150,6 +164,13 @@ void ProgressReportsWindow::loadStep() {
                    .arg(error.detail()),
                MsgButtons::Ok, MsgIcon::Exclamation);
     }
+    neededForBox->clear();
+    neededForBox->addItem(QStringLiteral("(none)"), QString());
+    const GradingPolicy::Loaded policy = GradingPolicy::read(loadedClassPath());
+    for (const GradingPolicy::LetterRow& row :
+         policy.policy ? policy.policy->letters : GradingPolicy::defaultLetterScale())
+        neededForBox->addItem(
+            QStringLiteral("%1 (%2%)").arg(row.letter, Formats::number(row.minimum)), row.letter);
     for (const QString& name : std::as_const(names)) {
         auto* row = new QListWidgetItem(name, studentList);
         row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
@@ -209,6 +230,7 @@ ProgressReportsWindow::readClass(const QStringList& students) {
     if (!reports->warnings().isEmpty())
         msgBox(reports->warnings().join(QStringLiteral("\n\n")), MsgButtons::Ok,
                MsgIcon::Exclamation);
+    reports->aimAt(neededForBox->currentData().toString(), Services::clock().now().date());
     return reports;
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -35,6 +36,10 @@ public:
     QPushButton* selectNoneButton;
     QLabel* noteCaption;
     QLineEdit* noteBox;
+    // "(none)", or a letter of the class's scale: each report then says what the student needs
+    // on the work still to come to finish with at least that letter.
+    QLabel* neededForCaption;
+    QComboBox* neededForBox;
     QRadioButton* onePdfButton;
     QRadioButton* pdfPerStudentButton;
     QPushButton* previewButton;

@@ -308,6 +308,8 @@ private:
                    {QStringLiteral("Total points possible"), s.totalPossible},
                    {QStringLiteral("Points"), s.percentage}},
                   2 * m_gap);
+        if (!s.toFinish.isEmpty())
+            paragraph(s.toFinish, m_body, m_gap);
         if (!s.reportCard.isEmpty()) {
             QList<QStringList> rows;
             for (const ProgressReport::ReportCardRow& row : s.reportCard)

@@ -19,6 +19,7 @@
 #include "work_dates.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -184,6 +185,7 @@ private slots:
     void everyStudentsOwnFiguresOnTheirOwnPages();
     void studentsInTheRostersOrder();
     void reportCardGivesEachPeriodAndTheFinal();
+    void saysWhatEachStudentNeedsForALetter();
     void onePdfPerStudentAndNoReplacingWithoutAsking();
     void failedWriteLeavesNoFile_data();
     void failedWriteLeavesNoFile();
@@ -196,6 +198,44 @@ private slots:
 // With a school year: each period's grade (a closed one as it was kept when it closed, though
 // its grades changed since), then the final so far made of the grades the card gives, on the
 // report and on the page.
+// The line a teacher may add: what each student needs on the work still to come for a B, as the
+// sheet's Needed For works it out, in a sentence on the student's own pages.
+void ProgressReportsTest::saysWhatEachStudentNeedsForALetter() {
+    TestEnv env;
+    makeClass(env);
+    ProgressReportsWindow* form = openFromRoster();
+    QVERIFY(form);
+    form->neededForBox->setCurrentIndex(form->neededForBox->findData(QStringLiteral("B")));
+    QCOMPARE(form->neededForBox->currentText(), QStringLiteral("B (80%)"));
+    const QString pdf = env.root() + QStringLiteral("/reports.pdf");
+    QVERIFY(form->saveOnePdf(pdf));
+    const QStringList students = form->chosenStudents();
+    const QHash<QString, QList<ReadPage>> byStudent = pagesByStudent(readPages(pdf), students);
+
+    ClassGrades::Class gathered(classPath());
+    gathered.setNeededTarget(80, env.clock.now().date());
+    int told = 0;
+    for (const QString& student : students) {
+        const std::optional<NeededScore::Needed> needed = gathered.student(student).needed;
+        if (!needed || needed->outcome == NeededScore::Outcome::NoWorkLeft)
+            continue;
+        const QString toCome = QStringLiteral("the %1 points still to come")
+                                   .arg(Formats::number(needed->remainingPoints));
+        const QString said =
+            needed->outcome == NeededScore::Outcome::Needed
+                ? QStringLiteral("To finish with at least B (80%), %1 needs %2 on %3.")
+                      .arg(student, NeededScore::shownText(*needed), toCome)
+            : needed->outcome == NeededScore::Outcome::Reached
+                ? QStringLiteral("%1 keeps at least B (80%) whatever %2 bring.")
+                      .arg(student, toCome)
+                : QStringLiteral("At least B (80%) is out of reach on %1.").arg(toCome);
+        QVERIFY2(squeezed(allText(byStudent.value(student))).contains(squeezed(said)),
+                 qPrintable(said));
+        ++told;
+    }
+    QVERIFY(told > 0);
+}
+
 void ProgressReportsTest::reportCardGivesEachPeriodAndTheFinal() {
     TestEnv env;
     makeClass(env);
