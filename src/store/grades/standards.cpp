@@ -379,6 +379,34 @@ void write(const QString& classPath, const Settings& settings) {
     kFile.write(path(classPath), recordsOf(settings));
 }
 
+namespace {
+template <typename Rename> void renameTyped(Settings& settings, Rename rename) {
+    QHash<EvidenceKey, int> typed;
+    for (auto level = settings.typed.cbegin(); level != settings.typed.cend(); ++level) {
+        EvidenceKey key = level.key();
+        rename(key);
+        typed.insert(key, level.value());
+    }
+    settings.typed = std::move(typed);
+}
+} // namespace
+
+void renameStudent(Settings& settings, const QString& from, const QString& to) {
+    renameTyped(settings, [&](EvidenceKey& key) {
+        if (key.student == from)
+            key.student = to;
+    });
+}
+
+void renameDescription(Settings& settings, const QString& from, const QString& to) {
+    if (settings.alignments.contains(from))
+        settings.alignments.insert(to, settings.alignments.take(from));
+    renameTyped(settings, [&](EvidenceKey& key) {
+        if (key.description == from)
+            key.description = to;
+    });
+}
+
 Levels::Levels(Settings settings, const ClassGrades::Class& gathered)
     : m_settings(std::move(settings)), m_class(gathered) {
     WorkDates::Loaded dates = WorkDates::load(gathered.classPath());

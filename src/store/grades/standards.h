@@ -101,6 +101,10 @@ QByteArray encode(const Settings& settings);
 // written; it is then as it was.
 void write(const QString& classPath, const Settings& settings);
 
+// A student or a master description renamed: the typed levels and the alignments follow it.
+void renameStudent(Settings& settings, const QString& from, const QString& to);
+void renameDescription(Settings& settings, const QString& from, const QString& to);
+
 // One piece of a student's evidence on a standard.
 struct Evidence {
     QString description;
