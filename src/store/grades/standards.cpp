@@ -412,6 +412,11 @@ Levels::Levels(Settings settings, const ClassGrades::Class& gathered)
     WorkDates::Loaded dates = WorkDates::load(gathered.classPath());
     m_dates = std::move(dates.dates);
     m_datesFailure = std::move(dates.failure);
+    const StudentSheet::Columns& columns = gathered.columns();
+    for (int column = 0; column < columns.count(); ++column) {
+        for (const QString& code : m_settings.alignments.value(columns.descriptions()[column]))
+            m_columnsOf[code].append(column);
+    }
 }
 
 QList<Evidence> Levels::evidenceOf(const ClassGrades::Student& student, const QString& code) const {
@@ -419,10 +424,8 @@ QList<Evidence> Levels::evidenceOf(const ClassGrades::Student& student, const QS
     QList<Evidence> evidence;
     const StudentSheet::Columns& columns = m_class.columns();
     const int lowest = settings.scale().lowest;
-    for (int column = 0; column < columns.count(); ++column) {
+    for (const int column : m_columnsOf.value(code)) {
         const QString& description = columns.descriptions()[column];
-        if (!settings.alignments.value(description).contains(code))
-            continue;
         Evidence piece;
         piece.description = description;
         piece.due = m_dates.value(description).due;

@@ -137,6 +137,9 @@ private:
     const ClassGrades::Class& m_class;
     WorkDates::ByDescription m_dates;
     std::optional<StoreError> m_datesFailure;
+    // The master columns aligned to each standard, in master order: a whole class's levels
+    // look at each student's aligned cells alone.
+    QHash<QString, QList<int>> m_columnsOf;
 };
 
 } // namespace Standards
