@@ -102,6 +102,8 @@ GradingPolicyWindow::GradingPolicyWindow() : TvWindow(WindowIds::GradingPolicy, 
     warningsLabel->setAccessibleName(QStringLiteral("Warnings"));
     warningsLabel->setWordWrap(true);
     warningsLabel->setTextFormat(Qt::PlainText);
+    // The standards are a window of their own, saved apart from the policy.
+    standardsButton = named(new QPushButton(QStringLiteral("Sta&ndards...")), "standards");
     saveButton = named(new QPushButton(QStringLiteral("&Save")), "save");
     cancelButton = named(new QPushButton(QStringLiteral("&Cancel")), "cancel");
     helpButton = named(new QPushButton(QStringLiteral("&Help")), "help");
@@ -131,6 +133,7 @@ GradingPolicyWindow::GradingPolicyWindow() : TvWindow(WindowIds::GradingPolicy, 
     right->addWidget(finalGrade);
 
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(standardsButton);
     buttons->addStretch();
     buttons->addWidget(saveButton);
     buttons->addWidget(cancelButton);
@@ -159,6 +162,7 @@ GradingPolicyWindow::GradingPolicyWindow() : TvWindow(WindowIds::GradingPolicy, 
                                       letterTable,
                                       addLetterButton,
                                       removeLetterButton,
+                                      standardsButton,
                                       saveButton,
                                       cancelButton,
                                       helpButton};
@@ -176,6 +180,7 @@ GradingPolicyWindow::GradingPolicyWindow() : TvWindow(WindowIds::GradingPolicy, 
     on(finalGrade, &FinalGradeBox::edited, &GradingPolicyWindow::updateWarnings);
     on(countedZeroButton, &QAbstractButton::toggled, &GradingPolicyWindow::updateWarnings);
     on(otherWeightBox, &QDoubleSpinBox::valueChanged, &GradingPolicyWindow::updateWarnings);
+    showsWindow(standardsButton, WindowIds::Standards);
     on(saveButton, &QAbstractButton::clicked, &GradingPolicyWindow::saveAndClose);
     on(cancelButton, &QAbstractButton::clicked, &GradingPolicyWindow::cancel);
     on(helpButton, &QAbstractButton::clicked, &GradingPolicyWindow::showHelp);

@@ -43,6 +43,7 @@ public:
     QPushButton* removeLetterButton;
     FinalGradeBox* finalGrade;
     QLabel* warningsLabel;
+    QPushButton* standardsButton;
     QPushButton* saveButton;
     QPushButton* cancelButton;
     QPushButton* helpButton;

@@ -490,13 +490,12 @@ void GradingPolicyWindowTest::everyControlIsReachedByTabAndAccessKey() {
     form->weightedButton->click();
 
     // Tab goes once round every control, the chosen one of each pair of radio buttons.
-    const QList<QWidget*> expected = {form->weightedButton,    form->categoryTable,
-                                      form->addCategoryButton, form->removeCategoryButton,
-                                      form->otherWeightBox,    form->descriptionTable,
-                                      form->leftOutButton,     form->letterTable,
-                                      form->addLetterButton,   form->removeLetterButton,
-                                      form->saveButton,        form->cancelButton,
-                                      form->helpButton};
+    const QList<QWidget*> expected = {
+        form->weightedButton,       form->categoryTable,   form->addCategoryButton,
+        form->removeCategoryButton, form->otherWeightBox,  form->descriptionTable,
+        form->leftOutButton,        form->letterTable,     form->addLetterButton,
+        form->removeLetterButton,   form->standardsButton, form->saveButton,
+        form->cancelButton,         form->helpButton};
     form->weightedButton->setFocus();
     QList<QWidget*> reached = {QApplication::focusWidget()};
     for (qsizetype i = 1; i < expected.size(); ++i) {

@@ -8,6 +8,7 @@
 #include "renames.h"
 #include "roster.h"
 #include "school_year.h"
+#include "standards.h"
 #include "store_env.h"
 #include "work_dates.h"
 
@@ -65,6 +66,11 @@ void makeClass(const StoreEnv& env) {
                   ClosedPeriods::encode(
                       {{QStringLiteral("Q1"),
                         {{ann, {85.0, QStringLiteral("B")}}, {bo, {92.0, QStringLiteral("A")}}}}}));
+    Standards::Settings standards;
+    standards.standards = {{QStringLiteral("W.1"), QStringLiteral("Writing")}};
+    standards.alignments.insert(essay, {QStringLiteral("W.1")});
+    standards.typed.insert({ann, essay, QStringLiteral("W.1")}, 3);
+    Standards::write(classPath, standards);
 }
 
 QMap<QString, QByteArray> classFiles(const StoreEnv& env) {
@@ -92,7 +98,7 @@ void RenamesTest::studentRenamedInEveryFile() {
     EditJournal journal;
     const Renames::Planned done = Renames::renameStudent(classPath, ann, cy, &journal);
     QCOMPARE(done.refusal, QString());
-    QCOMPARE(done.changes.size(), 9);
+    QCOMPARE(done.changes.size(), 10);
 
     QCOMPARE(Roster::names(classPath), QStringList({cy, bo}));
     QCOMPARE(env.readFile(Paths::gradeFile(classPath, cy)),
@@ -115,6 +121,9 @@ void RenamesTest::studentRenamedInEveryFile() {
     const ClosedPeriods::Grades kept = ClosedPeriods::load(classPath).grades;
     QCOMPARE(kept.value(QStringLiteral("Q1")).value(cy).grade, std::optional<double>(85.0));
     QVERIFY(!kept.value(QStringLiteral("Q1")).contains(ann));
+    const Standards::Settings standards = *Standards::load(classPath).settings;
+    QCOMPARE(standards.typed,
+             (QHash<Standards::EvidenceKey, int>{{{cy, essay, QStringLiteral("W.1")}, 3}}));
     // Work dates and the master grades name no student.
     QCOMPARE(env.readFile(WorkDates::path(classPath)), before.value(QStringLiteral("work.dates")));
     QCOMPARE(env.readFile(Paths::masterGradesFile(classPath)),
@@ -156,6 +165,10 @@ void RenamesTest::descriptionRenamedInEveryFile() {
     const WorkDates::ByDescription dates = WorkDates::load(classPath).dates;
     QCOMPARE(dates.value(paper), WorkDates::Dates({QDate(2026, 11, 10), QDate(2026, 11, 20)}));
     QVERIFY(!dates.contains(essay));
+    const Standards::Settings standards = *Standards::load(classPath).settings;
+    QCOMPARE(standards.alignments, (QHash<QString, QStringList>{{paper, {QStringLiteral("W.1")}}}));
+    QCOMPARE(standards.typed,
+             (QHash<Standards::EvidenceKey, int>{{{ann, paper, QStringLiteral("W.1")}, 3}}));
     // The kept grades name no work; the student list and absences no description.
     for (const char* unchanged : {"period.grades", "students.txt", "Ann Leeab.txt"})
         QCOMPARE(env.readFile(classPath + QLatin1String(unchanged)),

@@ -14,6 +14,7 @@
 #include "record_files.h"
 #include "record_reader.h"
 #include "roster.h"
+#include "standards.h"
 #include "work_dates.h"
 
 #include <QSet>
@@ -116,6 +117,7 @@ struct SideChanges {
     std::function<void(OneRosterIds::Ids&)> ids;
     std::function<void(WorkDates::ByDescription&)> dates;
     std::function<void(ClosedPeriods::Grades&)> kept;
+    std::function<void(Standards::Settings&)> standards;
 };
 
 void rewriteSideFiles(Step& step, const QString& classPath, const QStringList& students,
@@ -143,6 +145,11 @@ void rewriteSideFiles(Step& step, const QString& classPath, const QStringList& s
             return WorkDates::encode(dates);
         });
     }
+    step.rewrite(Standards::path(classPath), [&](const QByteArray& bytes) {
+        Standards::Settings settings = Standards::fromBytes(bytes);
+        side.standards(settings);
+        return Standards::encode(settings);
+    });
     if (side.kept) {
         step.rewrite(ClosedPeriods::path(classPath), [&](const QByteArray& bytes) {
             ClosedPeriods::Grades grades = ClosedPeriods::fromBytes(bytes);
@@ -245,7 +252,9 @@ Planned planStudent(const QString& classPath, const QString& from, const QString
              [&](ClosedPeriods::Grades& grades) {
                  for (auto& byStudent : grades)
                      moveKey(byStudent, from, to);
-             }});
+             },
+         .standards =
+             [&](Standards::Settings& settings) { Standards::renameStudent(settings, from, to); }});
     return step.planned();
 }
 
@@ -347,7 +356,11 @@ Planned planDescription(const QString& classPath, const QString& from, const QSt
          .ids =
              [&](OneRosterIds::Ids& ids) { ids.rename(OneRosterIds::Kind::Description, from, to); },
          .dates = [&](WorkDates::ByDescription& dates) { moveKey(dates, from, to); },
-         .kept = {}});
+         .kept = {},
+         .standards =
+             [&](Standards::Settings& settings) {
+                 Standards::renameDescription(settings, from, to);
+             }});
     return step.planned();
 }
 
