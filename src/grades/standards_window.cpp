@@ -9,12 +9,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QtMath>
 
 TV_REGISTER_WINDOW(StandardsWindow, WindowIds::Standards);
 
@@ -118,6 +120,9 @@ StandardsWindow::StandardsWindow() : TvWindow(WindowIds::Standards, Scope::Class
     warningsLabel->setAccessibleName(QStringLiteral("Warnings"));
     warningsLabel->setWordWrap(true);
     warningsLabel->setTextFormat(Qt::PlainText);
+    // A line of warnings keeps its height, and the pixel its line rounds up to on a
+    // high-density screen, as a heading does.
+    warningsLabel->setMinimumHeight(qCeil(QFontMetricsF(warningsLabel->font()).height()) + 1);
     saveButton = named(new QPushButton(QStringLiteral("&Save")), "save");
     cancelButton = named(new QPushButton(QStringLiteral("&Cancel")), "cancel");
     helpButton = named(new QPushButton(QStringLiteral("&Help")), "help");
@@ -196,7 +201,7 @@ StandardsWindow::StandardsWindow() : TvWindow(WindowIds::Standards, Scope::Class
     on(helpButton, &QAbstractButton::clicked, &StandardsWindow::showHelp);
 
     makeResizable();
-    resize(1000, 640);
+    resize(1000, 720);
 }
 
 StandardsWindow::~StandardsWindow() {

@@ -71,8 +71,8 @@ ProgressReportsWindow::ProgressReportsWindow()
 
     neededForBox = new QComboBox(client());
     neededForBox->setObjectName(QStringLiteral("neededFor"));
-    neededForCaption = heading(QStringLiteral("Say what each student needs &for at least:"),
-                               neededForBox, "neededForCaption");
+    neededForCaption =
+        heading(QStringLiteral("Say what is needed &for:"), neededForBox, "neededForCaption");
     nameAfterHeading(neededForBox, neededForCaption);
 
     onePdfButton =
@@ -101,12 +101,9 @@ ProgressReportsWindow::ProgressReportsWindow()
     whole->setColumnStretch(0, 1);
     whole->addWidget(noteCaption, 5, 0, 1, 2);
     whole->addWidget(noteBox, 6, 0, 1, 2);
-    auto* neededRow = new QHBoxLayout;
-    neededRow->addWidget(neededForCaption);
-    neededRow->addWidget(neededForBox);
-    neededRow->addStretch();
-    whole->addLayout(neededRow, 7, 0, 1, 2);
-    whole->addWidget(pdfBox, 8, 0, 1, 2);
+    whole->addWidget(neededForCaption, 7, 0, 1, 2);
+    whole->addWidget(neededForBox, 8, 0, Qt::AlignLeft);
+    whole->addWidget(pdfBox, 9, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(previewButton);
     buttons->addWidget(printButton);
@@ -114,7 +111,7 @@ ProgressReportsWindow::ProgressReportsWindow()
     buttons->addStretch();
     buttons->addWidget(helpButton);
     buttons->addWidget(closeButton);
-    whole->addLayout(buttons, 9, 0, 1, 2);
+    whole->addLayout(buttons, 10, 0, 1, 2);
 
     const QList<QWidget*> tabOrder = {
         studentList,  selectAllButton, selectNoneButton,    noteBox,

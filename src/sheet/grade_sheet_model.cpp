@@ -73,11 +73,15 @@ void GradeSheetModel::aimAtNeededLetter() {
     std::optional<double> target;
     for (const GradingPolicy::LetterRow& row :
          m_class.policy() ? m_class.policy()->letters : GradingPolicy::defaultLetterScale()) {
-        if (row.letter == m_neededLetter)
+        if (!m_neededLetter.isEmpty() && row.letter == m_neededLetter)
             target = row.minimum;
     }
-    if (!target)
+    if (!target) {
+        // Off, or a letter the class's scale no longer has.
         m_neededLetter.clear();
+        m_class.setNeededTarget(std::nullopt, QDate());
+        return;
+    }
     m_class.setNeededTarget(target, Services::clock().now().date());
 }
 
