@@ -1,5 +1,6 @@
 #include "renames.h"
 
+#include "attendance_codes.h"
 #include "cell_comments.h"
 #include "closed_periods.h"
 #include "data_folder.h"
@@ -116,6 +117,7 @@ struct SideChanges {
     std::function<void(OneRosterIds::Ids&)> ids;
     std::function<void(WorkDates::ByDescription&)> dates;
     std::function<void(ClosedPeriods::Grades&)> kept;
+    std::function<void(Attendance::Register&)> codes;
 };
 
 void rewriteSideFiles(Step& step, const QString& classPath, const QStringList& students,
@@ -148,6 +150,14 @@ void rewriteSideFiles(Step& step, const QString& classPath, const QStringList& s
             ClosedPeriods::Grades grades = ClosedPeriods::fromBytes(bytes);
             side.kept(grades);
             return ClosedPeriods::encode(grades);
+        });
+    }
+    if (side.codes) {
+        step.rewrite(Attendance::CodesFile::path(classPath), [&](const QByteArray& bytes) {
+            Attendance::Register codes = Attendance::CodesFile::fromBytes(bytes);
+            side.codes(codes);
+            // A class without codes keeps no file of them.
+            return Attendance::CodesFile::encode(codes);
         });
     }
 }
@@ -245,7 +255,8 @@ Planned planStudent(const QString& classPath, const QString& from, const QString
              [&](ClosedPeriods::Grades& grades) {
                  for (auto& byStudent : grades)
                      moveKey(byStudent, from, to);
-             }});
+             },
+         .codes = [&](Attendance::Register& codes) { moveKey(codes, from, to); }});
     return step.planned();
 }
 
@@ -347,7 +358,8 @@ Planned planDescription(const QString& classPath, const QString& from, const QSt
          .ids =
              [&](OneRosterIds::Ids& ids) { ids.rename(OneRosterIds::Kind::Description, from, to); },
          .dates = [&](WorkDates::ByDescription& dates) { moveKey(dates, from, to); },
-         .kept = {}});
+         .kept = {},
+         .codes = {}});
     return step.planned();
 }
 
