@@ -86,6 +86,8 @@ RosterWindow::RosterWindow() : TvWindow(WindowIds::Roster, Scope::Class) {
     renameStudentItem = makeMenuItem(menu, "renameStudent", QStringLiteral("&Rename Student..."));
     undoRenameItem = makeMenuItem(menu, "undoRename", QStringLiteral("&Undo Rename"));
     undoRenameItem->setEnabled(false);
+    attendanceRegisterItem =
+        makeMenuItem(menu, "attendanceRegister", QStringLiteral("Atte&ndance Register..."));
     aboutItem = makeMenuBarItem("about", QStringLiteral("A&bout"));
     setOuterSizeTwips(5460, 6075);
 
@@ -112,6 +114,7 @@ RosterWindow::RosterWindow() : TvWindow(WindowIds::Roster, Scope::Class) {
     on(importStudentsItem, &QAction::triggered, &RosterWindow::chooseFileAndImport);
     showsWindow(gradingPolicyItem, WindowIds::GradingPolicy);
     showsWindow(progressReportsItem, WindowIds::ProgressReports);
+    showsWindow(attendanceRegisterItem, WindowIds::AttendanceRegister);
     on(copyClassSetupItem, &QAction::triggered, &RosterWindow::copyClassSetup);
     on(renameStudentItem, &QAction::triggered, &RosterWindow::renameStudent);
     on(undoRenameItem, &QAction::triggered, &RosterWindow::undoRename);
