@@ -61,15 +61,17 @@ AttendanceRegisterWindow::AttendanceRegisterWindow()
     closeButton = named(new QPushButton(QStringLiteral("&Close")), "close");
     helpButton = named(new QPushButton(QStringLiteral("&Help")), "help");
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(showCaption);
-    top->addWidget(stretchChoice, 1);
+    // Headings stand above their controls, as in the program's other laid-out windows.
+    auto* choice = new QHBoxLayout;
+    choice->addWidget(stretchChoice, 1);
+    choice->addStretch(2);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(codesHint, 1);
     buttons->addWidget(closeButton);
     buttons->addWidget(helpButton);
     auto* whole = new QVBoxLayout(client());
-    whole->addLayout(top);
+    whole->addWidget(showCaption);
+    whole->addLayout(choice);
     whole->addWidget(registerCaption);
     whole->addWidget(registerTable, 1);
     whole->addLayout(buttons);
