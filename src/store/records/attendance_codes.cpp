@@ -230,6 +230,8 @@ std::optional<QByteArray> encode(const Register& codes) {
 } // namespace CodesFile
 
 ClassDays read(const QString& classPath, const QList<QString>& students) {
+    // Every absence file lies in the class folder, which is checked once for them all.
+    const Drives::ListingScope oneFolder;
     ClassDays read;
     auto loaded = kFile.load(CodesFile::path(classPath), readCodes);
     read.codesFailure = loaded.failure;
