@@ -26,6 +26,7 @@ void registerGradeSheet();
 void registerProgress();
 void registerSpreadsheet();
 void registerClosing();
+void registerAttendance();
 } // namespace Bench
 
 namespace {
@@ -123,6 +124,8 @@ void printTables(const QMap<QString, Result>& results) {
         {QStringLiteral("gradeSheetPrint"), QString()},
         {QStringLiteral("spreadsheetRead"), QStringLiteral("fileRead")},
         {QStringLiteral("periodClose"), QStringLiteral("plainCloseReadWrite")},
+        {QStringLiteral("attendanceRegister"), QStringLiteral("plainAttendanceRead")},
+        {QStringLiteral("attendanceType"), QStringLiteral("attendanceRewrite")},
     };
     printLine(QStringLiteral("\nTALLIVOX BENCHMARK TABLE"));
     printLine(QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
@@ -229,6 +232,7 @@ int main(int argc, char** argv) {
     Bench::registerProgress();
     Bench::registerSpreadsheet();
     Bench::registerClosing();
+    Bench::registerAttendance();
     if (Bench::smokeOnly()) {
         arguments.push_back(const_cast<char*>("--benchmark_min_time=0"));
     } else {

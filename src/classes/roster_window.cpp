@@ -83,9 +83,11 @@ RosterWindow::RosterWindow() : TvWindow(WindowIds::Roster, Scope::Class) {
         makeMenuItem(menu, "progressReports", QStringLiteral("Progress Repor&ts..."));
     copyClassSetupItem =
         makeMenuItem(menu, "copyClassSetup", QStringLiteral("Cop&y Class Setup..."));
-    renameStudentItem = makeMenuItem(menu, "renameStudent", QStringLiteral("&Rename Student..."));
+    renameStudentItem = makeMenuItem(menu, "renameStudent", QStringLiteral("Re&name Student..."));
     undoRenameItem = makeMenuItem(menu, "undoRename", QStringLiteral("&Undo Rename"));
     undoRenameItem->setEnabled(false);
+    attendanceRegisterItem =
+        makeMenuItem(menu, "attendanceRegister", QStringLiteral("Attendance &Register..."));
     aboutItem = makeMenuBarItem("about", QStringLiteral("A&bout"));
     setOuterSizeTwips(5460, 6075);
 
@@ -112,6 +114,7 @@ RosterWindow::RosterWindow() : TvWindow(WindowIds::Roster, Scope::Class) {
     on(importStudentsItem, &QAction::triggered, &RosterWindow::chooseFileAndImport);
     showsWindow(gradingPolicyItem, WindowIds::GradingPolicy);
     showsWindow(progressReportsItem, WindowIds::ProgressReports);
+    showsWindow(attendanceRegisterItem, WindowIds::AttendanceRegister);
     on(copyClassSetupItem, &QAction::triggered, &RosterWindow::copyClassSetup);
     on(renameStudentItem, &QAction::triggered, &RosterWindow::renameStudent);
     on(undoRenameItem, &QAction::triggered, &RosterWindow::undoRename);

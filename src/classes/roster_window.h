@@ -39,6 +39,7 @@ public:
     QAction* copyClassSetupItem;
     QAction* renameStudentItem;
     QAction* undoRenameItem;
+    QAction* attendanceRegisterItem;
     QAction* aboutItem;
 
     void chooseStudent();

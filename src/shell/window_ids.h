@@ -24,6 +24,7 @@ inline constexpr QLatin1String GradingPolicy("GradingPolicyWindow");
 inline constexpr QLatin1String ProgressReports("ProgressReportsWindow");
 inline constexpr QLatin1String SchoolYear("SchoolYearWindow");
 inline constexpr QLatin1String Standards("StandardsWindow");
+inline constexpr QLatin1String AttendanceRegister("AttendanceRegisterWindow");
 } // namespace WindowIds
 
 // The named steps one part of the program offers and another's controls start.

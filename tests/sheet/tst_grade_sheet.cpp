@@ -1029,10 +1029,10 @@ void GradeSheetTest::rosterOpensTheSheet() {
     QStringList captions;
     for (const QAction* item : items)
         captions.append(item->text());
-    QCOMPARE(captions,
-             L({"&Add Student", "&Delete Student", "&Enter/View Master Grades", "Ab&sences",
-                "&Grade Sheet", "&Import Students...", "Grading &Policy...", "Progress Repor&ts...",
-                "Cop&y Class Setup...", "&Rename Student...", "&Undo Rename"}));
+    QCOMPARE(captions, L({"&Add Student", "&Delete Student", "&Enter/View Master Grades",
+                          "Ab&sences", "&Grade Sheet", "&Import Students...", "Grading &Policy...",
+                          "Progress Repor&ts...", "Cop&y Class Setup...", "Re&name Student...",
+                          "&Undo Rename", "Attendance &Register..."}));
     roster->gradeSheetItem->trigger();
     auto* sheet =
         WindowRegistry::instance().find<GradeSheetWindow>(QStringLiteral("GradeSheetWindow"));

@@ -1,5 +1,6 @@
 #include "renames.h"
 
+#include "attendance_codes.h"
 #include "cell_comments.h"
 #include "closed_periods.h"
 #include "data_folder.h"
@@ -118,6 +119,7 @@ struct SideChanges {
     std::function<void(WorkDates::ByDescription&)> dates;
     std::function<void(ClosedPeriods::Grades&)> kept;
     std::function<void(Standards::Settings&)> standards;
+    std::function<void(Attendance::Register&)> codes;
 };
 
 void rewriteSideFiles(Step& step, const QString& classPath, const QStringList& students,
@@ -155,6 +157,14 @@ void rewriteSideFiles(Step& step, const QString& classPath, const QStringList& s
             ClosedPeriods::Grades grades = ClosedPeriods::fromBytes(bytes);
             side.kept(grades);
             return ClosedPeriods::encode(grades);
+        });
+    }
+    if (side.codes) {
+        step.rewrite(Attendance::CodesFile::path(classPath), [&](const QByteArray& bytes) {
+            Attendance::Register codes = Attendance::CodesFile::fromBytes(bytes);
+            side.codes(codes);
+            // A class without codes keeps no file of them.
+            return Attendance::CodesFile::encode(codes);
         });
     }
 }
@@ -254,7 +264,8 @@ Planned planStudent(const QString& classPath, const QString& from, const QString
                      moveKey(byStudent, from, to);
              },
          .standards =
-             [&](Standards::Settings& settings) { Standards::renameStudent(settings, from, to); }});
+             [&](Standards::Settings& settings) { Standards::renameStudent(settings, from, to); },
+         .codes = [&](Attendance::Register& codes) { moveKey(codes, from, to); }});
     return step.planned();
 }
 
@@ -360,7 +371,8 @@ Planned planDescription(const QString& classPath, const QString& from, const QSt
          .standards =
              [&](Standards::Settings& settings) {
                  Standards::renameDescription(settings, from, to);
-             }});
+             },
+         .codes = {}});
     return step.planned();
 }
 

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "store_error.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// Attendance as a school keeps it: each school day a student is present, or has one of the codes
+// below. An absence (A or E) is a record of the student's absence file, as the absences window
+// writes it, so that every window counting absences sees it; which absence is excused, which
+// student came late or left early, and why, are kept in the class's "attendance.codes". The
+// absence files stay the truth for absences: a code beside a day the absence file does not hold
+// is not an absence, and an absence without a code beside it is unexcused.
+namespace Attendance {
+
+enum class Code { Present, Absent, Excused, Tardy, LeftEarly };
+
+// The letter a teacher types ('A', 'E', 'T', 'L'; a space for Present).
+QChar letterOf(Code code);
+// The code of a letter in either case; nothing for a letter that is none of the codes.
+std::optional<Code> codeOfLetter(QChar letter);
+// "Unexcused absence", "Excused absence", "Tardy", "Left early", "Present".
+QString wordOf(Code code);
+// "A, E, T or L", for the message that refuses another letter.
+QString allowedLetters();
+bool isAbsence(Code code);
+// The next code of Present, A, E, T, L and round again.
+Code nextCode(Code code);
+
+struct Entry {
+    Code code = Code::Present;
+    QString reason;
+    bool operator==(const Entry& other) const = default;
+};
+using Days = QHash<QDate, Entry>;
+// The days that are not Present, by student.
+using Register = QHash<QString, Days>;
+
+// The class's side file of codes: by student and day, the code and reason of an entry that the
+// absence file alone cannot tell (an E, T or L, or an A with a reason).
+namespace CodesFile {
+QString fileName();
+QString path(const QString& classPath);
+// Throws StoreError when the bytes are not a file of codes.
+Register fromBytes(const QByteArray& bytes);
+// Nothing for a register of no codes, where the class keeps no file.
+std::optional<QByteArray> encode(const Register& codes);
+} // namespace CodesFile
+
+// What one student's days are, read from the student's absence file and the class's codes.
+struct StudentDays {
+    Days days;
+    // Why the student's absence file could not be read; the days are then empty.
+    std::optional<StoreError> failure;
+};
+
+// The whole class's attendance for the register: one read of the codes file, one of each
+// student's absence file.
+struct ClassDays {
+    QHash<QString, StudentDays> byStudent;
+    // Why the codes file could not be read: absences are still shown, as A, and nothing is
+    // written until the teacher has dealt with the file.
+    std::optional<StoreError> codesFailure;
+};
+ClassDays read(const QString& classPath, const QList<QString>& students);
+// One student's days; throws StoreError when the absence or codes file cannot be read.
+Days readStudent(const QString& classPath, const QString& student);
+
+// Gives the student the entry on the day, writing the absence file and the codes file as one
+// step, with the data folder held and both read afresh. Throws StoreError: InvalidValue for a
+// name that cannot name a student's files or a reason the record files cannot hold, and the
+// failures of a file that cannot be read (nothing is then written) or written (both files are
+// then as they were).
+void set(const QString& classPath, const QString& student, const QDate& day, const Entry& entry);
+// As set(), given the letter the teacher typed; InvalidValue, naming the allowed letters, for
+// one that is none of the codes.
+void setLetter(const QString& classPath, const QString& student, const QDate& day, QChar letter);
+
+} // namespace Attendance
