@@ -52,16 +52,7 @@ ClassReports::ClassReports(const QString& classPath) : m_class(classPath) {
 }
 
 void ClassReports::aimAt(const QString& letter, const QDate& today) {
-    m_target = {};
-    std::optional<double> target;
-    for (const GradingPolicy::LetterRow& row :
-         m_class.policy() ? m_class.policy()->letters : GradingPolicy::defaultLetterScale()) {
-        if (!letter.isEmpty() && row.letter == letter) {
-            m_target = row;
-            target = row.minimum;
-        }
-    }
-    m_class.setNeededTarget(target, today);
+    m_target = m_class.aimAtLetter(letter, today).value_or(GradingPolicy::LetterRow());
 }
 
 QString ClassReports::toFinish(const QString& name, const NeededScore::Needed& needed) const {

@@ -63,26 +63,17 @@ void GradeSheetModel::load(const QString& classPath) {
 
 QStringList GradeSheetModel::scaleLetters() const {
     QStringList letters;
-    for (const GradingPolicy::LetterRow& row :
-         m_class.policy() ? m_class.policy()->letters : GradingPolicy::defaultLetterScale())
+    for (const GradingPolicy::LetterRow& row : m_class.letters())
         letters.append(row.letter);
     return letters;
 }
 
 void GradeSheetModel::aimAtNeededLetter() {
-    std::optional<double> target;
-    for (const GradingPolicy::LetterRow& row :
-         m_class.policy() ? m_class.policy()->letters : GradingPolicy::defaultLetterScale()) {
-        if (!m_neededLetter.isEmpty() && row.letter == m_neededLetter)
-            target = row.minimum;
-    }
-    if (!target) {
-        // Off, or a letter the class's scale no longer has.
+    // The clock is asked only once a letter is chosen.
+    const QDate today = m_neededLetter.isEmpty() ? QDate() : Services::clock().now().date();
+    // Off, or a letter the class's scale no longer has, aims at nothing.
+    if (!m_class.aimAtLetter(m_neededLetter, today))
         m_neededLetter.clear();
-        m_class.setNeededTarget(std::nullopt, QDate());
-        return;
-    }
-    m_class.setNeededTarget(target, Services::clock().now().date());
 }
 
 void GradeSheetModel::setNeededFor(const QString& letter) {

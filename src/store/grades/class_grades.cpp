@@ -167,6 +167,22 @@ void Class::setNeededTarget(std::optional<double> target, const QDate& today) {
     }
 }
 
+QList<GradingPolicy::LetterRow> Class::letters() const {
+    return m_policy ? m_policy->letters : GradingPolicy::defaultLetterScale();
+}
+
+std::optional<GradingPolicy::LetterRow> Class::aimAtLetter(const QString& letter,
+                                                           const QDate& today) {
+    for (const GradingPolicy::LetterRow& row : letters()) {
+        if (!letter.isEmpty() && row.letter == letter) {
+            setNeededTarget(row.minimum, today);
+            return row;
+        }
+    }
+    setNeededTarget(std::nullopt, today);
+    return std::nullopt;
+}
+
 NeededScore::Needed Class::neededOf(const Student& student) const {
     const QHash<QString, GradingPolicy::Mark> marks =
         m_policy ? m_policy->marks.value(student.name) : QHash<QString, GradingPolicy::Mark>();

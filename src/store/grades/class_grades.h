@@ -156,6 +156,11 @@ public:
     // school year, only the current period's work not yet due on `today`. Students worked out
     // from now on carry it.
     void setNeededTarget(std::optional<double> target, const QDate& today);
+    // The letters of the class's scale, the default one without a policy; highest first.
+    QList<GradingPolicy::LetterRow> letters() const;
+    // Sets the needed target to the minimum of this letter of the scale; none for a letter the
+    // scale does not have (or ""), which the answer says.
+    std::optional<GradingPolicy::LetterRow> aimAtLetter(const QString& letter, const QDate& today);
 
     // Take a mark or comment the store has just written, so that what is shown follows the file
     // without the class being read again.
