@@ -6,7 +6,6 @@
 #include "final_grade_box.h"
 #include "grade_book.h"
 #include "grading_policy_tables.h"
-#include "help.h"
 #include "roster.h"
 #include "school_year.h"
 #include "services.h"
@@ -16,7 +15,6 @@
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -46,7 +44,8 @@ QVBoxLayout* buttonColumn(std::initializer_list<QWidget*> buttons) {
 }
 } // namespace
 
-GradingPolicyWindow::GradingPolicyWindow() : TvWindow(WindowIds::GradingPolicy, Scope::Class) {
+GradingPolicyWindow::GradingPolicyWindow()
+    : SettingsWindow(WindowIds::GradingPolicy, Scope::Class) {
     pointsButton = named(new QRadioButton(QStringLiteral("&Points")), "points");
     weightedButton = named(new QRadioButton(QStringLiteral("&Weighted categories")), "weighted");
     auto* modeBox = new QGroupBox(QStringLiteral("The grade is worked out from"));
@@ -335,29 +334,6 @@ void GradingPolicyWindow::addLetter() {
 void GradingPolicyWindow::removeLetter() {
     letterTable->removeCurrentLetter();
     updateWarnings();
-}
-
-void GradingPolicyWindow::showHelp() {
-    Help::showPage(helpPage());
-}
-
-void GradingPolicyWindow::cancel() {
-    unload();
-}
-
-void GradingPolicyWindow::keyPressEvent(QKeyEvent* event) {
-    // Escape reaches the window only when no control used it: an open editor of a table
-    // takes it first and closes without closing the window.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        run(&GradingPolicyWindow::cancel);
-        return;
-    }
-    TvWindow::keyPressEvent(event);
-}
-
-void GradingPolicyWindow::saveAndClose() {
-    if (save())
-        unload();
 }
 
 bool GradingPolicyWindow::save() {

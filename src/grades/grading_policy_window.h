@@ -1,7 +1,7 @@
 #pragma once
 
 #include "grading_policy.h"
-#include "window.h"
+#include "settings_window.h"
 #include "work_dates.h"
 
 #include <QStringList>
@@ -18,7 +18,7 @@ class QRadioButton;
 // dropped, extra credit, work never dropped, ungraded work, the letter scale. Opened from the
 // class roster; Save writes the class's policy file and the grade sheet works its grades out
 // again.
-class GradingPolicyWindow : public TvWindow {
+class GradingPolicyWindow : public SettingsWindow {
     Q_OBJECT
 public:
     GradingPolicyWindow();
@@ -55,12 +55,7 @@ public:
         return policy(problems);
     }
     // Writes the policy; true when it was saved. Never throws.
-    bool save();
-    void saveAndClose();
-    void cancel();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    bool save() override;
 
 private:
     void showPolicy(const GradingPolicy::Policy& policy);
@@ -77,7 +72,6 @@ private:
     void removeCategory();
     void addLetter();
     void removeLetter();
-    void showHelp();
     // Writes the policy with the data folder held and the marks the file holds now. Returns why
     // the file could not be read just now, when it was readable before, and writes nothing then.
     std::optional<StoreError> writeWithFreshMarks(GradingPolicy::Policy policy,

@@ -2,7 +2,6 @@
 
 #include "data_folder.h"
 #include "grade_book.h"
-#include "help.h"
 #include "services.h"
 #include "standards_tables.h"
 #include "store_error.h"
@@ -12,7 +11,6 @@
 #include <QFontMetricsF>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -61,7 +59,7 @@ QSpinBox* spinBox(int lowest, int highest, const char* name, QWidget* parent) {
 }
 } // namespace
 
-StandardsWindow::StandardsWindow() : TvWindow(WindowIds::Standards, Scope::Class) {
+StandardsWindow::StandardsWindow() : SettingsWindow(WindowIds::Standards, Scope::Class) {
     standardTable = new StandardTable(client());
     standardTable->setObjectName(QStringLiteral("standards"));
     QLabel* standardsCaption =
@@ -324,28 +322,6 @@ void StandardsWindow::addBand() {
 void StandardsWindow::removeBand() {
     bandTable->removeCurrentBand();
     updateWarnings();
-}
-
-void StandardsWindow::showHelp() {
-    Help::showPage(helpPage());
-}
-
-void StandardsWindow::cancel() {
-    unload();
-}
-
-void StandardsWindow::keyPressEvent(QKeyEvent* event) {
-    // An open editor of a table takes Escape first and closes without closing the window.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        run(&StandardsWindow::cancel);
-        return;
-    }
-    TvWindow::keyPressEvent(event);
-}
-
-void StandardsWindow::saveAndClose() {
-    if (save())
-        unload();
 }
 
 bool StandardsWindow::save() {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "settings_window.h"
 #include "standards.h"
-#include "window.h"
 
 #include <QStringList>
 
@@ -18,7 +18,7 @@ class StandardTable;
 // gives evidence on which, the proficiency scale and mastery, the method, and the bands that turn
 // a grade's percentage into a level. Opened from the Grading Policy window; Save writes the
 // class's standards file whole.
-class StandardsWindow : public TvWindow {
+class StandardsWindow : public SettingsWindow {
     Q_OBJECT
 public:
     StandardsWindow();
@@ -48,12 +48,7 @@ public:
     // The settings as the controls show them, with the typed levels as loaded.
     Standards::Settings settings() const;
     // Writes the settings; true when they were saved. Never throws.
-    bool save();
-    void saveAndClose();
-    void cancel();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    bool save() override;
 
 private:
     void showSettings(const Standards::Settings& settings);
@@ -65,7 +60,6 @@ private:
     void removeLevel();
     void addBand();
     void removeBand();
-    void showHelp();
     QString unreadableFileText() const;
     // Writes the settings with the data folder held and the typed levels the file holds now.
     // Returns why the file could not be read just now, when it was readable before, and writes

@@ -1,7 +1,6 @@
 #include "school_year_window.h"
 
 #include "closed_periods.h"
-#include "help.h"
 #include "school_year_tables.h"
 #include "services.h"
 #include "store_error.h"
@@ -9,7 +8,6 @@
 
 #include <QBoxLayout>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
@@ -52,7 +50,7 @@ bool sameDaysOff(const QList<SchoolYear::DaysOff>& a, const QList<SchoolYear::Da
 }
 } // namespace
 
-SchoolYearWindow::SchoolYearWindow() : TvWindow(WindowIds::SchoolYear) {
+SchoolYearWindow::SchoolYearWindow() : SettingsWindow(WindowIds::SchoolYear) {
     setWindowTitle(QStringLiteral("School Year"));
 
     periodTable = new PeriodTable(client());
@@ -155,11 +153,6 @@ bool SchoolYearWindow::hasUnsavedEdits() const {
     const SchoolYear::Year shown = shownYear(problems);
     return !problems.isEmpty() || !samePeriods(shown.periods, m_saved.periods) ||
            !sameDaysOff(shown.daysOff, m_saved.daysOff);
-}
-
-void SchoolYearWindow::saveAndClose() {
-    if (save())
-        unload();
 }
 
 bool SchoolYearWindow::save() {
@@ -356,22 +349,4 @@ void SchoolYearWindow::addDaysOff() {
 void SchoolYearWindow::removeDaysOff() {
     daysOffTable->finishEditing();
     daysOffTable->removeCurrentRow();
-}
-
-void SchoolYearWindow::showHelp() {
-    Help::showPage(helpPage());
-}
-
-void SchoolYearWindow::cancel() {
-    unload();
-}
-
-void SchoolYearWindow::keyPressEvent(QKeyEvent* event) {
-    // Escape reaches the window only when no control used it: an open editor of a table takes
-    // it first and closes without closing the window.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        run(&SchoolYearWindow::cancel);
-        return;
-    }
-    TvWindow::keyPressEvent(event);
 }

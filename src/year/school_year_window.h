@@ -1,7 +1,7 @@
 #pragma once
 
 #include "school_year.h"
-#include "window.h"
+#include "settings_window.h"
 
 #include <QStringList>
 
@@ -12,7 +12,7 @@ class QLabel;
 // Tools > School Year: the grading periods of the whole data folder with their days and
 // weights, the days that are not school days, and closing a period once it is over (every
 // class then keeps its grades of it) or reopening it. OK saves the year; Cancel leaves it.
-class SchoolYearWindow : public TvWindow {
+class SchoolYearWindow : public SettingsWindow {
     Q_OBJECT
 public:
     SchoolYearWindow();
@@ -38,14 +38,9 @@ public:
     SchoolYear::Year shownYear(QStringList& problems) const;
     // Saves the year when it was changed; true when it is saved (or there was nothing to save).
     // Never throws.
-    bool save();
-    void saveAndClose();
-    void cancel();
+    bool save() override;
     void closePeriod();
     void reopenPeriod();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void showYear(const SchoolYear::Year& year);
@@ -62,7 +57,6 @@ private:
     void removePeriod();
     void addDaysOff();
     void removeDaysOff();
-    void showHelp();
 
     // The year as it was read or last saved: what the tables are compared with.
     SchoolYear::Year m_saved;
