@@ -9,7 +9,8 @@
 
 // What the school knows of each student beyond the grades: the school's student ID, up to two
 // contacts at home and a note, kept in the class's "student.details" by student name. A class
-// whose students have no details keeps no such file, and its other files stay as they were.
+// whose students were never given details keeps no such file, and its other files stay as they
+// were.
 namespace StudentDetails {
 
 inline constexpr int kMostContacts = 2;
