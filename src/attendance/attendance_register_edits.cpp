@@ -45,7 +45,22 @@ void AttendanceRegisterWindow::typeLetter(QChar letter) {
 }
 
 void AttendanceRegisterWindow::markPresent() {
-    setCurrent(QStringLiteral("Mark Present"), {}, false);
+    // A block chosen to copy is emptied as a whole, as in the grade sheet; one cell as typed.
+    const QModelIndexList chosen = registerTable->selectionModel()->selectedIndexes();
+    if (chosen.size() < 2) {
+        setCurrent(QStringLiteral("Mark Present"), {}, false);
+        return;
+    }
+    QList<Attendance::Marking> markings;
+    for (const QModelIndex& cell : chosen) {
+        if (!refusalAt(cell).isEmpty())
+            continue;
+        const AttendanceRegisterModel::Row& row = m_model->rowAt(cell.row());
+        const QDate day = m_model->dayAt(cell.column());
+        if (row.days.value(day).code != Attendance::Code::Present)
+            markings.append({row.student, day, {}});
+    }
+    mark(QStringLiteral("Mark Present"), markings);
 }
 
 void AttendanceRegisterWindow::cycleCode() {

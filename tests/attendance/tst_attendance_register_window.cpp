@@ -305,6 +305,19 @@ void AttendanceRegisterWindowTest::markAllPresentIsOneStep() {
     window->markAllPresentItem->trigger();
     QCOMPARE(codesOn({day(16)}),
              (QStringList{QStringLiteral("."), QStringLiteral("."), QStringLiteral(".")}));
+    window->undoItem->trigger();
+    // Delete on a chosen block empties the block, one step too.
+    auto* model = modelOf(window);
+    const int column = model->columnNearest(day(16));
+    window->registerTable->selectionModel()->select(
+        QItemSelection(model->index(0, column), model->index(1, column)),
+        QItemSelectionModel::ClearAndSelect);
+    QTest::keyClick(window->registerTable, Qt::Key_Delete);
+    QCOMPARE(codesOn({day(16)}),
+             (QStringList{QStringLiteral("."), QStringLiteral("."), QStringLiteral("T")}));
+    QCOMPARE(window->undoItem->text(), QStringLiteral("&Undo Mark Present"));
+    window->undoItem->trigger();
+    window->markAllPresentItem->trigger();
     QCOMPARE(AbsenceFile::count(classPath(), kAnn), 0);
     QCOMPARE(window->undoItem->text(), QStringLiteral("&Undo Mark All Present"));
     window->undoItem->trigger();
