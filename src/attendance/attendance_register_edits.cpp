@@ -19,6 +19,18 @@ QString longDate(const QDate& day) {
     return QLocale(QLocale::English, QLocale::UnitedStates).toString(day, QLocale::LongFormat);
 }
 
+// The code of a pasted cell: Present for an empty one. False for a text that is no code.
+bool pastedCode(const QString& typed, Attendance::Code& code) {
+    code = Attendance::Code::Present;
+    if (typed.isEmpty())
+        return true;
+    const std::optional<Attendance::Code> letter =
+        typed.size() == 1 ? Attendance::codeOfLetter(typed[0]) : std::nullopt;
+    if (letter)
+        code = *letter;
+    return letter.has_value();
+}
+
 // How many refusals a paste tells by name before it only counts the rest.
 constexpr int kRefusalsNamed = 10;
 } // namespace
@@ -247,12 +259,9 @@ void AttendanceRegisterWindow::pasteText(const QString& text) {
             const QModelIndex cell = m_model->index(row, column);
             const AttendanceRegisterModel::Row& student = m_model->rowAt(row);
             const QDate day = m_model->dayAt(column);
-            const std::optional<Attendance::Code> code =
-                typed.isEmpty()    ? std::optional(Attendance::Code::Present)
-                : typed.size() > 1 ? std::nullopt
-                                   : Attendance::codeOfLetter(typed[0]);
+            Attendance::Code code = Attendance::Code::Present;
             QString refusal = refusalAt(cell);
-            if (refusal.isEmpty() && !code)
+            if (refusal.isEmpty() && !pastedCode(typed, code))
                 refusal = QStringLiteral("%1, %2: \"%3\" is no attendance code.")
                               .arg(student.student, longDate(day), typed);
             if (!refusal.isEmpty()) {
@@ -260,7 +269,7 @@ void AttendanceRegisterWindow::pasteText(const QString& text) {
                     refused.append(refusal);
                 continue;
             }
-            Attendance::Entry entry{*code, {}};
+            Attendance::Entry entry{code, {}};
             if (entry.code != Attendance::Code::Present)
                 entry.reason = student.days.value(day).reason;
             if (student.days.value(day) != entry)
