@@ -6,6 +6,7 @@
 #include "host_files.h"
 #include "services.h"
 #include "store_error.h"
+#include "student_details.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -38,6 +39,10 @@ bool AttendanceRegisterWindow::exportTo(const QString& hostPath) {
     // Without the codes every absence would go out as unexcused and no late arrival at all.
     if (read.codesFailure)
         return refuse(read.codesFailure->detail());
+    // Without the details every student would go out without the ID the school's system knows.
+    const StudentDetails::Loaded details = StudentDetails::load(loadedClassPath());
+    if (details.failure)
+        return refuse(details.failure->detail());
     QList<AttendanceExport::Student> students;
     QStringList unread;
     for (const QString& student : std::as_const(m_students)) {
@@ -46,8 +51,7 @@ bool AttendanceRegisterWindow::exportTo(const QString& hostPath) {
             unread.append(student);
             continue;
         }
-        students.append(
-            {student, AttendanceExport::studentIdOf(loadedClassPath(), student), days.days});
+        students.append({student, details.details.value(student).studentId, days.days});
     }
     try {
         HostFiles::writeFile(hostPath, hostPath, AttendanceExport::csv(loadedClass(), students));

@@ -4,6 +4,7 @@
 #include "attendance_register_window.h"
 #include "drives.h"
 #include "roster_window.h"
+#include "student_details.h"
 #include "test_env.h"
 #include "window_ids.h"
 
@@ -363,6 +364,9 @@ void AttendanceRegisterWindowTest::exportReadsBackAsTyped() {
     window->setReason(QStringLiteral("=1+1"));
     goTo(window, 1, day(1));
     typeText(window, QStringLiteral("A"));
+    // The school's student ID, where the class keeps one, goes with the student's events.
+    StudentDetails::store(classPath(),
+                          {{QStringLiteral("Bo Li"), {QStringLiteral("S-102"), {}, {}}}});
     const QString path = env.root() + QStringLiteral("/attendance.csv");
     QVERIFY(window->exportTo(path));
 
@@ -389,8 +393,8 @@ void AttendanceRegisterWindowTest::exportReadsBackAsTyped() {
                  QStringLiteral("Class|Student Name|Student ID|Date|Attendance Category|Reason"),
                  QStringLiteral("Math 7|Ann Lee||2026-12-15|Excused Absence|Zahnarzt, Dr. "
                                 "M\u00FCller"),
-                 QStringLiteral("Math 7|Bo Li||2026-12-01|Unexcused Absence|"),
-                 QStringLiteral("Math 7|Bo Li||2026-12-15|Tardy|"),
+                 QStringLiteral("Math 7|Bo Li|S-102|2026-12-01|Unexcused Absence|"),
+                 QStringLiteral("Math 7|Bo Li|S-102|2026-12-15|Tardy|"),
                  QStringLiteral("Math 7|Zoe Park||2026-12-16|Early departure|'=1+1")}));
     QVERIFY(env.dialogs.texts().isEmpty());
 }

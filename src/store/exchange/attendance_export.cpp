@@ -6,12 +6,6 @@
 
 namespace AttendanceExport {
 
-QString studentIdOf(const QString& classPath, const QString& student) {
-    Q_UNUSED(classPath);
-    Q_UNUSED(student);
-    return QString();
-}
-
 QString categoryOf(Attendance::Code code) {
     using Attendance::Code;
     switch (code) {

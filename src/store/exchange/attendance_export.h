@@ -19,10 +19,6 @@ struct Student {
     Attendance::Days days;
 };
 
-// The student's ID in the school's systems, for the export's column of them. The class keeps no
-// student IDs yet, so none is known: the column stays empty until a file of them is read here.
-QString studentIdOf(const QString& classPath, const QString& student);
-
 // "Excused Absence", "Unexcused Absence", "Tardy", "Early departure"; "" for Present.
 QString categoryOf(Attendance::Code code);
 
