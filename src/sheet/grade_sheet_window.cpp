@@ -66,13 +66,7 @@ GradeSheetWindow::GradeSheetWindow() : TvWindow(WindowIds::GradeSheet, Scope::Cl
     undoItem = makeMenuItem(edit, "undo", QStringLiteral("&Undo"));
     undoItem->setShortcut(QKeySequence::Undo);
     redoItem = makeMenuItem(edit, "redo", QStringLiteral("&Redo"));
-    // Ctrl+Y as the spreadsheets have it, and the desktop's own redo key beside it.
-    QList<QKeySequence> redoKeys{QKeySequence(Qt::CTRL | Qt::Key_Y)};
-    for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Redo)) {
-        if (!redoKeys.contains(key))
-            redoKeys.append(key);
-    }
-    redoItem->setShortcuts(redoKeys);
+    redoItem->setShortcuts(redoKeys());
     edit->addSeparator();
     copyItem = makeMenuItem(edit, "copy", QStringLiteral("&Copy"));
     copyItem->setShortcut(QKeySequence::Copy);

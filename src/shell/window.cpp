@@ -233,6 +233,15 @@ QAction* TvWindow::makeMenuItem(QMenu* menu, const char* name, const QString& ca
     return action;
 }
 
+QList<QKeySequence> TvWindow::redoKeys() {
+    QList<QKeySequence> keys{QKeySequence(Qt::CTRL | Qt::Key_Y)};
+    for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Redo)) {
+        if (!keys.contains(key))
+            keys.append(key);
+    }
+    return keys;
+}
+
 QAction* TvWindow::makeMenuBarItem(const char* name, const QString& caption) {
     QAction* action = menuBar()->addAction(caption);
     action->setObjectName(QString::fromLatin1(name));

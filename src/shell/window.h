@@ -4,6 +4,8 @@
 #include "guard.h"
 #include "window_registry.h"
 
+#include <QKeySequence>
+#include <QList>
 #include <QMainWindow>
 #include <QString>
 
@@ -126,6 +128,8 @@ protected:
                            int height);
     QMenu* makeMenu(const char* name, const QString& caption);
     QAction* makeMenuItem(QMenu* menu, const char* name, const QString& caption);
+    // The keys of Redo: Ctrl+Y as the spreadsheets have it, and the desktop's own beside it.
+    static QList<QKeySequence> redoKeys();
     // A menu title that acts when clicked and has no items.
     QAction* makeMenuBarItem(const char* name, const QString& caption);
 
