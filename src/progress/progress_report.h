@@ -49,6 +49,26 @@ struct MissingWork {
     bool marked = false;
 };
 
+// One piece of evidence behind a standard's level.
+struct StandardEvidence {
+    QString description;
+    // "" for work without a due date.
+    QString due;
+    QString level;
+    // Typed by the teacher rather than made from a grade.
+    bool typed = false;
+};
+
+// One of the class's standards, with the student's level on it.
+struct StandardRow {
+    QString code;
+    QString description;
+    // "" without evidence yet.
+    QString level;
+    QString word;
+    QList<StandardEvidence> evidence;
+};
+
 struct Student {
     QString name;
     // Why the student's files cannot be opened: the report then says so instead of figures.
@@ -76,6 +96,8 @@ struct Student {
     QString absenceProblem;
     // Why some of the grades could not be added up ("" when they all were).
     QString gradeProblem;
+    // With standards: each of the class's, in its order.
+    QList<StandardRow> standards;
 };
 
 // What every report of a class shares: the class's master grades, grading policy and comments,
@@ -104,6 +126,8 @@ private:
     void readFigures(Student& report, const ClassGrades::Student& gathered) const;
 
     void readReportCard(Student& report, const ClassGrades::Student& gathered) const;
+
+    void readStandards(Student& report, const ClassGrades::Student& gathered) const;
 
     QString toFinish(const QString& name, const NeededScore::Needed& needed) const;
 
