@@ -1,5 +1,6 @@
 #include "backup_window.h"
 #include "main_window.h"
+#include "standards.h"
 #include "test_env.h"
 #include "window_registry.h"
 
@@ -47,6 +48,9 @@ struct Teacher {
         env.writeFile(dataFolder + QStringLiteral("\\Math 7\\students.txt"), "\"Ann Lee\"\r\n");
         env.writeFile(dataFolder + QStringLiteral("\\Math 7\\Ann Lee.txt"),
                       "\"Quiz 1\",\" 85\"\r\n");
+        // A side file of the class, backed up and restored with it.
+        env.writeFile(dataFolder + QStringLiteral("\\Math 7\\") + Standards::fileName(),
+                      Standards::encode(Standards::Settings()));
         env.writeFile(dataFolder + QStringLiteral("\\calender.txt"),
                       "\" \",\"6/24/2005\",\"Field trip\"\r\n");
         env.makeFolder(QStringLiteral("c:\\tvbackup"));
@@ -127,7 +131,8 @@ void BackupFlowsTest::exitBacksUpToBothPlaces() {
     QVERIFY(teacher.ended());
     QCOMPARE(teacher.copyAt(localCopy), teacher.data());
     QCOMPARE(teacher.copyAt(floppyCopy), teacher.data());
-    QCOMPARE(teacher.data().size(), 5);
+    QCOMPARE(teacher.data().size(), 6);
+    QVERIFY(teacher.copyAt(localCopy).contains(QStringLiteral("Math 7/") + Standards::fileName()));
 }
 
 void BackupFlowsTest::exitWithoutDiskRetriesUntilNo() {
@@ -273,6 +278,10 @@ void BackupFlowsTest::restoreFromLocalBackup() {
     teacher.restart();
     teacher.env.writeFile(dataFolder + QStringLiteral("\\Math 7\\Ann Lee.txt"),
                           "\"Quiz 1\",\" 12\"\r\n");
+    Standards::Settings changed;
+    changed.standards = {{QStringLiteral("RP.1"), QStringLiteral("Ratios")}};
+    teacher.env.writeFile(dataFolder + QStringLiteral("\\Math 7\\") + Standards::fileName(),
+                          Standards::encode(changed));
     teacher.env.writeFile(dataFolder + QStringLiteral("\\New class\\students.txt"), "\"Cy\"\r\n");
     bool windowShownForMessage = false;
     teacher.env.dialogs.whileShown = [&](const DialogRecord& box) {
