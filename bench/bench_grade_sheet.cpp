@@ -4,6 +4,7 @@
 #include "drives.h"
 #include "file_ops.h"
 #include "grade_book.h"
+#include "grade_sheet_column_choices.h"
 #include "grade_sheet_edits.h"
 #include "grade_sheet_view.h"
 #include "grade_sheet_window.h"
@@ -121,7 +122,7 @@ void gradeSheetInAYear(benchmark::State& state, int students, int grades, const 
     for (auto _ : state) {
         auto* sheet = static_cast<GradeSheetWindow*>(WindowRegistry::instance().show(sheetName));
         if (!item.isEmpty())
-            sheet->gradingPeriodMenu->findChild<QAction*>(item)->trigger();
+            sheet->columnChoices->gradingPeriodMenu->findChild<QAction*>(item)->trigger();
         benchmark::DoNotOptimize(sheet->view->gradeTable->grab());
         Bench::runEvents();
         state.PauseTiming();

@@ -120,7 +120,7 @@ void printTables(const QMap<QString, Result>& results) {
         {QStringLiteral("gradeSheetFinal"), QStringLiteral("gradeSheetYear")},
         {QStringLiteral("sheetScroll"), QString()},
         {QStringLiteral("sheetEdit"), QStringLiteral("fileRewrite")},
-        {QStringLiteral("progressReports"), QStringLiteral("gradeSheetPrint")},
+        {QStringLiteral("progressReports"), QStringLiteral("plainReportPdf")},
         {QStringLiteral("gradeSheetPrint"), QString()},
         {QStringLiteral("spreadsheetRead"), QStringLiteral("fileRead")},
         {QStringLiteral("periodClose"), QStringLiteral("plainCloseReadWrite")},

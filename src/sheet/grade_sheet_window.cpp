@@ -1,9 +1,8 @@
 #include "grade_sheet_window.h"
 
-#include "closed_periods.h"
-#include "due_date_dialog.h"
 #include "grade_sheet_chart.h"
 #include "grade_sheet_clipboard.h"
+#include "grade_sheet_column_choices.h"
 #include "grade_sheet_edits.h"
 #include "grade_sheet_exchange.h"
 #include "grade_sheet_model.h"
@@ -14,9 +13,7 @@
 #include "grading_policy.h"
 #include "services.h"
 #include "store_error.h"
-#include "work_dates.h"
 
-#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -111,33 +108,8 @@ GradeSheetWindow::GradeSheetWindow() : TvWindow(WindowIds::GradeSheet, Scope::Cl
     chartOfPolicyGradeItem->setChecked(true);
     chartOfPolicyGradeItem->setEnabled(false);
     on(chartOfPolicyGradeItem, &QAction::toggled, &GradeSheetWindow::updateHistogram);
-    gradingPeriodMenu = viewMenu->addMenu(QStringLiteral("&Grading Period"));
-    gradingPeriodMenu->setObjectName(QStringLiteral("gradingPeriod"));
-    gradingPeriodMenu->menuAction()->setObjectName(QStringLiteral("gradingPeriod"));
-    gradingPeriodMenu->menuAction()->setVisible(false);
-    m_gradingPeriodItems = new QActionGroup(this);
-    m_gradingPeriodItems->setExclusive(true);
-    orderByDueDateItem =
-        makeMenuItem(viewMenu, "orderByDueDate", QStringLiteral("Order by &Due Date"));
-    orderByDueDateItem->setCheckable(true);
-    orderByDueDateItem->setEnabled(false);
-    connect(orderByDueDateItem, &QAction::toggled, this,
-            [this](bool byDueDate) { runGuarded([&] { orderByDueDate(byDueDate); }); });
-    neededForMenu = viewMenu->addMenu(QStringLiteral("Needed &For"));
-    neededForMenu->setObjectName(QStringLiteral("neededFor"));
-    neededForMenu->menuAction()->setObjectName(QStringLiteral("neededFor"));
-    m_neededForItems = new QActionGroup(this);
-    m_neededForItems->setExclusive(true);
-    dueDateItem = new QAction(QStringLiteral("Due &Date..."), this);
-    dueDateItem->setObjectName(QStringLiteral("dueDate"));
-    connect(view, &GradeSheetView::headingMenuRequested, this, [this](int column, QPoint at) {
-        if (model->kind(column) != GradeSheetModel::ColumnKind::Grade || model->periodCount() == 0)
-            return;
-        QMenu menu(this);
-        menu.addAction(dueDateItem);
-        if (menu.exec(at) == dueDateItem)
-            runGuarded([&] { askDueDate(column); });
-    });
+    columnChoices = new GradeSheetColumnChoices(this, model, view, viewMenu);
+    connect(columnChoices, &GradeSheetColumnChoices::reloadNeeded, this, &GradeSheetWindow::reload);
 
     onItem(undoItem, edits, &GradeSheetEdits::undo);
     onItem(redoItem, edits, &GradeSheetEdits::redo);
@@ -224,11 +196,7 @@ void GradeSheetWindow::loadStep() {
     }
     sortedModel->sortInRosterOrder();
     tellReadProblemsOnce();
-    // A class opens on all its work.
-    m_toldUndatedWork = false;
-    view->showPart(GradeSheetPart::allWork());
-    updateGradingPeriodMenu();
-    updateNeededForMenu();
+    columnChoices->openClass();
     // Ready for the first student's first grade to be typed.
     view->gradeTable->setFocus();
     if (model->rowCount() > 0 && model->columnCount() > 1)
@@ -270,8 +238,7 @@ void GradeSheetWindow::reload() {
     if (inGrades)
         view->gradeTable->setFocus();
     tellReadProblemsOnce();
-    updateGradingPeriodMenu();
-    updateNeededForMenu();
+    columnChoices->update();
     if (m_sortColumn >= 0)
         sortedModel->sort(m_sortColumn, m_sortOrder);
     else if (sortedModel->byLastName())
@@ -280,147 +247,6 @@ void GradeSheetWindow::reload() {
         sortedModel->sortInRosterOrder();
     if (current.isValid())
         view->gradeTable->setCurrentIndex(view->gradeCell(current.row(), currentColumn));
-}
-
-void GradeSheetWindow::updateGradingPeriodMenu() {
-    const int periods = model->periodCount();
-    // A period the year no longer has shows as all the work.
-    GradeSheetPart part = view->part();
-    if ((part.kind == GradeSheetPart::Kind::Period && part.period >= periods) ||
-        (part.kind != GradeSheetPart::Kind::AllWork && periods == 0))
-        part = GradeSheetPart::allWork();
-    view->showPart(part);
-    for (QAction* item : m_gradingPeriodItems->actions())
-        delete item;
-    gradingPeriodMenu->menuAction()->setVisible(periods > 0);
-    // Work is dated only in a school year; the choice is kept for when there is one again.
-    orderByDueDateItem->setEnabled(periods > 0);
-    if (periods == 0)
-        return;
-    const auto addItem = [this](const char* name, const QString& caption,
-                                const GradeSheetPart& shown) {
-        QAction* item = makeMenuItem(gradingPeriodMenu, name, caption);
-        item->setCheckable(true);
-        item->setChecked(shown == view->part());
-        m_gradingPeriodItems->addAction(item);
-        connect(item, &QAction::triggered, this,
-                [this, shown] { runGuarded([&] { showPart(shown); }); });
-    };
-    addItem("allWork", QStringLiteral("&All Work"), GradeSheetPart::allWork());
-    for (int period = 0; period < periods; ++period) {
-        QString caption = model->periodName(period);
-        addItem(QStringLiteral("period%1").arg(period + 1).toLatin1().constData(),
-                caption.replace(QLatin1Char('&'), QStringLiteral("&&")),
-                GradeSheetPart::ofPeriod(period));
-    }
-    addItem("final", QStringLiteral("&Final"), GradeSheetPart::finalGrade());
-}
-
-void GradeSheetWindow::updateNeededForMenu() {
-    for (QAction* item : m_neededForItems->actions())
-        delete item;
-    const auto addItem = [this](const QString& name, const QString& caption,
-                                const QString& letter) {
-        QAction* item = makeMenuItem(neededForMenu, name.toLatin1().constData(), caption);
-        item->setCheckable(true);
-        item->setChecked(letter == model->neededLetter());
-        m_neededForItems->addAction(item);
-        connect(item, &QAction::triggered, this,
-                [this, letter] { runGuarded([&] { showNeededFor(letter); }); });
-    };
-    addItem(QStringLiteral("neededOff"), QStringLiteral("&Off"), QString());
-    const QStringList letters = model->scaleLetters();
-    for (qsizetype i = 0; i < letters.size(); ++i) {
-        QString caption = letters[i];
-        addItem(QStringLiteral("neededFor%1").arg(i + 1),
-                caption.replace(QLatin1Char('&'), QStringLiteral("&&")), letters[i]);
-    }
-}
-
-void GradeSheetWindow::showNeededFor(const QString& letter) {
-    model->setNeededFor(letter);
-    view->showPart(view->part());
-}
-
-void GradeSheetWindow::showPart(const GradeSheetPart& part) {
-    const QModelIndex current = view->gradeTable->currentIndex();
-    const int row = qMax(0, current.row());
-    const int column = view->modelColumn(current);
-    view->showPart(part);
-    // The group is exclusive: checking the part's item unchecks the others.
-    const QList<QAction*> items = m_gradingPeriodItems->actions();
-    const qsizetype chosen = part.kind == GradeSheetPart::Kind::AllWork ? 0
-                             : part.kind == GradeSheetPart::Kind::Final ? items.size() - 1
-                                                                        : part.period + 1;
-    if (chosen >= 0 && chosen < items.size())
-        items[chosen]->setChecked(true);
-    // The cell stays current where it is still shown, else the first of the row.
-    if (model->rowCount() > 0) {
-        const QModelIndex kept = view->gradeCell(row, column);
-        view->gradeTable->setCurrentIndex(
-            kept.isValid() ? kept : view->gradeTable->model()->index(row, 0));
-    }
-    if (part.kind == GradeSheetPart::Kind::Period)
-        tellUndatedWorkOnce();
-}
-
-void GradeSheetWindow::orderByDueDate(bool byDueDate) {
-    const QModelIndex current = view->gradeTable->currentIndex();
-    const int column = view->modelColumn(current);
-    view->orderByDueDate(byDueDate);
-    // The cell stays current where its column went.
-    if (current.isValid())
-        view->gradeTable->setCurrentIndex(view->gradeCell(current.row(), column));
-}
-
-void GradeSheetWindow::askDueDate(int column) {
-    if (model->kind(column) != GradeSheetModel::ColumnKind::Grade || model->periodCount() == 0)
-        return;
-    DueDateDialog dialog(model->description(column), model->datesOf(column).due,
-                         Services::clock().now().date(), this);
-    if (dialog.exec() == QDialog::Accepted)
-        setDueDate(column, dialog.due());
-}
-
-void GradeSheetWindow::setDueDate(int column, const QDate& due) {
-    const QString description = model->description(column);
-    try {
-        // The assigned date as the file holds it now; a file that cannot be read is refused by
-        // the store below, before anything is written.
-        WorkDates::Dates dates = WorkDates::load(loadedClassPath()).dates.value(description);
-        dates.due = due;
-        // Work of a closed period stays in it, and no work moves into one.
-        const QString closed =
-            ClosedPeriods::ClosedWork(loadedClassPath()).refusalToRedate(description, dates);
-        if (!closed.isEmpty()) {
-            msgBox(closed, MsgButtons::Ok, MsgIcon::Exclamation);
-            return;
-        }
-        WorkDates::store(loadedClassPath(), description, dates);
-        WindowRegistry::instance().tellWorkDatesChanged(loadedClassPath(), this);
-    } catch (const StoreError& error) {
-        msgBox(QStringLiteral("The due date of \"%1\" could not be stored; nothing was "
-                              "changed.\n\n%2")
-                   .arg(description, error.detail()),
-               MsgButtons::Ok, MsgIcon::Critical);
-        return;
-    }
-    reload();
-}
-
-void GradeSheetWindow::tellUndatedWorkOnce() {
-    const int undated = model->undatedWork();
-    if (m_toldUndatedWork || undated == 0)
-        return;
-    m_toldUndatedWork = true;
-    msgBox(QStringLiteral("%1 of this class's assignments %2 no date, so %3 in the last grading "
-                          "period, %4. Give each a due date from its column heading's menu (Due "
-                          "Date...).")
-               .arg(undated)
-               .arg(undated == 1 ? QStringLiteral("has") : QStringLiteral("have"),
-                    undated == 1 ? QStringLiteral("it counts") : QStringLiteral("they count"),
-                    model->periodName(model->periodCount() - 1)),
-           MsgButtons::Ok, MsgIcon::None);
 }
 
 void GradeSheetWindow::updateHistogram() {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "grade_sheet_part.h"
 #include "window.h"
 
 #include <QStringList>
 
 class GradeHistogramWidget;
+class GradeSheetColumnChoices;
 class GradeSheetEdits;
 class GradeSheetExchange;
 class GradeSheetModel;
@@ -13,7 +13,6 @@ class GradeSheetSortModel;
 class GradeSheetStatisticsModel;
 class GradeSheetView;
 class QAction;
-class QActionGroup;
 class QMenu;
 
 // The whole class at once: every student against every master grade with totals and
@@ -33,6 +32,8 @@ public:
     GradeSheetView* view;
     GradeSheetEdits* edits;
     GradeSheetExchange* exchange;
+    // View > Grading Period, Order by Due Date and Needed For, and a heading's Due Date.
+    GradeSheetColumnChoices* columnChoices;
     GradeHistogramWidget* histogram;
 
     QAction* importGradesItem;
@@ -49,16 +50,6 @@ public:
     QAction* progressReportsItem;
     // The chart shows the policy's grades, or the points percentages.
     QAction* chartOfPolicyGradeItem;
-    // View > Grading Period: All Work, each period of the school year, Final; there only when
-    // the data folder has a school year of periods.
-    QMenu* gradingPeriodMenu;
-    // View > Order by Due Date: the work in the order it is due; on only with a school year.
-    QAction* orderByDueDateItem;
-    // View > Needed For: Off, or a letter of the class's scale for a column of what each student
-    // needs on the work still to come.
-    QMenu* neededForMenu;
-    // In a grade column heading's menu, with a school year.
-    QAction* dueDateItem;
     // In the grades' context menu and on Shift+F2.
     QAction* commentItem;
     QAction* undoItem;
@@ -86,15 +77,6 @@ public:
     void sortInRosterOrder();
     // Reads the class's files afresh.
     void reload();
-    // Shows all the work, a grading period's or the final grades.
-    void showPart(const GradeSheetPart& part);
-    // Shows the work in the order it is due, or in the master file's order.
-    void orderByDueDate(bool byDueDate);
-    // Asks the due date of a grade column's work, and stores it.
-    void askDueDate(int column);
-    // Stores the due date of a grade column's work (invalid for none), its assigned date kept,
-    // and shows the work in the period it now belongs to.
-    void setDueDate(int column, const QDate& due);
     // Opens the grades window of the student in this row of the model.
     void openStudent(int row);
 
@@ -112,21 +94,11 @@ private:
     void markStudentOutOfDate(const QString& gradeFile);
     void tellReadProblemsOnce();
     void updateHistogram();
-    // The periods' items made again for the school year as read.
-    void updateGradingPeriodMenu();
-    // The letters' items made again for the class's scale as read.
-    void updateNeededForMenu();
-    void showNeededFor(const QString& letter);
-    // Says once how many pieces of work have no date and count in the last period.
-    void tellUndatedWorkOnce();
     // Makes a menu item run a handler of one of the window's parts, guarded.
     template <class Part> void onItem(QAction* item, Part* part, void (Part::*handler)());
 
     // What could not be read and was told already, so that a refresh does not tell it again.
     QStringList m_toldReadProblems;
-    QActionGroup* m_gradingPeriodItems;
-    QActionGroup* m_neededForItems;
-    bool m_toldUndatedWork = false;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

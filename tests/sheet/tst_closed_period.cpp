@@ -1,5 +1,6 @@
 #include "closed_periods.h"
 #include "grade_import.h"
+#include "grade_sheet_column_choices.h"
 #include "master_grades_window.h"
 #include "school_year.h"
 #include "sheet_fixture.h"
@@ -156,7 +157,7 @@ void ClosedPeriodTest::everyPathRefusesTheWorkOfAClosedPeriod() {
         break;
     }
     case Path::DueDate:
-        sheet->setDueDate(quiz, QDate(2005, 2, 1));
+        sheet->columnChoices->setDueDate(quiz, QDate(2005, 2, 1));
         break;
     case Path::MasterDelete: {
         auto* form = TestEnv::show<MasterGradesWindow>(S("Form3"));
@@ -189,7 +190,7 @@ void ClosedPeriodTest::workOfAnOpenPeriodStillChanges() {
     QVERIFY(env.dialogs.texts().isEmpty());
     // No work moves into the closed period.
     const QByteArray dates = env.readFile(WorkDates::path(Paths::classPath(className)));
-    sheet->setDueDate(columnOf(sheet->model, S("Test 1")), QDate(2004, 12, 1));
+    sheet->columnChoices->setDueDate(columnOf(sheet->model, S("Test 1")), QDate(2004, 12, 1));
     QCOMPARE(env.dialogs.texts(),
              QStringList{S("Test 1 would then belong to Q1, which is closed: no work moves into a "
                            "closed period. Reopen Q1 with Tools > School Year first.")});

@@ -1,5 +1,6 @@
 #include "closed_periods.h"
 #include "due_date_dialog.h"
+#include "grade_sheet_column_choices.h"
 #include "grade_sheet_statistics.h"
 #include "grading_policy.h"
 #include "learning_platform_export.h"
@@ -147,7 +148,7 @@ std::pair<QByteArray, QString> exportedForPlatform(GradeSheetWindow* sheet, cons
 }
 
 QAction* item(const GradeSheetWindow* sheet, const QString& name) {
-    return sheet->gradingPeriodMenu->findChild<QAction*>(name);
+    return sheet->columnChoices->gradingPeriodMenu->findChild<QAction*>(name);
 }
 } // namespace
 
@@ -262,7 +263,7 @@ void GradingPeriodsTest::eachPartShowsItsColumns() {
     }
     GradeSheetWindow* sheet = openSheet();
     QVERIFY(sheet);
-    QVERIFY(sheet->gradingPeriodMenu->menuAction()->isVisible());
+    QVERIFY(sheet->columnChoices->gradingPeriodMenu->menuAction()->isVisible());
     QAction* allWork = ::item(sheet, S("allWork"));
     QVERIFY(allWork && allWork->isChecked());
     // All the work as ever: no period's columns.
@@ -360,10 +361,10 @@ void GradingPeriodsTest::classWithoutAYearIsShownAsEver() {
     makeClassOfEveryKind(env);
     GradeSheetWindow* sheet = openSheet();
     QVERIFY(sheet);
-    QVERIFY(!sheet->gradingPeriodMenu->menuAction()->isVisible());
-    QVERIFY(sheet->gradingPeriodMenu->actions().isEmpty());
+    QVERIFY(!sheet->columnChoices->gradingPeriodMenu->menuAction()->isVisible());
+    QVERIFY(sheet->columnChoices->gradingPeriodMenu->actions().isEmpty());
     // No work is dated without a year: there is no order of due dates to choose.
-    QVERIFY(!sheet->orderByDueDateItem->isEnabled());
+    QVERIFY(!sheet->columnChoices->orderByDueDateItem->isEnabled());
     QCOMPARE(sheet->model->columnCount(), 7);
     QCOMPARE(sheet->view->shownColumns(), (QList<int>{0, 1, 2, 3, 4, 5, 6}));
     QCOMPARE(shownTable(sheet).first(),
@@ -417,8 +418,8 @@ void GradingPeriodsTest::dueDateGivenInTheSheetMovesTheWork() {
                                       Qt::ToolTipRole),
              QVariant(S("Due 9/10/2026")));
     // The undated warmup given a day of Q1; Test 1 no due date, so its assigned day (Q1) holds.
-    sheet->setDueDate(columnOf(sheet->model, S("Warmup")), day(10, 2));
-    sheet->setDueDate(columnOf(sheet->model, S("Test 1")), QDate());
+    sheet->columnChoices->setDueDate(columnOf(sheet->model, S("Warmup")), day(10, 2));
+    sheet->columnChoices->setDueDate(columnOf(sheet->model, S("Test 1")), QDate());
     const WorkDates::ByDescription dates = WorkDates::load(classPath).dates;
     QCOMPARE(dates.value(S("Warmup")), (WorkDates::Dates{{}, day(10, 2)}));
     QCOMPARE(dates.value(S("Test 1")), (WorkDates::Dates{day(9, 20), {}}));
@@ -447,7 +448,7 @@ void GradingPeriodsTest::workIsShownInTheOrderItIsDue() {
     const QByteArray dates = env.readFile(classFile(WorkDates::fileName()));
     GradeSheetWindow* sheet = openSheet();
     QVERIFY(sheet);
-    QAction* byDueDate = sheet->orderByDueDateItem;
+    QAction* byDueDate = sheet->columnChoices->orderByDueDateItem;
     QVERIFY(byDueDate->isEnabled() && byDueDate->isCheckable() && !byDueDate->isChecked());
     // Its access key is its own in the View menu.
     QList<QKeySequence> keys;
@@ -543,11 +544,11 @@ void GradingPeriodsTest::datesChangedElsewhereAreShownAtOnce() {
     QVERIFY(listener);
     GradeSheetWindow* sheet = openSheet();
     QVERIFY(sheet);
-    sheet->orderByDueDateItem->trigger();
+    sheet->columnChoices->orderByDueDateItem->trigger();
     const QString classPath = Paths::classPath(className);
 
     // A due date given in the sheet is told to the other windows, not to the sheet itself.
-    sheet->setDueDate(columnOf(sheet->model, S("Poster")), day(9, 1));
+    sheet->columnChoices->setDueDate(columnOf(sheet->model, S("Poster")), day(9, 1));
     QCOMPARE(listener->told, QStringList{classPath});
     QCOMPARE(shownTable(sheet).first().mid(1, 6),
              L({"Poster", "Quiz 2", "Lab", "Quiz 1", "Test 1", "Essay"}));
@@ -560,7 +561,7 @@ void GradingPeriodsTest::datesChangedElsewhereAreShownAtOnce() {
     WindowRegistry::instance().tellWorkDatesChanged(classPath, nullptr);
     QCOMPARE(shownTable(sheet).first().mid(1, 6),
              L({"Poster", "Lab", "Quiz 1", "Test 1", "Quiz 2", "Essay"}));
-    QVERIFY(sheet->orderByDueDateItem->isChecked());
+    QVERIFY(sheet->columnChoices->orderByDueDateItem->isChecked());
     QCOMPARE(env.dialogs.texts(), QStringList());
 }
 

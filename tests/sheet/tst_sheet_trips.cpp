@@ -1,4 +1,5 @@
 #include "grade_sheet_chart.h"
+#include "grade_sheet_column_choices.h"
 #include "grade_sheet_statistics.h"
 #include "grading_policy.h"
 #include "sheet_fixture.h"
@@ -382,7 +383,7 @@ void SheetTripsTest::neededForALetter() {
     env.writeFile(gradeFileOf(S("Dee Ray")), crlf(L({"\"Quiz\",\"2\""})));
     GradeSheetWindow* sheet = openSheet();
     QVERIFY(sheet);
-    auto* chosen = sheet->neededForMenu->findChild<QAction*>(item);
+    auto* chosen = sheet->columnChoices->neededForMenu->findChild<QAction*>(item);
     QVERIFY(chosen);
     chosen->trigger();
     GradeSheetModel* model = sheet->model;
@@ -393,7 +394,7 @@ void SheetTripsTest::neededForALetter() {
         shown.append(model->text(row, column));
     QCOMPARE(shown, needed);
     // Off takes the column away; the grades are as they were.
-    sheet->neededForMenu->findChild<QAction*>(S("neededOff"))->trigger();
+    sheet->columnChoices->neededForMenu->findChild<QAction*>(S("neededOff"))->trigger();
     QCOMPARE(columnOf(model, S("Needed for ") + chosen->text()), -1);
     QCOMPARE(model->text(0, columnOf(model, S("Percent"))), S("16.00%"));
 }

@@ -135,6 +135,20 @@ void DrivesTest::listingsKeptBetweenSteps() {
     QCOMPARE(found("grading.policy"), QStringLiteral("grading.policy"));
     RecordFiles::writeAll(folder + QStringLiteral("Grading.Policy"), {});
     QCOMPARE(found("grading.policy"), QStringLiteral("Grading.Policy"));
+
+    // Within one listing scope (one operation over many files of the folder), a listing taken in
+    // the tick of the folder's last change is not taken again at every lookup; the first lookup
+    // after the scope takes it again and finds what another program added in that tick.
+    const auto now = std::filesystem::file_time_type::clock::now();
+    std::filesystem::last_write_time(hostFolder, now);
+    {
+        const Drives::ListingScope oneOperation;
+        QCOMPARE(found("carl.txt"), QStringLiteral("carl.txt"));
+        env.writeFile(folder + QStringLiteral("Carl.txt"), "");
+        std::filesystem::last_write_time(hostFolder, now);
+        QCOMPARE(found("carl.txt"), QStringLiteral("carl.txt"));
+    }
+    QCOMPARE(found("carl.txt"), QStringLiteral("Carl.txt"));
 }
 
 void DrivesTest::floppyDriveNotReady() {

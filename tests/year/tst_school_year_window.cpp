@@ -1,5 +1,6 @@
 #include "closed_periods.h"
 #include "drives.h"
+#include "grade_sheet_column_choices.h"
 #include "grade_sheet_model.h"
 #include "grade_sheet_window.h"
 #include "help.h"
@@ -300,7 +301,8 @@ void SchoolYearWindowTest::openSheetFollowsTheYear() {
     auto* sheet = TestEnv::show<GradeSheetWindow>(WindowIds::GradeSheet);
     QVERIFY(sheet);
     const auto periodItem = [sheet](const char* name) {
-        return sheet->gradingPeriodMenu->findChild<QAction*>(QString::fromLatin1(name));
+        return sheet->columnChoices->gradingPeriodMenu->findChild<QAction*>(
+            QString::fromLatin1(name));
     };
     QCOMPARE(periodItem("period2")->text(), QStringLiteral("Q2"));
     QSignalSpy reloads(sheet->model, &QAbstractItemModel::modelReset);

@@ -42,11 +42,15 @@ FolderStamp stampOf(const QString& folder, int held) {
 // students' files at every step, and listing the folder each time would cost more than the step.
 // The system keeps a folder's time in coarse steps, so a listing taken in the same step as the
 // folder's last change could miss a change made after it in that step: such a listing is taken
-// again when it is next asked. The program's own changes to the files of a folder are written
-// into its listing, with the folder's new time.
+// again when it is next asked, but only once within a listing scope, which looks up many files of
+// one folder as one operation (a class report's absence files right after the last report was
+// written would otherwise list the folder once a student). The program's own changes to the files
+// of a folder are written into its listing, with the folder's new time.
 struct Listing {
     FolderStamp modified;
     bool racy = false;
+    // The listing scope it was taken in; 0 outside one.
+    quint64 scope = 0;
     // Each entry under its case-folded name; of names that differ only in case, the one that
     // comes first.
     QHash<QString, QString> byFoldedName;
@@ -63,6 +67,11 @@ bool tooCloseToTell(const FolderStamp& modified, const timespec& listedAt) {
     return listed - changed < racyMarginNs;
 }
 int g_listingScopes = 0;
+// Counts the outermost listing scopes opened, so that each has a number of its own.
+quint64 g_scopesOpened = 0;
+quint64 currentScope() {
+    return g_listingScopes > 0 ? g_scopesOpened : 0;
+}
 // Logical folder to host folder, for folders already mapped and checked.
 QHash<QString, Drives::CheckedFolder>& checkedFolders() {
     static QHash<QString, Drives::CheckedFolder> folders;
@@ -93,10 +102,11 @@ bool comesFirst(const QString& name, const QString& other) {
 QString entryMatching(const QString& folder, const QString& part, int held = -1) {
     const FolderStamp modified = stampOf(folder, held);
     auto cached = listings().find(folder);
-    if (cached == listings().end() || cached->modified != modified || cached->racy) {
+    if (cached == listings().end() || cached->modified != modified ||
+        (cached->racy && (currentScope() == 0 || cached->scope != currentScope()))) {
         timespec listedAt{};
         clock_gettime(CLOCK_REALTIME, &listedAt);
-        Listing listing{modified, tooCloseToTell(modified, listedAt), {}};
+        Listing listing{modified, tooCloseToTell(modified, listedAt), currentScope(), {}};
         const QStringList entries = entriesOf(folder);
         for (const QString& entry : entries) {
             QString& kept = listing.byFoldedName[entry.toCaseFolded()];
@@ -211,7 +221,8 @@ bool driveReady(const QString& logicalPath) {
 }
 
 ListingScope::ListingScope() {
-    ++g_listingScopes;
+    if (g_listingScopes++ == 0)
+        ++g_scopesOpened;
 }
 
 ListingScope::~ListingScope() {
