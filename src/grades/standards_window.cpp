@@ -5,6 +5,7 @@
 #include "services.h"
 #include "standards_tables.h"
 #include "store_error.h"
+#include "window_registry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -438,5 +439,7 @@ std::optional<StoreError> StandardsWindow::writeWithFreshLevels(Standards::Setti
         throw StoreError(InvalidValue, problems.join(QLatin1Char('\n')));
     Standards::write(loadedClassPath(), settings);
     m_loaded = settings;
+    // The standards are part of how the class is graded: open sheets work their levels out again.
+    WindowRegistry::instance().tellPolicyChanged(loadedClassPath(), this);
     return std::nullopt;
 }
