@@ -27,6 +27,7 @@ void registerProgress();
 void registerSpreadsheet();
 void registerClosing();
 void registerAttendance();
+void registerFamilies();
 } // namespace Bench
 
 namespace {
@@ -128,6 +129,8 @@ void printTables(const QMap<QString, Result>& results) {
         {QStringLiteral("periodClose"), QStringLiteral("plainCloseReadWrite")},
         {QStringLiteral("attendanceRegister"), QStringLiteral("plainAttendanceRead")},
         {QStringLiteral("attendanceType"), QStringLiteral("attendanceRewrite")},
+        {QStringLiteral("sendToFamilies"), QStringLiteral("pdfPerStudent")},
+        {QStringLiteral("pdfPerStudent"), QString()},
     };
     printLine(QStringLiteral("\nTALLIVOX BENCHMARK TABLE"));
     printLine(QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
@@ -235,6 +238,7 @@ int main(int argc, char** argv) {
     Bench::registerSpreadsheet();
     Bench::registerClosing();
     Bench::registerAttendance();
+    Bench::registerFamilies();
     if (Bench::smokeOnly()) {
         arguments.push_back(const_cast<char*>("--benchmark_min_time=0"));
     } else {

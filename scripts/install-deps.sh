@@ -7,7 +7,7 @@ packages=(
     libgl-dev xvfb xauth x11-utils openbox poppler-utils libbenchmark-dev
     fonts-dejavu-core fonts-liberation2 python3
     qt6-svg-dev dpkg-dev file desktop-file-utils appstream
-    libquazip1-qt6-dev lld
+    libquazip1-qt6-dev lld libqpdf-dev qpdf
 )
 missing=()
 for package in "${packages[@]}"; do

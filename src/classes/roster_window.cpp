@@ -88,6 +88,8 @@ RosterWindow::RosterWindow() : TvWindow(WindowIds::Roster, Scope::Class) {
     undoRenameItem->setEnabled(false);
     attendanceRegisterItem =
         makeMenuItem(menu, "attendanceRegister", QStringLiteral("Attendance &Register..."));
+    studentDetailsItem =
+        makeMenuItem(menu, "studentDetails", QStringLiteral("Student Detai&ls..."));
     aboutItem = makeMenuBarItem("about", QStringLiteral("A&bout"));
     setOuterSizeTwips(5460, 6075);
 
@@ -115,6 +117,7 @@ RosterWindow::RosterWindow() : TvWindow(WindowIds::Roster, Scope::Class) {
     showsWindow(gradingPolicyItem, WindowIds::GradingPolicy);
     showsWindow(progressReportsItem, WindowIds::ProgressReports);
     showsWindow(attendanceRegisterItem, WindowIds::AttendanceRegister);
+    showsWindow(studentDetailsItem, WindowIds::StudentDetails);
     on(copyClassSetupItem, &QAction::triggered, &RosterWindow::copyClassSetup);
     on(renameStudentItem, &QAction::triggered, &RosterWindow::renameStudent);
     on(undoRenameItem, &QAction::triggered, &RosterWindow::undoRename);

@@ -40,6 +40,7 @@ public:
     QAction* renameStudentItem;
     QAction* undoRenameItem;
     QAction* attendanceRegisterItem;
+    QAction* studentDetailsItem;
     QAction* aboutItem;
 
     void chooseStudent();

@@ -1,5 +1,6 @@
 #include "progress_reports_window.h"
 
+#include "family_letter_dialog.h"
 #include "formats.h"
 #include "grading_policy.h"
 #include "help.h"
@@ -72,7 +73,7 @@ ProgressReportsWindow::ProgressReportsWindow()
     neededForBox = new QComboBox(client());
     neededForBox->setObjectName(QStringLiteral("neededFor"));
     neededForCaption =
-        heading(QStringLiteral("Say what is needed &for:"), neededForBox, "neededForCaption");
+        heading(QStringLiteral("Say &what is needed for:"), neededForBox, "neededForCaption");
     nameAfterHeading(neededForBox, neededForCaption);
 
     onePdfButton =
@@ -89,6 +90,7 @@ ProgressReportsWindow::ProgressReportsWindow()
     previewButton = named(new QPushButton(QStringLiteral("Pre&view...")), "preview");
     printButton = named(new QPushButton(QStringLiteral("&Print")), "print");
     savePdfButton = named(new QPushButton(QStringLiteral("Save as P&DF...")), "savePdf");
+    sendButton = named(new QPushButton(QStringLiteral("Send to &Families...")), "sendToFamilies");
     helpButton = named(new QPushButton(QStringLiteral("&Help")), "help");
     closeButton = named(new QPushButton(QStringLiteral("&Close")), "close");
 
@@ -108,15 +110,16 @@ ProgressReportsWindow::ProgressReportsWindow()
     buttons->addWidget(previewButton);
     buttons->addWidget(printButton);
     buttons->addWidget(savePdfButton);
+    buttons->addWidget(sendButton);
     buttons->addStretch();
     buttons->addWidget(helpButton);
     buttons->addWidget(closeButton);
     whole->addLayout(buttons, 10, 0, 1, 2);
 
     const QList<QWidget*> tabOrder = {
-        studentList,  selectAllButton, selectNoneButton,    noteBox,
-        neededForBox, onePdfButton,    pdfPerStudentButton, previewButton,
-        printButton,  savePdfButton,   helpButton,          closeButton};
+        studentList,  selectAllButton,     selectNoneButton, noteBox,     neededForBox,
+        onePdfButton, pdfPerStudentButton, previewButton,    printButton, savePdfButton,
+        sendButton,   helpButton,          closeButton};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
@@ -141,15 +144,25 @@ ProgressReportsWindow::ProgressReportsWindow()
     on(previewButton, &QAbstractButton::clicked, &ProgressReportsWindow::preview);
     on(printButton, &QAbstractButton::clicked, &ProgressReportsWindow::print);
     on(savePdfButton, &QAbstractButton::clicked, &ProgressReportsWindow::savePdf);
+    on(sendButton, &QAbstractButton::clicked, &ProgressReportsWindow::sendToFamilies);
     on(helpButton, &QAbstractButton::clicked, &ProgressReportsWindow::showHelp);
     on(closeButton, &QAbstractButton::clicked, &TvWindow::unload);
 
+    editLetter = [](QWidget* parent, FamilySending::Letter& letter, int students) {
+        FamilyLetterDialog dialog(letter, students, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        letter = dialog.letter();
+        return true;
+    };
+
     makeResizable();
-    resize(560, 520);
+    resize(640, 520);
 }
 
 void ProgressReportsWindow::loadStep() {
     setWindowTitle(QStringLiteral("Progress Reports - ") + loadedClass());
+    m_letter = FamilySending::defaultLetter(loadedClass());
     studentList->clear();
     QStringList names;
     try {
@@ -360,4 +373,39 @@ bool ProgressReportsWindow::savePdfsInto(const QString& folder) {
         }
     }
     return true;
+}
+
+void ProgressReportsWindow::sendToFamilies() {
+    const QStringList students = chosenStudents();
+    if (!anyChosen(students))
+        return;
+    const QString folder = pickFolder(this, documents());
+    if (folder.isEmpty())
+        return;
+    FamilySending::Letter letter = m_letter;
+    if (!editLetter(this, letter, int(students.size())))
+        return;
+    m_letter = letter;
+    sendInto(folder);
+}
+
+void ProgressReportsWindow::sendInto(const QString& folder) {
+    const QStringList students = chosenStudents();
+    const auto reports = readClass(students);
+    if (!reports)
+        return;
+    FamilySending::Sent sent;
+    try {
+        Busy busy;
+        sent = FamilySending::send(
+            {jobFor(*reports), loadedClassPath(), students, folder, m_letter, mailProgram});
+    } catch (const StoreError& error) {
+        msgBox(QStringLiteral("The reports could not be sent to the families.\n\n%1")
+                   .arg(error.detail()),
+               MsgButtons::Ok, MsgIcon::Critical);
+        return;
+    }
+    const bool whole = sent.failures.isEmpty() && sent.slipsFailure.isEmpty();
+    msgBox(familySendingSummary(sent, folder), MsgButtons::Ok,
+           whole ? MsgIcon::None : MsgIcon::Exclamation, QStringLiteral("Send to Families"));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "family_sending.h"
 #include "window.h"
 
 #include <QString>
@@ -22,8 +23,8 @@ struct Job;
 }
 
 // Progress reports of a class, one or more pages a student, for the students the teacher ticks:
-// previewed, printed, or saved as one PDF of them all or one PDF a student. Opened from the class
-// roster.
+// previewed, printed, saved as one PDF of them all or one PDF a student, or sent to each
+// student's family locked with a password. Opened from the class roster.
 class ProgressReportsWindow : public TvWindow {
     Q_OBJECT
 public:
@@ -45,6 +46,7 @@ public:
     QPushButton* previewButton;
     QPushButton* printButton;
     QPushButton* savePdfButton;
+    QPushButton* sendButton;
     QPushButton* helpButton;
     QPushButton* closeButton;
 
@@ -61,10 +63,21 @@ public:
     // every one was written. Never throws.
     bool savePdfsInto(const QString& folder);
 
+    // Asks for the folder and the message's text, then sends each chosen student's locked
+    // report to the student's family (FamilySending) and tells what came of it.
+    void sendToFamilies();
+    // The same into a folder already chosen. Never throws.
+    void sendInto(const QString& folder);
+
     // How the teacher picks the file and the folder; "" when the teacher cancels. Tests answer
     // in their place.
     std::function<QString(QWidget* parent, const QString& suggested)> pickPdfFile;
     std::function<QString(QWidget* parent, const QString& start)> pickFolder;
+    // Shows the message every family gets for the teacher to change; false when the teacher
+    // cancels.
+    std::function<bool(QWidget* parent, FamilySending::Letter& letter, int students)> editLetter;
+    // The program that hands a message to the mail client; tests point it at one of their own.
+    QString mailProgram = QStringLiteral("xdg-email");
 
 private:
     void selectAll();
@@ -78,4 +91,7 @@ private:
     // files is told first.
     std::unique_ptr<ProgressReport::ClassReports> readClass(const QStringList& students);
     ReportOutput::Job jobFor(const ProgressReport::ClassReports& reports) const;
+
+    // The message's text as the teacher last left it in this window.
+    FamilySending::Letter m_letter;
 };

@@ -25,6 +25,7 @@ inline constexpr QLatin1String ProgressReports("ProgressReportsWindow");
 inline constexpr QLatin1String SchoolYear("SchoolYearWindow");
 inline constexpr QLatin1String Standards("StandardsWindow");
 inline constexpr QLatin1String AttendanceRegister("AttendanceRegisterWindow");
+inline constexpr QLatin1String StudentDetails("StudentDetailsWindow");
 } // namespace WindowIds
 
 // The named steps one part of the program offers and another's controls start.

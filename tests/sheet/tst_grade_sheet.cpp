@@ -1032,7 +1032,7 @@ void GradeSheetTest::rosterOpensTheSheet() {
     QCOMPARE(captions, L({"&Add Student", "&Delete Student", "&Enter/View Master Grades",
                           "Ab&sences", "&Grade Sheet", "&Import Students...", "Grading &Policy...",
                           "Progress Repor&ts...", "Cop&y Class Setup...", "Re&name Student...",
-                          "&Undo Rename", "Attendance &Register..."}));
+                          "&Undo Rename", "Attendance &Register...", "Student Detai&ls..."}));
     roster->gradeSheetItem->trigger();
     auto* sheet =
         WindowRegistry::instance().find<GradeSheetWindow>(QStringLiteral("GradeSheetWindow"));

@@ -6,6 +6,7 @@
 #include "roster.h"
 #include "step_plan.h"
 #include "store_env.h"
+#include "student_details.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -18,9 +19,9 @@
 #include <unistd.h>
 
 // A program killed at random moments while it renames an assignment of a class of hundreds of
-// students back and forth, and the first student too: after every kill and the next start, every
-// file of the class names the assignment and the student by one name, the old or the new, never
-// some by each. 10 kills here; set TALLIVOX_STEP_KILLS for more.
+// students back and forth, and the first student too (with student details): after every kill
+// and the next start, every file of the class names the assignment and the student by one name, the
+// old or the new, never some by each. 10 kills here; set TALLIVOX_STEP_KILLS for more.
 namespace {
 const QString childMode = QStringLiteral("--rename-until-killed");
 const QString classPath = QStringLiteral("c:\\program files\\tvdata\\Math 7\\");
@@ -81,6 +82,8 @@ Held namesNow() {
                              .arg(QStringList(policy.rules.keys()).join(u',')));
     if (policy.markOf(now.first, now.description) != GradingPolicy::Mark::Excused)
         now.mixed.append(QStringLiteral("the first student's mark"));
+    if (StudentDetails::load(classPath).details.keys() != QStringList{now.first})
+        now.mixed.append(QStringLiteral("the first student's details"));
     for (const QString& name : roster) {
         const GradeBook::StudentGrades grades =
             GradeBook::readStudentGrades(Paths::gradeFile(classPath, name));
@@ -122,6 +125,9 @@ void KillRenamesTest::everyKillLeavesOneName() {
     policy.rules.insert(descriptions[0], {QString(), false, true});
     policy.setMark(student(0), descriptions[0], GradingPolicy::Mark::Excused);
     GradingPolicy::write(classPath, policy, names, {descriptions[0]});
+    StudentDetails::ByStudent details;
+    details.insert(student(0), {QStringLiteral("S-0"), {}, QString()});
+    StudentDetails::store(classPath, details);
 
     const QString progressFile = env.root() + QStringLiteral("/progress");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

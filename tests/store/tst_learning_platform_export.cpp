@@ -5,6 +5,7 @@
 #include "school_year.h"
 #include "store_env.h"
 #include "store_error.h"
+#include "student_details.h"
 #include "work_dates.h"
 
 #include <QtTest>
@@ -16,6 +17,7 @@ private slots:
     void bytesOfAClassWithAPolicy();
     void withoutAPolicyNoGradeColumn();
     void closedPeriodGoesOutWithItsKeptGrades();
+    void studentIdIsTheSisUserId();
 };
 
 namespace {
@@ -57,6 +59,24 @@ void LearningPlatformExportTest::bytesOfAClassWithAPolicy() {
                         "\"Lee, Bo\",,,,Math 7,7.25,,30,37,37.00%,37.25%\r\n"));
     QCOMPARE(LearningPlatformExport::defaultFileName(className, QDate(2005, 6, 24)),
              QStringLiteral("Math 7 2005-06-24 platform.csv"));
+}
+
+void LearningPlatformExportTest::studentIdIsTheSisUserId() {
+    StoreEnv env;
+    makeClass(env);
+    StudentDetails::ByStudent details;
+    details.insert(QStringLiteral("Ann Lee"), {QStringLiteral("S-1001"), {}, QString()});
+    // An ID a spreadsheet would take for a formula goes as text.
+    details.insert(QStringLiteral("Lee, Bo"), {QStringLiteral("=2+2"), {}, QString()});
+    StudentDetails::store(classPath, details);
+    const QList<QByteArray> rows = LearningPlatformExport::bytes(classPath, className).split('\n');
+    QVERIFY(rows[2].startsWith("\"Lee, Ann\",,S-1001,,Math 7,7,"));
+    QVERIFY(rows[3].startsWith("\"Adams, Cy\",,,,Math 7,10,"));
+    QVERIFY(rows[4].startsWith("\"Lee, Bo\",,'=2+2,,Math 7,7.25,"));
+
+    // Details that cannot be read are told, not left out.
+    env.writeFile(StudentDetails::path(classPath), "\"Tallivox student details\",1\r\n");
+    QVERIFY_THROWS_EXCEPTION(StoreError, LearningPlatformExport::bytes(classPath, className));
 }
 
 void LearningPlatformExportTest::withoutAPolicyNoGradeColumn() {

@@ -9,6 +9,7 @@
 #include "school_year.h"
 #include "store_env.h"
 #include "store_error.h"
+#include "student_details.h"
 #include "work_dates.h"
 
 #include <QBuffer>
@@ -26,6 +27,7 @@ private slots:
     void schoolYearGoesOutWithItsPeriods();
     void identifiersStayAcrossExports();
     void typedTextsGuardedAsFormulas();
+    void studentIdIsTheIdentifier();
     void settingsRefused_data();
     void settingsRefused();
     void settingsKept();
@@ -206,6 +208,21 @@ void OneRosterTest::typedTextsGuardedAsFormulas() {
     const QByteArray lineItem = rowsOf(exported, QStringLiteral("lineItems.csv")).value(0);
     QVERIFY2(lineItem.contains(",,,'@SUM,,2005-09-01,2006-01-31,"), lineItem.constData());
     QVERIFY(lineItem.endsWith(",0,10\r"));
+}
+
+void OneRosterTest::studentIdIsTheIdentifier() {
+    StoreEnv env;
+    makeClass(env);
+    StudentDetails::ByStudent details;
+    details.insert(QStringLiteral("Cher"), {QStringLiteral("S-7"), {}, QString()});
+    details.insert(QStringLiteral("Lee, Bo"), {QStringLiteral("-7"), {}, QString()});
+    StudentDetails::store(classPath, details);
+    const OneRosterSettings::Settings settings = OneRosterSettings::save(lincolnFall());
+    const OneRoster::Exported exported = OneRoster::build(classPath, className, settings, now);
+    const QList<QByteArray> users = rowsOf(exported, QStringLiteral("users.csv"));
+    QVERIFY(users[0].endsWith(",,Anna,van der Berg,,,,,,,,\r"));
+    QVERIFY(users[1].endsWith(",,Cher,Cher,,S-7,,,,,,\r"));
+    QVERIFY(users[2].endsWith(",,Bo,Lee,,'-7,,,,,,\r"));
 }
 
 // The school year and its grading periods as sessions, each piece of work with its own dates

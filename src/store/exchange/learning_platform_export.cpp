@@ -5,6 +5,7 @@
 #include "names.h"
 #include "period_points.h"
 #include "roster.h"
+#include "student_details.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -78,6 +79,10 @@ QByteArray bytes(const QString& classPath, const QString& className, std::option
     // A policy that cannot be read leaves the points figures alone, as on the sheet; a period
     // has its grade either way, worked out from its points without a policy.
     const bool policy = gathered.policy().has_value() || period;
+    // Details that cannot be read would send a student without the ID the platform knows.
+    const StudentDetails::Loaded details = StudentDetails::load(classPath);
+    if (details.failure)
+        throw *details.failure;
     const QString totals = period ? periodPoints.name(*period) + QLatin1Char(' ') : QString();
 
     QStringList lines;
@@ -114,8 +119,9 @@ QByteArray bytes(const QString& classPath, const QString& className, std::option
     for (const QString& name : roster) {
         // Surname first, as the platforms write the column and match on it.
         add(Names::lastNameFirst(name), true);
-        for (int i = 0; i < 3; ++i)
-            add(QString(), false);
+        add(QString(), false);
+        add(details.details.value(name).studentId, true);
+        add(QString(), false);
         add(className, true);
         // A student whose files cannot be opened is listed without grades, as on the sheet.
         const ClassGrades::Student student = gathered.student(name);

@@ -5,6 +5,7 @@
 #include "names.h"
 #include "period_points.h"
 #include "store_error.h"
+#include "student_details.h"
 #include "zip_archive.h"
 
 #include <QHash>
@@ -53,13 +54,13 @@ private:
         Q_UNREACHABLE();
     }
     // A record in UTF-8 with its CR LF, each field quoted where it must be. The texts the
-    // teacher typed (names, titles, comments) are guarded as every CSV of the program guards them,
-    // since these files are opened in spreadsheets too; identifiers, dates and numbers, which a
-    // program reads, are left as they are.
+    // teacher typed (names, titles, comments, the school's student IDs) are guarded as every CSV
+    // of the program guards them, since these files are opened in spreadsheets too; the
+    // program's identifiers, dates and numbers, which a program reads, are left as they are.
     static QByteArray line(const QStringList& fields, const QStringList& heads) {
-        static const QStringList typed = {QStringLiteral("name"), QStringLiteral("title"),
-                                          QStringLiteral("givenName"), QStringLiteral("familyName"),
-                                          QStringLiteral("comment")};
+        static const QStringList typed = {
+            QStringLiteral("name"),       QStringLiteral("title"),      QStringLiteral("givenName"),
+            QStringLiteral("familyName"), QStringLiteral("identifier"), QStringLiteral("comment")};
         QStringList quoted;
         quoted.reserve(fields.size());
         for (qsizetype i = 0; i < fields.size(); ++i)
@@ -145,6 +146,10 @@ Exported build(const QString& classPath, const QString& className,
         throw *gathered.yearFailure();
     if (gathered.datesFailure())
         throw *gathered.datesFailure();
+    // Nor students without the IDs the system knows them by.
+    const StudentDetails::Loaded details = StudentDetails::load(classPath);
+    if (details.failure)
+        throw *details.failure;
     const QList<int> work = PeriodPoints::workOf(gathered, period);
     QStringList roster = gathered.roster();
     roster.removeDuplicates();
@@ -320,7 +325,9 @@ Exported build(const QString& classPath, const QString& className,
                     {"username", userId},
                     // A name of one word is given as both names, which the binding requires.
                     {"givenName", split.given.isEmpty() ? split.family : split.given},
-                    {"familyName", split.family}});
+                    {"familyName", split.family},
+                    // The school's own ID of the student, which the system matches on.
+                    {"identifier", details.details.value(name).studentId}});
         tables.add(QStringLiteral("enrollments.csv"), {{"sourcedId", derivedId(classId, userId)},
                                                        {"classSourcedId", classId},
                                                        {"schoolSourcedId", schoolId},

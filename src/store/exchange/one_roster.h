@@ -19,7 +19,8 @@
 // grade is "fully graded", an excused cell "exempt" and work marked missing "not submitted",
 // each with the teacher's comment. Every identifier stays the same from one export to the next
 // (OneRosterIds); a student's username is the student's identifier, which no renaming or typing
-// can make collide with another's.
+// can make collide with another's; the user's identifier is the school's student ID where the
+// class keeps one (StudentDetails).
 namespace OneRoster {
 
 // The binding's files and their columns in order, manifest.csv first.
@@ -39,9 +40,9 @@ struct Exported {
 // class's identifiers are extended first. `now` dates the results and the files in the zip.
 // With a grading period (counted from 0) the set carries the line items and results of that
 // period's work alone, and the period's grade as a line item of its own (a closed period's as
-// kept when it closed), the rest as without. Throws StoreError when the class or its identifiers
-// cannot be read, the identifiers cannot be written, the zip cannot be made, or the school year
-// has no such period.
+// kept when it closed), the rest as without. Throws StoreError when the class, its identifiers
+// or its student details cannot be read, the identifiers cannot be written, the zip cannot be
+// made, or the school year has no such period.
 Exported build(const QString& classPath, const QString& className,
                const OneRosterSettings::Settings& settings, const QDateTime& now,
                std::optional<int> period = std::nullopt);

@@ -16,6 +16,7 @@
 #include "record_reader.h"
 #include "roster.h"
 #include "standards.h"
+#include "student_details.h"
 #include "work_dates.h"
 
 #include <QSet>
@@ -120,6 +121,7 @@ struct SideChanges {
     std::function<void(ClosedPeriods::Grades&)> kept;
     std::function<void(Standards::Settings&)> standards;
     std::function<void(Attendance::Register&)> codes;
+    std::function<void(StudentDetails::ByStudent&)> details;
 };
 
 void rewriteSideFiles(Step& step, const QString& classPath, const QStringList& students,
@@ -165,6 +167,13 @@ void rewriteSideFiles(Step& step, const QString& classPath, const QStringList& s
             side.codes(codes);
             // A class without codes keeps no file of them.
             return Attendance::CodesFile::encode(codes);
+        });
+    }
+    if (side.details) {
+        step.rewrite(StudentDetails::path(classPath), [&](const QByteArray& bytes) {
+            StudentDetails::ByStudent details = StudentDetails::fromBytes(bytes);
+            side.details(details);
+            return StudentDetails::encode(details);
         });
     }
 }
@@ -265,7 +274,8 @@ Planned planStudent(const QString& classPath, const QString& from, const QString
              },
          .standards =
              [&](Standards::Settings& settings) { Standards::renameStudent(settings, from, to); },
-         .codes = [&](Attendance::Register& codes) { moveKey(codes, from, to); }});
+         .codes = [&](Attendance::Register& codes) { moveKey(codes, from, to); },
+         .details = [&](StudentDetails::ByStudent& details) { moveKey(details, from, to); }});
     return step.planned();
 }
 
@@ -372,7 +382,8 @@ Planned planDescription(const QString& classPath, const QString& from, const QSt
              [&](Standards::Settings& settings) {
                  Standards::renameDescription(settings, from, to);
              },
-         .codes = {}});
+         .codes = {},
+         .details = {}});
     return step.planned();
 }
 

@@ -12,8 +12,8 @@ class EditJournal;
 // stranded under the old name: a student's grade and absence files and record in the student
 // list, a description's records in the master grades and in every student's grade file, and the
 // marks, rules and final-grade parts of the grading policy, the comments, the OneRoster
-// identifiers, the dates of work and the kept grades of closed periods. All of it is one step
-// (StepPlan): it lands whole or not at all, also across a kill.
+// identifiers, the dates of work, the kept grades of closed periods and the student details. All
+// of it is one step (StepPlan): it lands whole or not at all, also across a kill.
 namespace Renames {
 
 struct Planned {
