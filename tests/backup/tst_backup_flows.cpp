@@ -1,4 +1,6 @@
+#include "attendance_codes.h"
 #include "backup_window.h"
+#include "drives.h"
 #include "main_window.h"
 #include "standards.h"
 #include "test_env.h"
@@ -51,6 +53,12 @@ struct Teacher {
         // A side file of the class, backed up and restored with it.
         env.writeFile(dataFolder + QStringLiteral("\\Math 7\\") + Standards::fileName(),
                       Standards::encode(Standards::Settings()));
+        // The register's codes, with a chronic share of the class's own.
+        Attendance::Register codes;
+        codes[QStringLiteral("Ann Lee")].insert(QDate(2005, 6, 24),
+                                                {Attendance::Code::Tardy, QStringLiteral("Bus")});
+        env.writeFile(Attendance::CodesFile::path(Paths::classPath(QStringLiteral("Math 7"))),
+                      *Attendance::CodesFile::encode({codes, 15}));
         env.writeFile(dataFolder + QStringLiteral("\\calender.txt"),
                       "\" \",\"6/24/2005\",\"Field trip\"\r\n");
         env.makeFolder(QStringLiteral("c:\\tvbackup"));
@@ -131,7 +139,7 @@ void BackupFlowsTest::exitBacksUpToBothPlaces() {
     QVERIFY(teacher.ended());
     QCOMPARE(teacher.copyAt(localCopy), teacher.data());
     QCOMPARE(teacher.copyAt(floppyCopy), teacher.data());
-    QCOMPARE(teacher.data().size(), 6);
+    QCOMPARE(teacher.data().size(), 7);
     QVERIFY(teacher.copyAt(localCopy).contains(QStringLiteral("Math 7/") + Standards::fileName()));
 }
 
@@ -283,6 +291,8 @@ void BackupFlowsTest::restoreFromLocalBackup() {
     teacher.env.writeFile(dataFolder + QStringLiteral("\\Math 7\\") + Standards::fileName(),
                           Standards::encode(changed));
     teacher.env.writeFile(dataFolder + QStringLiteral("\\New class\\students.txt"), "\"Cy\"\r\n");
+    teacher.env.writeFile(Attendance::CodesFile::path(Paths::classPath(QStringLiteral("Math 7"))),
+                          *Attendance::CodesFile::encode({{}, 20}));
     bool windowShownForMessage = false;
     teacher.env.dialogs.whileShown = [&](const DialogRecord& box) {
         if (box.text == restored)

@@ -1,3 +1,4 @@
+#include "attendance_codes.h"
 #include "delete_class_window.h"
 #include "drives.h"
 #include "main_window.h"
@@ -56,6 +57,11 @@ void makeData(const TestEnv& env, const QStringList& listed) {
     env.writeFile(math + QStringLiteral("Annab.txt"), "#2005-06-24#\r\n");
     // A side file of the class goes with it too.
     env.writeFile(Standards::path(math), Standards::encode(Standards::Settings()));
+    // The register's codes go with the class.
+    Attendance::Register codes;
+    codes[QStringLiteral("Ann")].insert(QDate(2005, 6, 24), {Attendance::Code::Excused, {}});
+    env.writeFile(Attendance::CodesFile::path(math),
+                  *Attendance::CodesFile::encode({codes, std::nullopt}));
     env.writeFile(Paths::studentsFile(Paths::classPath(artClass)),
                   classRecords({QStringLiteral("Zed")}));
     env.writeFile(calendar, "\" \",\"6/24/2005\",\"Report cards\"\r\n");
