@@ -6,6 +6,7 @@
 #include "grade_book.h"
 #include "grade_sheet_column_choices.h"
 #include "grade_sheet_edits.h"
+#include "grade_sheet_standards.h"
 #include "grade_sheet_view.h"
 #include "grade_sheet_window.h"
 #include "grading_policy.h"
@@ -13,6 +14,8 @@
 #include "record_reader.h"
 #include "school_year.h"
 #include "services.h"
+#include "standards.h"
+#include "standards_sheet_view.h"
 #include "student_sheet.h"
 #include "window_registry.h"
 #include "work_dates.h"
@@ -132,6 +135,50 @@ void gradeSheetInAYear(benchmark::State& state, int students, int grades, const 
     }
 }
 
+// Thirty standards over the class's work, each piece of work giving evidence on one of them in
+// turn, levels worked out by the decaying average, for as long as it lives: the other measures
+// read the class without them.
+class ThirtyStandards {
+public:
+    explicit ThirtyStandards(const GeneratedClass& made) : m_classPath(made.classPath) {
+        Standards::Settings settings;
+        for (int standard = 0; standard < 30; ++standard)
+            settings.standards.append({QStringLiteral("S.%1").arg(standard + 1),
+                                       QStringLiteral("Standard %1").arg(standard + 1)});
+        const QStringList descriptions =
+            StudentSheet::Columns(GradeBook::readMasterGrades(m_classPath)).descriptions();
+        for (qsizetype i = 0; i < descriptions.size(); ++i)
+            settings.alignments.insert(descriptions[i], {settings.standards[i % 30].code});
+        settings.choice.method = StandardLevels::Method::DecayingAverage;
+        Standards::write(m_classPath, settings);
+    }
+    ~ThirtyStandards() { QFile::remove(FileOps::hostPath(Standards::path(m_classPath))); }
+    ThirtyStandards(const ThirtyStandards&) = delete;
+    ThirtyStandards& operator=(const ThirtyStandards&) = delete;
+
+private:
+    QString m_classPath;
+};
+
+// Opening the sheet of a class graded by standards and turning to View > Standards until the
+// levels have painted once: against the sheet's open on all the work.
+void gradeSheetStandards(benchmark::State& state, int students, int grades) {
+    const GeneratedClass& made = Bench::classOf(students, grades, false);
+    const ThirtyStandards standards(made);
+    shared().CurrentClass = made.className;
+    shared().ClassPath = made.classPath;
+    for (auto _ : state) {
+        auto* sheet = static_cast<GradeSheetWindow*>(WindowRegistry::instance().show(sheetName));
+        sheet->standards->standardsItem->trigger();
+        benchmark::DoNotOptimize(sheet->standards->view->grab());
+        Bench::runEvents();
+        state.PauseTiming();
+        WindowRegistry::instance().unload(sheetName);
+        Bench::runEvents();
+        state.ResumeTiming();
+    }
+}
+
 // One page down and across the open sheet, drawn into a picture as the screen would show it.
 void sheetScroll(benchmark::State& state, int students, int grades) {
     GradeSheetWindow* sheet = showSheet(Bench::classOf(students, grades, false));
@@ -182,6 +229,8 @@ void registerGradeSheet() {
         if (grades == 600 || smokeOnly()) {
             add(QStringLiteral("gradeSheetPolicy/") + size,
                 [=](benchmark::State& state) { gradeSheetWithPolicy(state, students, grades); });
+            add(QStringLiteral("gradeSheetStandards/") + size,
+                [=](benchmark::State& state) { gradeSheetStandards(state, students, grades); });
             const QList<QPair<QString, QString>> parts = {
                 {QStringLiteral("gradeSheetYear/"), QString()},
                 {QStringLiteral("gradeSheetPeriod/"), QStringLiteral("period2")},

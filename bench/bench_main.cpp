@@ -119,6 +119,8 @@ void printTables(const QMap<QString, Result>& results) {
         {QStringLiteral("gradeSheetYear"), QStringLiteral("gradeSheet")},
         {QStringLiteral("gradeSheetPeriod"), QStringLiteral("gradeSheetYear")},
         {QStringLiteral("gradeSheetFinal"), QStringLiteral("gradeSheetYear")},
+        // The levels on thirty standards against the grades of the same class.
+        {QStringLiteral("gradeSheetStandards"), QStringLiteral("gradeSheet")},
         {QStringLiteral("sheetScroll"), QString()},
         {QStringLiteral("sheetEdit"), QStringLiteral("fileRewrite")},
         {QStringLiteral("progressReports"), QStringLiteral("plainReportPdf")},

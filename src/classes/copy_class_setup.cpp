@@ -22,6 +22,9 @@ QString copiedParts(const ClassSetupCopy::Source& source) {
     if (source.policy)
         parts.append(QStringLiteral("the grading policy (categories, weights, drops and letter "
                                     "scale, without marks)"));
+    if (source.standards)
+        parts.append(QStringLiteral("the standards (alignments, scale, method and bands, without "
+                                    "levels typed for students)"));
     if (source.students)
         parts.append(QStringLiteral("the roster of %1 student(s), each with an empty grade file")
                          .arg(source.studentNames.size()));
@@ -93,11 +96,15 @@ void run(const QString& fromClass, const QString& fromClassPath) {
         told += QStringLiteral("\n\nThe grading policy of \"%1\" could not be read, so \"%2\" has "
                                "none; set one up in its Grading Policy window.\n\n%3")
                     .arg(fromClass, newClass, source.policyFailure->detail());
+    if (source.standardsFailure)
+        told += QStringLiteral("\n\nThe standards of \"%1\" could not be read, so \"%2\" has "
+                               "none; set them up in its Standards window.\n\n%3")
+                    .arg(fromClass, newClass, source.standardsFailure->detail());
     if (!withoutFile.isEmpty())
         told += QStringLiteral("\n\nThese students are on the roster without a grade file, since "
                                "their names cannot name a file of their own: %1")
                     .arg(withoutFile.join(QStringLiteral(", ")));
-    const bool warn = source.policyFailure || !withoutFile.isEmpty();
+    const bool warn = source.policyFailure || source.standardsFailure || !withoutFile.isEmpty();
     msgBox(told, MsgButtons::Ok, warn ? MsgIcon::Exclamation : MsgIcon::None, title);
 }
 } // namespace CopyClassSetup

@@ -48,11 +48,15 @@ GradingPolicyWindow::GradingPolicyWindow()
     : SettingsWindow(WindowIds::GradingPolicy, Scope::Class) {
     pointsButton = named(new QRadioButton(QStringLiteral("&Points")), "points");
     weightedButton = named(new QRadioButton(QStringLiteral("&Weighted categories")), "weighted");
+    // The report card's mark of the standards, with the points worked out beside it.
+    byStandardsButton =
+        named(new QRadioButton(QStringLiteral("Standards-&based mark")), "byStandards");
     auto* modeBox = new QGroupBox(QStringLiteral("The grade is worked out from"));
     modeBox->setObjectName(QStringLiteral("mode"));
     auto* modeRow = new QHBoxLayout(modeBox);
     modeRow->addWidget(pointsButton);
     modeRow->addWidget(weightedButton);
+    modeRow->addWidget(byStandardsButton);
     modeRow->addStretch();
 
     categoryTable = new CategoryTable(client());
@@ -147,6 +151,7 @@ GradingPolicyWindow::GradingPolicyWindow()
 
     const QList<QWidget*> tabOrder = {pointsButton,
                                       weightedButton,
+                                      byStandardsButton,
                                       categoryTable,
                                       addCategoryButton,
                                       removeCategoryButton,
@@ -169,6 +174,7 @@ GradingPolicyWindow::GradingPolicyWindow()
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
     on(pointsButton, &QAbstractButton::toggled, &GradingPolicyWindow::modeChosen);
+    on(weightedButton, &QAbstractButton::toggled, &GradingPolicyWindow::modeChosen);
     on(addCategoryButton, &QAbstractButton::clicked, &GradingPolicyWindow::addCategory);
     on(removeCategoryButton, &QAbstractButton::clicked, &GradingPolicyWindow::removeCategory);
     on(addLetterButton, &QAbstractButton::clicked, &GradingPolicyWindow::addLetter);
@@ -211,12 +217,23 @@ void GradingPolicyWindow::loadStep() {
     // window shows no final grade's part.
     finalGrade->show(shown, SchoolYear::load().year);
     updateWarnings();
-    (shown.mode == GradingPolicy::Mode::Weighted ? weightedButton : pointsButton)->setFocus();
+    modeButton(shown.mode)->setFocus();
+}
+
+QRadioButton* GradingPolicyWindow::modeButton(GradingPolicy::Mode mode) const {
+    switch (mode) {
+    case GradingPolicy::Mode::Weighted:
+        return weightedButton;
+    case GradingPolicy::Mode::Standards:
+        return byStandardsButton;
+    case GradingPolicy::Mode::Points:
+        break;
+    }
+    return pointsButton;
 }
 
 void GradingPolicyWindow::showPolicy(const GradingPolicy::Policy& policy) {
-    const bool weighted = policy.mode == GradingPolicy::Mode::Weighted;
-    (weighted ? weightedButton : pointsButton)->setChecked(true);
+    modeButton(policy.mode)->setChecked(true);
     (policy.ungradedCountsZero ? countedZeroButton : leftOutButton)->setChecked(true);
     otherWeightBox->setValue(policy.otherWeight);
     categoryTable->setCategories(policy.categories);
@@ -288,8 +305,9 @@ void GradingPolicyWindow::modeChosen() {
 
 GradingPolicy::Policy GradingPolicyWindow::policy(QStringList& problems) const {
     GradingPolicy::Policy policy;
-    policy.mode =
-        weightedButton->isChecked() ? GradingPolicy::Mode::Weighted : GradingPolicy::Mode::Points;
+    policy.mode = weightedButton->isChecked()      ? GradingPolicy::Mode::Weighted
+                  : byStandardsButton->isChecked() ? GradingPolicy::Mode::Standards
+                                                   : GradingPolicy::Mode::Points;
     policy.ungradedCountsZero = countedZeroButton->isChecked();
     policy.otherWeight = otherWeightBox->value();
     policy.categories = categoryTable->categories();

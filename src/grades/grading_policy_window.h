@@ -27,6 +27,7 @@ public:
 
     QRadioButton* pointsButton;
     QRadioButton* weightedButton;
+    QRadioButton* byStandardsButton;
     QLabel* categoriesCaption;
     CategoryTable* categoryTable;
     QPushButton* addCategoryButton;
@@ -66,6 +67,7 @@ private:
     // Why the changed dates cannot be saved ("" when they can): work of a closed period.
     QString refusalOfDates(const WorkDates::ByDescription& changed) const;
     void modeChosen();
+    QRadioButton* modeButton(GradingPolicy::Mode mode) const;
     void updateWarnings();
     void categoriesEdited();
     void addCategory();

@@ -161,3 +161,49 @@ void BandTable::addBand() {
 void BandTable::removeCurrentBand() {
     removeCurrentRow();
 }
+
+MarkBandTable::MarkBandTable(QWidget* parent)
+    : PolicyTable(
+          {QStringLiteral("From mean level"), QStringLiteral("Percent"), QStringLiteral("Letter")},
+          parent) {
+    setItemDelegateForColumn(MinimumColumn, new NumberDelegate(99, 2, this));
+    setItemDelegateForColumn(PercentColumn, new NumberDelegate(100, 2, this));
+}
+
+void MarkBandTable::setBands(const QList<Standards::MarkBand>& bands) {
+    const QSignalBlocker whole(this);
+    setRowCount(0);
+    for (const Standards::MarkBand& band : bands) {
+        const int at = appendRow();
+        setItem(at, MinimumColumn, numberItem(band.minimum));
+        setItem(at, PercentColumn, numberItem(band.percent));
+        setItem(at, LetterColumn, new QTableWidgetItem(band.letter));
+    }
+}
+
+QList<Standards::MarkBand> MarkBandTable::bands() const {
+    QList<Standards::MarkBand> bands;
+    for (int row = 0; row < rowCount(); ++row) {
+        const QTableWidgetItem* letter = item(row, LetterColumn);
+        bands.append({numberAt(row, MinimumColumn), numberAt(row, PercentColumn),
+                      letter ? letter->text().trimmed() : QString()});
+    }
+    return bands;
+}
+
+void MarkBandTable::addBand() {
+    const int below = rowBelowCurrent(*this);
+    {
+        const QSignalBlocker whole(this);
+        insertRow(below);
+        setItem(below, MinimumColumn, numberItem(0));
+        setItem(below, PercentColumn, numberItem(0));
+        setItem(below, LetterColumn, new QTableWidgetItem);
+    }
+    setCurrentCell(below, LetterColumn);
+    setFocus();
+}
+
+void MarkBandTable::removeCurrentBand() {
+    removeCurrentRow();
+}

@@ -57,3 +57,16 @@ public:
     void addBand();
     void removeCurrentBand();
 };
+
+// The report card's mark: from a mean of levels up, a percentage and a letter, highest first.
+class MarkBandTable : public PolicyTable {
+    Q_OBJECT
+public:
+    enum Column { MinimumColumn, PercentColumn, LetterColumn };
+    explicit MarkBandTable(QWidget* parent);
+    void setBands(const QList<Standards::MarkBand>& bands);
+    QList<Standards::MarkBand> bands() const;
+    // A band below the current one.
+    void addBand();
+    void removeCurrentBand();
+};

@@ -5,6 +5,7 @@
 #include "services.h"
 #include "standards_tables.h"
 #include "store_error.h"
+#include "window_registry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QtMath>
@@ -113,6 +115,23 @@ StandardsWindow::StandardsWindow() : SettingsWindow(WindowIds::Standards, Scope:
     missingBox = named(new QCheckBox(QStringLiteral("M&issing work gives the lowest level")),
                        "missingGivesLowest");
 
+    markBandTable = new MarkBandTable(client());
+    markBandTable->setObjectName(QStringLiteral("markBands"));
+    QLabel* markBandsCaption = heading(QStringLiteral("Report card's mark from the m&ean level:"),
+                                       markBandTable, "markBandsCaption");
+    nameAfterHeading(markBandTable, markBandsCaption);
+    addMarkBandButton = named(new QPushButton(QStringLiteral("Add Mar&k Band")), "addMarkBand");
+    removeMarkBandButton =
+        named(new QPushButton(QStringLiteral("Remove Mark Band")), "removeMarkBand");
+    markRuleBox = named(new QCheckBox(QStringLiteral("N&o letter")), "markRule");
+    ruleLetterEdit = new QLineEdit(client());
+    ruleLetterEdit->setObjectName(QStringLiteral("ruleLetter"));
+    ruleLetterEdit->setAccessibleName(QStringLiteral("Letter held back"));
+    ruleLetterEdit->setMaximumWidth(60);
+    ruleLevelBox = spinBox(1, 99, "ruleLevel", client());
+    ruleLevelBox->setAccessibleName(QStringLiteral("Least level for the letter"));
+    auto* ruleLevelCaption = new QLabel(QStringLiteral("or above with a standard below level"));
+
     warningsLabel = new QLabel;
     warningsLabel->setObjectName(QStringLiteral("warnings"));
     warningsLabel->setAccessibleName(QStringLiteral("Warnings"));
@@ -157,6 +176,18 @@ StandardsWindow::StandardsWindow() : SettingsWindow(WindowIds::Standards, Scope:
     bandRow->addLayout(buttonColumn({addBandButton, removeBandButton}));
     right->addLayout(bandRow, 1);
     right->addWidget(missingBox);
+    right->addWidget(markBandsCaption);
+    auto* markBandRow = new QHBoxLayout;
+    markBandRow->addWidget(markBandTable, 1);
+    markBandRow->addLayout(buttonColumn({addMarkBandButton, removeMarkBandButton}));
+    right->addLayout(markBandRow, 1);
+    auto* ruleRow = new QHBoxLayout;
+    ruleRow->addWidget(markRuleBox);
+    ruleRow->addWidget(ruleLetterEdit);
+    ruleRow->addWidget(ruleLevelCaption);
+    ruleRow->addWidget(ruleLevelBox);
+    ruleRow->addStretch();
+    right->addLayout(ruleRow);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -176,6 +207,8 @@ StandardsWindow::StandardsWindow() : SettingsWindow(WindowIds::Standards, Scope:
                                       removeLevelButton, methodBox,         weightBox,
                                       timesBox,          masteryBox,        bandTable,
                                       addBandButton,     removeBandButton,  missingBox,
+                                      markBandTable,     addMarkBandButton, removeMarkBandButton,
+                                      markRuleBox,       ruleLetterEdit,    ruleLevelBox,
                                       saveButton,        cancelButton,      helpButton};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
@@ -186,9 +219,14 @@ StandardsWindow::StandardsWindow() : SettingsWindow(WindowIds::Standards, Scope:
     on(removeLevelButton, &QAbstractButton::clicked, &StandardsWindow::removeLevel);
     on(addBandButton, &QAbstractButton::clicked, &StandardsWindow::addBand);
     on(removeBandButton, &QAbstractButton::clicked, &StandardsWindow::removeBand);
-    for (QTableWidget* table :
-         std::initializer_list<QTableWidget*>{standardTable, alignmentTable, scaleTable, bandTable})
+    on(addMarkBandButton, &QAbstractButton::clicked, &StandardsWindow::addMarkBand);
+    on(removeMarkBandButton, &QAbstractButton::clicked, &StandardsWindow::removeMarkBand);
+    for (QTableWidget* table : std::initializer_list<QTableWidget*>{
+             standardTable, alignmentTable, scaleTable, bandTable, markBandTable})
         on(table, &QTableWidget::itemChanged, &StandardsWindow::updateWarnings);
+    on(markRuleBox, &QAbstractButton::toggled, &StandardsWindow::ruleChosen);
+    on(ruleLetterEdit, &QLineEdit::textChanged, &StandardsWindow::updateWarnings);
+    on(ruleLevelBox, &QSpinBox::valueChanged, &StandardsWindow::updateWarnings);
     on(methodBox, &QComboBox::currentIndexChanged, &StandardsWindow::methodChosen);
     on(weightBox, &QSpinBox::valueChanged, &StandardsWindow::updateWarnings);
     on(timesBox, &QSpinBox::valueChanged, &StandardsWindow::updateWarnings);
@@ -199,7 +237,7 @@ StandardsWindow::StandardsWindow() : SettingsWindow(WindowIds::Standards, Scope:
     on(helpButton, &QAbstractButton::clicked, &StandardsWindow::showHelp);
 
     makeResizable();
-    resize(1000, 720);
+    resize(1000, 860);
 }
 
 StandardsWindow::~StandardsWindow() {
@@ -254,6 +292,14 @@ void StandardsWindow::showSettings(const Standards::Settings& settings) {
     timesBox->setValue(settings.choice.times);
     bandTable->setBands(settings.bands);
     missingBox->setChecked(settings.missingGivesLowest);
+    markBandTable->setBands(settings.markBands);
+    // Without a rule, the one a teacher most often sets is ready to be turned on.
+    const Standards::MarkRule rule =
+        settings.markRule.value_or(Standards::MarkRule{QStringLiteral("A"), settings.mastery});
+    markRuleBox->setChecked(settings.markRule.has_value());
+    ruleLetterEdit->setText(rule.letter);
+    ruleLevelBox->setValue(rule.level);
+    ruleChosen();
     methodChosen();
 }
 
@@ -269,6 +315,10 @@ Standards::Settings StandardsWindow::settings() const {
     shown.bands = bandTable->bands();
     shown.missingGivesLowest = missingBox->isChecked();
     shown.typed = m_loaded.typed;
+    shown.markBands = markBandTable->bands();
+    if (markRuleBox->isChecked())
+        shown.markRule =
+            Standards::MarkRule{ruleLetterEdit->text().trimmed(), ruleLevelBox->value()};
     return shown;
 }
 
@@ -324,9 +374,25 @@ void StandardsWindow::removeBand() {
     updateWarnings();
 }
 
+void StandardsWindow::addMarkBand() {
+    markBandTable->addBand();
+    updateWarnings();
+}
+
+void StandardsWindow::removeMarkBand() {
+    markBandTable->removeCurrentBand();
+    updateWarnings();
+}
+
+void StandardsWindow::ruleChosen() {
+    ruleLetterEdit->setEnabled(markRuleBox->isChecked());
+    ruleLevelBox->setEnabled(markRuleBox->isChecked());
+    updateWarnings();
+}
+
 bool StandardsWindow::save() {
-    for (PolicyTable* table :
-         std::initializer_list<PolicyTable*>{standardTable, alignmentTable, scaleTable, bandTable})
+    for (PolicyTable* table : std::initializer_list<PolicyTable*>{
+             standardTable, alignmentTable, scaleTable, bandTable, markBandTable})
         table->finishEditing();
     const Standards::Settings wanted = settings();
     if (const QStringList problems = Standards::problemsWith(wanted); !problems.isEmpty()) {
@@ -373,5 +439,7 @@ std::optional<StoreError> StandardsWindow::writeWithFreshLevels(Standards::Setti
         throw StoreError(InvalidValue, problems.join(QLatin1Char('\n')));
     Standards::write(loadedClassPath(), settings);
     m_loaded = settings;
+    // The standards are part of how the class is graded: open sheets work their levels out again.
+    WindowRegistry::instance().tellPolicyChanged(loadedClassPath(), this);
     return std::nullopt;
 }

@@ -7,17 +7,19 @@
 
 class AlignmentTable;
 class BandTable;
+class MarkBandTable;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QSpinBox;
 class ScaleTable;
 class StandardTable;
 
 // A class's learning standards and how its levels are worked out: the standards, which work
 // gives evidence on which, the proficiency scale and mastery, the method, and the bands that turn
-// a grade's percentage into a level. Opened from the Grading Policy window; Save writes the
-// class's standards file whole.
+// a grade's percentage into a level, and the report card's mark of a mean of levels. Opened from
+// the Grading Policy window; Save writes the class's standards file whole.
 class StandardsWindow : public SettingsWindow {
     Q_OBJECT
 public:
@@ -40,6 +42,12 @@ public:
     QPushButton* addBandButton;
     QPushButton* removeBandButton;
     QCheckBox* missingBox;
+    MarkBandTable* markBandTable;
+    QPushButton* addMarkBandButton;
+    QPushButton* removeMarkBandButton;
+    QCheckBox* markRuleBox;
+    QLineEdit* ruleLetterEdit;
+    QSpinBox* ruleLevelBox;
     QLabel* warningsLabel;
     QPushButton* saveButton;
     QPushButton* cancelButton;
@@ -60,6 +68,9 @@ private:
     void removeLevel();
     void addBand();
     void removeBand();
+    void addMarkBand();
+    void removeMarkBand();
+    void ruleChosen();
     QString unreadableFileText() const;
     // Writes the settings with the data folder held and the typed levels the file holds now.
     // Returns why the file could not be read just now, when it was readable before, and writes

@@ -47,6 +47,10 @@ ClassReports::ClassReports(const QString& classPath) : m_class(classPath) {
                                          "their file \"%1\", so every piece of work counts in "
                                          "the last grading period: %2")
                               .arg(WorkDates::fileName(), failure->detail()));
+    if (const std::optional<StoreError>& failure = m_class.standardsFailure())
+        m_warnings.append(QStringLiteral("The standards of this class could not be read from "
+                                         "their file \"%1\", so the reports show none: %2")
+                              .arg(Standards::fileName(), failure->detail()));
     if (const std::optional<StoreError>& failure = m_class.keptFailure())
         m_warnings.append(QStringLiteral("The grades kept for closed grading periods could not "
                                          "be read from their file \"%1\", so the report card "
@@ -138,6 +142,7 @@ Student ClassReports::student(const QString& name) const {
         if (!report.problem.isEmpty())
             return report;
         readFigures(report, gathered);
+        readStandards(report, gathered);
         if (gathered.needed)
             report.toFinish = toFinish(name, *gathered.needed);
     } catch (const StoreError& error) {
@@ -270,6 +275,27 @@ void ClassReports::readReportCard(Student& report, const ClassGrades::Student& g
                               ClassGrades::gradeText(gathered.final.grade, gathered.final.notKnown),
                               gathered.final.letter,
                               {}});
+}
+
+void ClassReports::readStandards(Student& report, const ClassGrades::Student& gathered) const {
+    if (!m_class.standards())
+        return;
+    const Standards::Settings& settings = m_class.standards()->settings();
+    for (qsizetype i = 0; i < settings.standards.size() && i < gathered.standards.size(); ++i) {
+        const Standards::StudentLevel& of = gathered.standards[i];
+        StandardRow row;
+        row.code = settings.standards[i].code;
+        row.description = settings.standards[i].description;
+        if (of.level) {
+            row.level = StandardLevels::levelText(*of.level);
+            row.word = settings.wordReached(*of.level);
+        }
+        for (const Standards::Evidence& piece : of.evidence)
+            row.evidence.append({piece.description,
+                                 piece.due.isValid() ? Formats::shortDate(piece.due) : QString(),
+                                 Formats::number(piece.level), piece.typed});
+        report.standards.append(row);
+    }
 }
 
 } // namespace ProgressReport

@@ -49,6 +49,26 @@ struct MissingWork {
     bool marked = false;
 };
 
+// One piece of evidence behind a standard's level.
+struct StandardEvidence {
+    QString description;
+    // "" for work without a due date.
+    QString due;
+    QString level;
+    // Typed by the teacher rather than made from a grade.
+    bool typed = false;
+};
+
+// One of the class's standards, with the student's level on it.
+struct StandardRow {
+    QString code;
+    QString description;
+    // "" without evidence yet.
+    QString level;
+    QString word;
+    QList<StandardEvidence> evidence;
+};
+
 // A student's attendance by code over the stretch reported, for a class that keeps codes.
 struct AttendanceByCode {
     // The grading period holding the report's date, or without one its month, with its days:
@@ -98,6 +118,8 @@ struct Student {
     std::optional<AttendanceByCode> attendance;
     // Why some of the grades could not be added up ("" when they all were).
     QString gradeProblem;
+    // With standards: each of the class's, in its order.
+    QList<StandardRow> standards;
 };
 
 // What every report of a class shares: the class's master grades, grading policy and comments,
@@ -129,6 +151,8 @@ private:
     void readFigures(Student& report, const ClassGrades::Student& gathered) const;
 
     void readReportCard(Student& report, const ClassGrades::Student& gathered) const;
+
+    void readStandards(Student& report, const ClassGrades::Student& gathered) const;
 
     QString toFinish(const QString& name, const NeededScore::Needed& needed) const;
     std::optional<AttendanceByCode> readAttendance(const QString& name) const;

@@ -322,6 +322,7 @@ private:
         if (!s.gradeProblem.isEmpty())
             paragraph(QStringLiteral("Some grades could not be added up: ") + s.gradeProblem,
                       m_body, m_gap);
+        standardsBlock(s.standards);
 
         if (s.missing.isEmpty()) {
             paragraph(QStringLiteral("Missing work: none"), m_bold, 2 * m_gap);
@@ -370,6 +371,34 @@ private:
               m_gap);
         if (!attendance.rate.isEmpty())
             paragraph(QStringLiteral("Attendance rate: ") + attendance.rate, m_body, m_gap);
+    }
+
+    // Each standard's level and word, and the evidence behind it: what the student has shown,
+    // oldest first.
+    void standardsBlock(const QList<ProgressReport::StandardRow>& standards) {
+        if (standards.isEmpty())
+            return;
+        QList<QStringList> rows;
+        rows.reserve(standards.size());
+        for (const ProgressReport::StandardRow& row : standards) {
+            QStringList evidence;
+            for (const ProgressReport::StandardEvidence& piece : row.evidence) {
+                QString said = piece.description;
+                if (!piece.due.isEmpty())
+                    said += QStringLiteral(" (%1)").arg(piece.due);
+                said += QStringLiteral(": ") + piece.level;
+                if (piece.typed)
+                    said += QStringLiteral(", typed");
+                evidence.append(said);
+            }
+            rows.append({row.code, row.description, row.level, row.word,
+                         evidence.isEmpty() ? QStringLiteral("No evidence yet")
+                                            : evidence.join(QStringLiteral("; "))});
+        }
+        table({0.1, 0.25, 0.08, 0.14, 0.43}, {false, false, true, false, false},
+              {QStringLiteral("Standards"), QString(), QStringLiteral("Level"), QString(),
+               QStringLiteral("Evidence")},
+              rows, 2 * m_gap);
     }
 
     // Captions and their figures, two columns, kept on one page.

@@ -72,6 +72,17 @@ public:
     // Takes a mark just stored for a cell, and reads the student's grade file afresh.
     void setMark(int row, int column, GradingPolicy::Mark mark);
     QString classPath() const { return m_class.classPath(); }
+    // The class as gathered, and a student's figures worked out of it, for the views that show
+    // more of them (the standards).
+    const ClassGrades::Class& gathered() const { return m_class; }
+    const ClassGrades::Student& student(int row) const { return m_students[row]; }
+    // Takes a level just stored as evidence and works the student's figures out again: in the
+    // standards mode the grade follows the levels.
+    void setTypedLevel(int row, const Standards::EvidenceKey& key, std::optional<int> level) {
+        m_class.setTypedLevel(key, level);
+        m_class.workOut(m_students[row]);
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -8,6 +8,7 @@
 #include "grade_sheet_model.h"
 #include "grade_sheet_print.h"
 #include "grade_sheet_sort_model.h"
+#include "grade_sheet_standards.h"
 #include "grade_sheet_statistics.h"
 #include "grade_sheet_view.h"
 #include "grading_policy.h"
@@ -21,6 +22,7 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QTableView>
 
@@ -48,8 +50,11 @@ GradeSheetWindow::GradeSheetWindow() : TvWindow(WindowIds::GradeSheet, Scope::Cl
     exchange->shownColumns = [this] { return view->shownColumns(); };
     exchange->shownPeriod = [this] { return view->part().shownPeriod(*model); };
     histogram = new GradeHistogramWidget(client());
+    // The grades, or in their place the levels on the standards (View > Standards).
+    auto* sheetPlace = new QStackedWidget(client());
+    sheetPlace->addWidget(view);
     auto* whole = new QHBoxLayout(client());
-    whole->addWidget(view, 1);
+    whole->addWidget(sheetPlace, 1);
     whole->addWidget(histogram, 0, Qt::AlignTop);
 
     QMenu* file = makeMenu("file", QStringLiteral("&File"));
@@ -83,7 +88,7 @@ GradeSheetWindow::GradeSheetWindow() : TvWindow(WindowIds::GradeSheet, Scope::Cl
     refreshItem = makeMenuItem(viewMenu, "refresh", QStringLiteral("Refres&h"));
     refreshItem->setShortcut(QKeySequence::Refresh);
     sortByCurrentColumnItem =
-        makeMenuItem(viewMenu, "sortByCurrentColumn", QStringLiteral("&Sort by Current Column"));
+        makeMenuItem(viewMenu, "sortByCurrentColumn", QStringLiteral("Sort by Current Col&umn"));
     sortByCurrentColumnItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     // A comment is asked for from the cell's menu or with Shift+F2, as in spreadsheets.
     commentItem = new QAction(QStringLiteral("&Comment..."), this);
@@ -104,6 +109,7 @@ GradeSheetWindow::GradeSheetWindow() : TvWindow(WindowIds::GradeSheet, Scope::Cl
     on(chartOfPolicyGradeItem, &QAction::toggled, &GradeSheetWindow::updateHistogram);
     columnChoices = new GradeSheetColumnChoices(this, model, view, viewMenu);
     connect(columnChoices, &GradeSheetColumnChoices::reloadNeeded, this, &GradeSheetWindow::reload);
+    standards = new GradeSheetStandards(this, model, viewMenu, sheetPlace);
 
     onItem(undoItem, edits, &GradeSheetEdits::undo);
     onItem(redoItem, edits, &GradeSheetEdits::redo);
@@ -191,6 +197,7 @@ void GradeSheetWindow::loadStep() {
     sortedModel->sortInRosterOrder();
     tellReadProblemsOnce();
     columnChoices->openClass();
+    standards->update();
     // Ready for the first student's first grade to be typed.
     view->gradeTable->setFocus();
     if (model->rowCount() > 0 && model->columnCount() > 1)
@@ -233,6 +240,7 @@ void GradeSheetWindow::reload() {
         view->gradeTable->setFocus();
     tellReadProblemsOnce();
     columnChoices->update();
+    standards->update();
     if (m_sortColumn >= 0)
         sortedModel->sort(m_sortColumn, m_sortOrder);
     else if (sortedModel->byLastName())

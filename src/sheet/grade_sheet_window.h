@@ -10,6 +10,7 @@ class GradeSheetEdits;
 class GradeSheetExchange;
 class GradeSheetModel;
 class GradeSheetSortModel;
+class GradeSheetStandards;
 class GradeSheetStatisticsModel;
 class GradeSheetView;
 class QAction;
@@ -34,6 +35,8 @@ public:
     GradeSheetExchange* exchange;
     // View > Grading Period, Order by Due Date and Needed For, and a heading's Due Date.
     GradeSheetColumnChoices* columnChoices;
+    // View > Standards and the levels it shows.
+    GradeSheetStandards* standards;
     GradeHistogramWidget* histogram;
 
     QAction* importGradesItem;

@@ -2,6 +2,7 @@
 #include "backup_window.h"
 #include "drives.h"
 #include "main_window.h"
+#include "standards.h"
 #include "test_env.h"
 #include "window_registry.h"
 
@@ -49,6 +50,9 @@ struct Teacher {
         env.writeFile(dataFolder + QStringLiteral("\\Math 7\\students.txt"), "\"Ann Lee\"\r\n");
         env.writeFile(dataFolder + QStringLiteral("\\Math 7\\Ann Lee.txt"),
                       "\"Quiz 1\",\" 85\"\r\n");
+        // A side file of the class, backed up and restored with it.
+        env.writeFile(dataFolder + QStringLiteral("\\Math 7\\") + Standards::fileName(),
+                      Standards::encode(Standards::Settings()));
         // The register's codes, with a chronic share of the class's own.
         Attendance::Register codes;
         codes[QStringLiteral("Ann Lee")].insert(QDate(2005, 6, 24),
@@ -135,7 +139,8 @@ void BackupFlowsTest::exitBacksUpToBothPlaces() {
     QVERIFY(teacher.ended());
     QCOMPARE(teacher.copyAt(localCopy), teacher.data());
     QCOMPARE(teacher.copyAt(floppyCopy), teacher.data());
-    QCOMPARE(teacher.data().size(), 6);
+    QCOMPARE(teacher.data().size(), 7);
+    QVERIFY(teacher.copyAt(localCopy).contains(QStringLiteral("Math 7/") + Standards::fileName()));
 }
 
 void BackupFlowsTest::exitWithoutDiskRetriesUntilNo() {
@@ -281,6 +286,10 @@ void BackupFlowsTest::restoreFromLocalBackup() {
     teacher.restart();
     teacher.env.writeFile(dataFolder + QStringLiteral("\\Math 7\\Ann Lee.txt"),
                           "\"Quiz 1\",\" 12\"\r\n");
+    Standards::Settings changed;
+    changed.standards = {{QStringLiteral("RP.1"), QStringLiteral("Ratios")}};
+    teacher.env.writeFile(dataFolder + QStringLiteral("\\Math 7\\") + Standards::fileName(),
+                          Standards::encode(changed));
     teacher.env.writeFile(dataFolder + QStringLiteral("\\New class\\students.txt"), "\"Cy\"\r\n");
     teacher.env.writeFile(Attendance::CodesFile::path(Paths::classPath(QStringLiteral("Math 7"))),
                           *Attendance::CodesFile::encode({{}, 20}));

@@ -7,6 +7,7 @@
 #include "main_window.h"
 #include "one_roster_ids.h"
 #include "roster_window.h"
+#include "standards.h"
 #include "step_plan.h"
 #include "test_env.h"
 #include "window_registry.h"
@@ -45,7 +46,20 @@ GradingPolicy::Policy sourcePolicy() {
     return policy;
 }
 
-// Math 7 as a term leaves it: master grades, a policy with marks, two students with grades,
+// Standards with a level typed for a student, which belongs to the term.
+Standards::Settings sourceStandards() {
+    Standards::Settings settings;
+    settings.standards = {{QStringLiteral("RP.1"), QStringLiteral("Ratios")}};
+    settings.alignments = {{QStringLiteral("Quiz 1"), {QStringLiteral("RP.1")}}};
+    settings.choice.method = StandardLevels::Method::DecayingAverage;
+    settings.bands = {{85, 4}, {70, 3}, {50, 2}, {0, 1}};
+    settings.markRule = {QStringLiteral("A"), 3};
+    settings.typed.insert({ann, QStringLiteral("Quiz 1"), QStringLiteral("RP.1")}, 2);
+    return settings;
+}
+
+// Math 7 as a term leaves it: master grades, a policy with marks, standards with a typed level,
+// two students with grades,
 // absences, comments, dates, OneRoster ids, period grades and a printout.
 void makeUsedClass(TestEnv& env) {
     env.makeClasses({mathClass, QStringLiteral("Art")});
@@ -53,6 +67,7 @@ void makeUsedClass(TestEnv& env) {
     env.writeFile(Paths::studentsFile(mathPath), crlf({QLatin1Char('"') + bob + QLatin1Char('"'),
                                                        QLatin1Char('"') + ann + QLatin1Char('"')}));
     GradingPolicy::write(mathPath, sourcePolicy(), {ann, bob}, descriptions);
+    Standards::write(mathPath, sourceStandards());
     for (const QString& student : {ann, bob}) {
         env.writeFile(Paths::gradeFile(mathPath, student), "\"Quiz 1\",\"9\"\r\n");
         env.writeFile(Paths::absenceFile(mathPath, student), "\"1/5/2026\"\r\n");
@@ -90,7 +105,7 @@ private slots:
     void refusesNamesAsAddClassDoes_data();
     void refusesNamesAsAddClassDoes();
     void studentsWhoseNamesCannotNameAFileGetNone();
-    void unreadablePolicyIsToldAndLeftOut();
+    void unreadablePolicyAndStandardsAreToldAndLeftOut();
     void unwrittenSetupLeavesTheClassListedAndSaysSo();
 };
 
@@ -133,9 +148,13 @@ void CopyClassSetupTest::copiesSetupWithoutWhatBelongsToTheTerm() {
     GradingPolicy::Policy unmarked = sourcePolicy();
     unmarked.marks.clear();
     const QStringList students = withRoster ? QStringList{bob, ann} : QStringList();
+    // The standards go with all they say but the levels typed for the term's students.
+    Standards::Settings untyped = sourceStandards();
+    untyped.typed.clear();
     QMap<QString, QByteArray> expected = {
         {QStringLiteral("mastergrades2.txt"), masterBytes},
-        {GradingPolicy::fileName(), GradingPolicy::encode(unmarked, students, descriptions)}};
+        {GradingPolicy::fileName(), GradingPolicy::encode(unmarked, students, descriptions)},
+        {Standards::fileName(), Standards::encode(untyped)}};
     if (withRoster) {
         expected.insert(QStringLiteral("students.txt"),
                         env.readFile(Paths::studentsFile(mathPath)));
@@ -212,15 +231,17 @@ void CopyClassSetupTest::studentsWhoseNamesCannotNameAFileGetNone() {
              qPrintable(told.text));
     const QMap<QString, QByteArray> copied = tree(env.host(newPath));
     QCOMPARE(copied.value(QStringLiteral("students.txt")), roster);
-    QCOMPARE(copied.keys(),
-             (QStringList{QStringLiteral("Bob.txt"), GradingPolicy::fileName(),
-                          QStringLiteral("mastergrades2.txt"), QStringLiteral("students.txt")}));
+    QCOMPARE(
+        copied.keys(),
+        (QStringList{QStringLiteral("Bob.txt"), Standards::fileName(), GradingPolicy::fileName(),
+                     QStringLiteral("mastergrades2.txt"), QStringLiteral("students.txt")}));
 }
 
-void CopyClassSetupTest::unreadablePolicyIsToldAndLeftOut() {
+void CopyClassSetupTest::unreadablePolicyAndStandardsAreToldAndLeftOut() {
     TestEnv env;
     makeUsedClass(env);
     env.writeFile(GradingPolicy::path(mathPath), "not a policy\r\n");
+    env.writeFile(Standards::path(mathPath), "not standards\r\n");
     const Opened opened = openRoster();
     QVERIFY(opened.roster);
     env.dialogs.type(newClass);
@@ -230,6 +251,8 @@ void CopyClassSetupTest::unreadablePolicyIsToldAndLeftOut() {
     const DialogRecord told = env.dialogs.transcript().last();
     QCOMPARE(told.icon, MsgIcon::Exclamation);
     QVERIFY2(told.text.contains(QStringLiteral("grading policy of \"Math 7\" could not be read")),
+             qPrintable(told.text));
+    QVERIFY2(told.text.contains(QStringLiteral("standards of \"Math 7\" could not be read")),
              qPrintable(told.text));
     QCOMPARE(tree(env.host(newPath)),
              (QMap<QString, QByteArray>{{QStringLiteral("mastergrades2.txt"), masterBytes}}));

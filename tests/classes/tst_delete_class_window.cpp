@@ -3,6 +3,7 @@
 #include "drives.h"
 #include "main_window.h"
 #include "roster_window.h"
+#include "standards.h"
 #include "test_env.h"
 #include "window_registry.h"
 
@@ -54,6 +55,8 @@ void makeData(const TestEnv& env, const QStringList& listed) {
     env.writeFile(Paths::studentsFile(math), classRecords({QStringLiteral("Ann")}));
     env.writeFile(math + QStringLiteral("Ann.txt"), "\"Test 1\",\" 90\"\r\n");
     env.writeFile(math + QStringLiteral("Annab.txt"), "#2005-06-24#\r\n");
+    // A side file of the class goes with it too.
+    env.writeFile(Standards::path(math), Standards::encode(Standards::Settings()));
     // The register's codes go with the class.
     Attendance::Register codes;
     codes[QStringLiteral("Ann")].insert(QDate(2005, 6, 24), {Attendance::Code::Excused, {}});

@@ -506,10 +506,11 @@ void GradingPolicyWindowTest::everyControlIsReachedByTabAndAccessKey() {
 
     // Each access key reaches its control.
     const QList<std::pair<Qt::Key, QWidget*>> focused = {
-        {Qt::Key_T, form->categoryTable},    {Qt::Key_G, form->otherWeightBox},
-        {Qt::Key_D, form->descriptionTable}, {Qt::Key_E, form->letterTable},
-        {Qt::Key_P, form->pointsButton},     {Qt::Key_Z, form->countedZeroButton},
-        {Qt::Key_W, form->weightedButton},   {Qt::Key_L, form->leftOutButton}};
+        {Qt::Key_T, form->categoryTable},     {Qt::Key_G, form->otherWeightBox},
+        {Qt::Key_D, form->descriptionTable},  {Qt::Key_E, form->letterTable},
+        {Qt::Key_P, form->pointsButton},      {Qt::Key_B, form->byStandardsButton},
+        {Qt::Key_Z, form->countedZeroButton}, {Qt::Key_W, form->weightedButton},
+        {Qt::Key_L, form->leftOutButton}};
     for (const auto& [key, control] : focused) {
         QTest::keyClick(form, key, Qt::AltModifier);
         QVERIFY2(QApplication::focusWidget() == control, qPrintable(control->objectName()));

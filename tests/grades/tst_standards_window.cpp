@@ -10,10 +10,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -87,6 +89,7 @@ private slots:
     void editedStandardsAreSavedKeepingTypedLevels();
     void standardsWithProblemsAreNotSaved();
     void unreadableFileIsReplacedOnlyWhenAgreed();
+    void policyChoosesTheStandardsMark();
 };
 
 void StandardsWindowTest::opensFromTheGradingPolicyWindowWithTheDefaults() {
@@ -103,6 +106,9 @@ void StandardsWindowTest::opensFromTheGradingPolicyWindowWithTheDefaults() {
                  descriptions[row]);
     QCOMPARE(form->scaleTable->levels(), Standards::defaultLevels());
     QCOMPARE(form->bandTable->bands(), Standards::defaultBands());
+    QCOMPARE(form->markBandTable->bands(), Standards::defaultMarkBands());
+    QVERIFY(!form->markRuleBox->isChecked());
+    QVERIFY(!form->ruleLetterEdit->isEnabled());
     QCOMPARE(form->masteryBox->value(), 3);
     QCOMPARE(form->methodBox->currentText(), QStringLiteral("Mean"));
     // The weight and n belong to methods of their own.
@@ -147,6 +153,12 @@ void StandardsWindowTest::editedStandardsAreSavedKeepingTypedLevels() {
     typeInto(form->bandTable, 1, BandTable::MinimumColumn, QStringLiteral("80"));
     form->missingBox->setChecked(true);
     typeInto(form->scaleTable, 0, ScaleTable::WordColumn, QStringLiteral("Advanced"));
+    typeInto(form->markBandTable, 0, MarkBandTable::MinimumColumn, QStringLiteral("3.5"));
+    typeInto(form->markBandTable, 0, MarkBandTable::LetterColumn, QStringLiteral("A+"));
+    form->markRuleBox->setChecked(true);
+    QVERIFY(form->ruleLevelBox->isEnabled());
+    form->ruleLetterEdit->setText(QStringLiteral("A+"));
+    form->ruleLevelBox->setValue(2);
     QVERIFY2(!form->warningsLabel->text().contains(QStringLiteral("Cannot")),
              qPrintable(form->warningsLabel->text()));
     form->saveButton->click();
@@ -169,6 +181,8 @@ void StandardsWindowTest::editedStandardsAreSavedKeepingTypedLevels() {
     QVERIFY(saved.missingGivesLowest);
     QCOMPARE(saved.levels.first().word, QStringLiteral("Advanced"));
     QCOMPARE(saved.typed, before.typed);
+    QCOMPARE(saved.markBands.first(), (Standards::MarkBand{3.5, 90, QStringLiteral("A+")}));
+    QVERIFY(saved.markRule == (Standards::MarkRule{QStringLiteral("A+"), 2}));
 }
 
 void StandardsWindowTest::standardsWithProblemsAreNotSaved() {
@@ -225,6 +239,30 @@ void StandardsWindowTest::unreadableFileIsReplacedOnlyWhenAgreed() {
     const Standards::Loaded loaded = Standards::load(classPath);
     QVERIFY(loaded.settings);
     QCOMPARE(loaded.settings->standards.first().code, QStringLiteral("RP.1"));
+}
+
+// The Grading Policy window's third way of working the grade out: the report card's mark of the
+// standards, the points worked out beside it without weights.
+void StandardsWindowTest::policyChoosesTheStandardsMark() {
+    TestEnv env;
+    makeClass(env);
+    auto* roster = env.show<RosterWindow>(WindowIds::Roster);
+    QVERIFY(roster);
+    roster->gradingPolicyItem->trigger();
+    auto* form = WindowRegistry::instance().find<GradingPolicyWindow>(WindowIds::GradingPolicy);
+    QVERIFY(form);
+    form->byStandardsButton->click();
+    QVERIFY(form->otherWeightBox->isHidden());
+    form->saveButton->click();
+    QCOMPARE(env.dialogs.texts(), QStringList());
+    TestEnv::flushUnloaded();
+    QCOMPARE(GradingPolicy::read(classPath).policy->mode, GradingPolicy::Mode::Standards);
+
+    roster->gradingPolicyItem->trigger();
+    form = WindowRegistry::instance().find<GradingPolicyWindow>(WindowIds::GradingPolicy);
+    QVERIFY(form);
+    QVERIFY(form->byStandardsButton->isChecked());
+    QVERIFY(!form->pointsButton->isChecked());
 }
 
 QTEST_MAIN(StandardsWindowTest)

@@ -558,7 +558,7 @@ void GradingPolicyTest::damagedFiles_data() {
     QTest::newRow("empty") << QByteArray() << QStringLiteral("it is empty");
     QTest::newRow("another file") << QByteArray("\"Ann\",\"90\"\r\n")
                                   << QStringLiteral("does not begin as a grading policy does");
-    QTest::newRow("a later version") << QByteArray("\"Tallivox grading policy\",4\r\n\"end\",0\r\n")
+    QTest::newRow("a later version") << QByteArray("\"Tallivox grading policy\",5\r\n\"end\",0\r\n")
                                      << QStringLiteral("later version");
     QTest::newRow("unknown record") << head + "\"colour\",\"red\"\r\n"
                                     << QStringLiteral("\"colour\" is unknown");

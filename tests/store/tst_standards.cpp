@@ -19,6 +19,7 @@ private slots:
     void badSettingsAreRefusedNamingTheField();
     void damagedFileIsToldAndReadAsNone();
     void percentagesGoThroughTheBands();
+    void typedLevelsAreStoredOrRefused();
     void levelsFromTheClassesWork_data();
     void levelsFromTheClassesWork();
 };
@@ -80,6 +81,8 @@ void StandardsTest::settingsAreKeptAndReadBack() {
     settings.choice = {StandardLevels::Method::DecayingAverage, 0.4, 2};
     settings.bands = {{80, 3}, {50.5, 2}, {0, 1}};
     settings.missingGivesLowest = true;
+    settings.markBands = {{2.5, 95, QStringLiteral("P")}, {0, 50, QStringLiteral("NP")}};
+    settings.markRule = {QStringLiteral("P"), 2};
     Standards::write(classPath, settings);
 
     const Standards::Loaded loaded = Standards::load(classPath);
@@ -87,7 +90,9 @@ void StandardsTest::settingsAreKeptAndReadBack() {
     QVERIFY(loaded.settings);
     QCOMPARE(*loaded.settings, settings);
     const QByteArray bytes = env.readFile(Standards::path(classPath));
-    QVERIFY(bytes.startsWith(QByteArrayLiteral("\"Tallivox standards\",1\r\n")));
+    QVERIFY(bytes.startsWith(QByteArrayLiteral("\"Tallivox standards\",2\r\n")));
+    QVERIFY(bytes.contains(QByteArrayLiteral("\"mark band\",2.5,95,\"P\"\r\n")));
+    QVERIFY(bytes.contains(QByteArrayLiteral("\"mark rule\",\"P\",2\r\n")));
     QVERIFY(bytes.contains(QByteArrayLiteral("\"method\",\"decaying average\",40,2\r\n")));
     QCOMPARE(Standards::encode(*loaded.settings), bytes);
     // A class that never changed the defaults keeps them as they are.
@@ -169,6 +174,30 @@ void StandardsTest::badSettingsAreRefusedNamingTheField_data() {
     row(
         "band off the scale", [](Settings& s) { s.bands[0].level = 5; },
         "The band from 90% gives level 5, which is not on the scale (1 to 4).");
+    row(
+        "mark bands overlapping", [](Settings& s) { s.markBands[1].minimum = 3.75; },
+        "The report card's bands overlap: the band from 3.75 must start below");
+    row(
+        "mark bands leaving a gap", [](Settings& s) { s.markBands.removeLast(); },
+        "The report card's bands leave a gap below 2");
+    row(
+        "mark percentages not going down", [](Settings& s) { s.markBands[1].percent = 95; },
+        "The percentage of the report card's band from 3 must be below");
+    row(
+        "mark band without a letter", [](Settings& s) { s.markBands[0].letter = QString(); },
+        "The report card's band from 3.75 needs a letter.");
+    row(
+        "rule of no band's letter",
+        [](Settings& s) {
+            s.markRule = {QStringLiteral("E"), 3};
+        },
+        "The rule's letter \"E\" is not the letter of a report card's band.");
+    row(
+        "rule's level off the scale",
+        [](Settings& s) {
+            s.markRule = {QStringLiteral("A"), 5};
+        },
+        "The rule's level 5 is not on the scale (1 to 4).");
 }
 
 void StandardsTest::badSettingsAreRefusedNamingTheField() {
@@ -206,6 +235,11 @@ void StandardsTest::damagedFileIsToldAndReadAsNone() {
         loaded.failure->detail().startsWith(QStringLiteral("The file of standards is damaged")),
         qPrintable(loaded.failure->detail()));
     QCOMPARE(env.readFile(Standards::path(classPath)), bytes);
+    // The class is gathered as one without standards, and says why.
+    const ClassGrades::Class gathered(classPath);
+    QVERIFY(!gathered.standards());
+    QVERIFY(gathered.standardsFailure());
+    QVERIFY(gathered.student(QStringLiteral("Ann Lee")).standards.isEmpty());
 }
 
 void StandardsTest::percentagesGoThroughTheBands() {
@@ -214,6 +248,46 @@ void StandardsTest::percentagesGoThroughTheBands() {
                                                  {60, 2},  {59.9, 1}, {0, 1},     {-5, 1}};
     for (const auto& [percent, level] : cases)
         QCOMPARE(settings.levelOfPercent(percent), level);
+}
+
+void StandardsTest::typedLevelsAreStoredOrRefused() {
+    const StoreEnv env;
+    makeClass(env);
+    QVERIFY_THROWS_EXCEPTION(StoreError,
+                             Standards::storeTyped(classPath,
+                                                   {QStringLiteral("Ann Lee"),
+                                                    QStringLiteral("Test"), QStringLiteral("RP.1")},
+                                                   3));
+    Standards::write(classPath, twoStandards());
+    const Standards::EvidenceKey annsTest{QStringLiteral("Ann Lee"), QStringLiteral("Test"),
+                                          QStringLiteral("RP.2")};
+    Standards::storeTyped(classPath, annsTest, 2);
+    Settings expected = twoStandards();
+    expected.typed.insert(annsTest, 2);
+    QCOMPARE(*Standards::load(classPath).settings, expected);
+
+    // Refused, naming why, and nothing written.
+    const QByteArray bytes = env.readFile(Standards::path(classPath));
+    const QList<std::pair<Standards::EvidenceKey, int>> refused = {
+        {annsTest, 5},
+        {annsTest, 0},
+        {{QStringLiteral("Ann Lee"), QStringLiteral("Essay"), QStringLiteral("RP.1")}, 3}};
+    for (const auto& [key, level] : refused) {
+        try {
+            Standards::storeTyped(classPath, key, level);
+            QFAIL("a level was stored that the class cannot hold");
+        } catch (const StoreError& error) {
+            QCOMPARE(error.number(), InvalidValue);
+            QVERIFY2(error.detail().contains(QStringLiteral("scale (1 to 4)")) ||
+                         error.detail().contains(QStringLiteral("gives no evidence on \"RP.1\"")),
+                     qPrintable(error.detail()));
+        }
+    }
+    QCOMPARE(env.readFile(Standards::path(classPath)), bytes);
+
+    // Cleared, the grade gives the evidence again.
+    Standards::storeTyped(classPath, annsTest, std::nullopt);
+    QCOMPARE(*Standards::load(classPath).settings, twoStandards());
 }
 
 void StandardsTest::levelsFromTheClassesWork_data() {
@@ -264,18 +338,25 @@ void StandardsTest::levelsFromTheClassesWork() {
     settings.standards.append({QStringLiteral("G.1"), QStringLiteral("Geometry")});
     settings.choice.method = StandardLevels::Method(method);
     settings.missingGivesLowest = missingLowest;
+    Standards::write(classPath, settings);
+    // Gathered with the class, and worked out again as the sheet does after an edit.
     const ClassGrades::Class gathered(classPath);
-    const ClassGrades::Student worked = gathered.student(student);
-    const Standards::Levels levels(settings, gathered);
+    QVERIFY(gathered.standards());
+    ClassGrades::Student worked = gathered.student(student);
+    gathered.workOut(worked);
+    QCOMPARE(worked.standards.size(), 3);
+    const auto of =
+        std::find_if(worked.standards.cbegin(), worked.standards.cend(),
+                     [&](const Standards::StudentLevel& each) { return each.code == code; });
+    QVERIFY(of != worked.standards.cend());
 
     QStringList found;
-    for (const Standards::Evidence& piece : levels.evidenceOf(worked, code))
+    for (const Standards::Evidence& piece : of->evidence)
         found.append(QStringLiteral("%1 %2%3").arg(piece.description,
                                                    StandardLevels::levelText(piece.level).left(1),
                                                    piece.typed ? QStringLiteral("*") : QString()));
     QCOMPARE(found, evidence);
-    const std::optional<double> worked_out = levels.levelOf(worked, code);
-    QCOMPARE(worked_out ? StandardLevels::levelText(*worked_out) : QString(), level);
+    QCOMPARE(of->level ? StandardLevels::levelText(*of->level) : QString(), level);
 }
 
 QTEST_GUILESS_MAIN(StandardsTest)

@@ -3,6 +3,7 @@
 #include "drives.h"
 #include "formats.h"
 #include "roster.h"
+#include "standards_mark.h"
 
 #include <algorithm>
 
@@ -46,11 +47,20 @@ Class::Class(const QString& classPath)
     SchoolYear::Loaded year = SchoolYear::load();
     m_year = std::move(year.year);
     m_yearFailure = std::move(year.failure);
-    if (!m_year || m_year->periods.isEmpty())
+    const bool periods = m_year && !m_year->periods.isEmpty();
+    Standards::Loaded standards = Standards::load(classPath);
+    m_standardsFailure = std::move(standards.failure);
+    if (!periods && !standards.settings)
         return;
     WorkDates::Loaded dates = WorkDates::load(classPath);
-    m_dates = std::move(dates.dates);
     m_datesFailure = std::move(dates.failure);
+    // Evidence goes by due date with or without a school year; the rest of the class's figures
+    // look at the dates only within one.
+    if (standards.settings)
+        m_standards.emplace(std::move(*standards.settings), m_columns, dates.dates);
+    if (!periods)
+        return;
+    m_dates = std::move(dates.dates);
     m_assignment = GradingPeriods::assign(*m_year, m_dates, m_columns.descriptions());
     // A class without a policy has its periods' grades in points.
     const GradingPolicy::Policy counted = m_policy.value_or(GradingPolicy::Policy());
@@ -152,6 +162,13 @@ void Class::takeGrades(Student& student, GradeBook::StudentGrades&& grades) cons
 
 void Class::workOut(Student& student) const {
     workOutGrades(student);
+    // The marks the policy lays over the cells are worked out first: evidence follows them.
+    student.standards.clear();
+    if (m_standards)
+        student.standards = m_standards->levelsOf(
+            student.name, student.open() ? student.cells : QList<StudentSheet::Cell>(),
+            student.marks);
+    markByStandards(student);
     student.needed.reset();
     if (m_neededTarget && student.open())
         student.needed = neededOf(student);
@@ -245,9 +262,38 @@ void Class::workOutGrades(Student& student) const {
     }
 }
 
+void Class::markByStandards(Student& student) const {
+    if (!m_standards || !m_policy || m_policy->mode != GradingPolicy::Mode::Standards ||
+        !student.open())
+        return;
+    const Standards::Settings& settings = m_standards->settings();
+    const auto take = [&](const QList<Standards::StudentLevel>& levels,
+                          GradingPolicy::Result& result) {
+        const std::optional<StandardsMark::Mark> mark = StandardsMark::markOf(levels, settings);
+        result.notKnown = false;
+        result.grade = mark ? std::optional<double>(mark->percent) : std::nullopt;
+        result.letter = mark ? mark->letter : QString();
+    };
+    take(student.standards, student.result);
+    if (!m_periods)
+        return;
+    for (qsizetype period = 0; period < student.periods.size(); ++period)
+        take(m_standards->levelsOf(student.name, student.cells, student.marks,
+                                   &m_periods->columnsOf(int(period))),
+             student.periods[period]);
+    // The year's mark is of all its evidence, as a standard's level is: no work counts apart.
+    student.components.clear();
+    student.final = {student.result.grade, false, student.result.letter};
+}
+
 void Class::setMark(const QString& student, int column, GradingPolicy::Mark mark) {
     if (m_policy)
         m_policy->setMark(student, m_columns.descriptions()[column], mark);
+}
+
+void Class::setTypedLevel(const Standards::EvidenceKey& key, std::optional<int> level) {
+    if (m_standards)
+        m_standards->setTyped(key, level);
 }
 
 void Class::setComment(const QString& student, int column, const QString& comment) {

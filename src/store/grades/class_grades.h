@@ -7,6 +7,7 @@
 #include "grading_policy.h"
 #include "names.h"
 #include "needed_score.h"
+#include "standard_evidence.h"
 #include "store_error.h"
 #include "student_sheet.h"
 
@@ -62,6 +63,8 @@ struct Student {
     // stand for the period from then on; empty for an open period and for a student the
     // closing did not keep.
     QList<std::optional<ClosedPeriods::StoredGrade>> kept;
+    // With standards: the student's level and evidence on each, in the class's order.
+    QList<Standards::StudentLevel> standards;
 
     bool open() const { return problem.isEmpty(); }
     // The mark of a master description's cell, counted from 0.
@@ -112,6 +115,10 @@ public:
     const std::optional<StoreError>& yearFailure() const { return m_yearFailure; }
     const WorkDates::ByDescription& dates() const { return m_dates; }
     const std::optional<StoreError>& datesFailure() const { return m_datesFailure; }
+    // The class's standards and how its work gives evidence on them, with why they could not be
+    // read; a class without them grades by points and weights alone.
+    const std::optional<Standards::Levels>& standards() const { return m_standards; }
+    const std::optional<StoreError>& standardsFailure() const { return m_standardsFailure; }
     // The period of each master description and the grades by period; empty without a school
     // year of periods.
     const GradingPeriods::Assignment& assignment() const { return m_assignment; }
@@ -166,10 +173,16 @@ public:
     // without the class being read again.
     void setMark(const QString& student, int column, GradingPolicy::Mark mark);
     void setComment(const QString& student, int column, const QString& comment);
+    // The same for a level typed as evidence (none: cleared); the student's levels are then
+    // worked out again by workOut().
+    void setTypedLevel(const Standards::EvidenceKey& key, std::optional<int> level);
 
 private:
     void readKept();
     void workOutGrades(Student& student) const;
+    // In the standards mode: the grade, the periods' and the final grade are the report card's
+    // mark of the standards.
+    void markByStandards(Student& student) const;
     NeededScore::Needed neededOf(const Student& student) const;
 
     QString m_classPath;
@@ -186,6 +199,8 @@ private:
     std::optional<StoreError> m_yearFailure;
     WorkDates::ByDescription m_dates;
     std::optional<StoreError> m_datesFailure;
+    std::optional<Standards::Levels> m_standards;
+    std::optional<StoreError> m_standardsFailure;
     GradingPeriods::Assignment m_assignment;
     std::optional<GradingPeriods::Computation> m_periods;
     std::optional<double> m_neededTarget;

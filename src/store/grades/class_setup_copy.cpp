@@ -29,6 +29,13 @@ Source read(const QString& classPath, bool withRoster) {
         source.policy = std::move(loaded.policy);
         source.policy->marks.clear();
     }
+    Standards::Loaded standards = Standards::load(classPath);
+    source.standardsFailure = std::move(standards.failure);
+    if (standards.settings) {
+        source.standards = std::move(standards.settings);
+        // Evidence is of the students of this class's term, as grades are.
+        source.standards->typed.clear();
+    }
     return source;
 }
 
@@ -42,6 +49,8 @@ Planned plan(const Source& source, const QString& newClassPath) {
     if (source.policy)
         add(GradingPolicy::path(newClassPath),
             GradingPolicy::encode(*source.policy, source.studentNames, source.descriptions));
+    if (source.standards)
+        add(Standards::path(newClassPath), Standards::encode(*source.standards));
     if (source.students) {
         add(Paths::studentsFile(newClassPath), *source.students);
         const Names::FileSharing roster(source.studentNames);

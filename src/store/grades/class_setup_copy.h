@@ -1,6 +1,7 @@
 #pragma once
 
 #include "grading_policy.h"
+#include "standards.h"
 #include "step_plan.h"
 #include "store_error.h"
 
@@ -11,7 +12,8 @@
 #include <optional>
 
 // A class carried into a new term: what one class's setup gives a new class. The master
-// descriptions and their points, the grading policy without its marks and, when the teacher
+// descriptions and their points, the grading policy without its marks, the standards without
+// the levels typed for students and, when the teacher
 // wants it, the roster with an empty grade file for each student. Grades, marks, comments,
 // absences, dates, OneRoster ids, period grades and the printout stay with the class they
 // belong to.
@@ -29,6 +31,10 @@ struct Source {
     std::optional<GradingPolicy::Policy> policy;
     // Why the policy file could not be read: the copy goes on without it.
     std::optional<StoreError> policyFailure;
+    // The standards, alignments, scale, method and bands, with no typed levels; none where the
+    // class has none or they cannot be read.
+    std::optional<Standards::Settings> standards;
+    std::optional<StoreError> standardsFailure;
 };
 
 // Reads the setup of a class. Throws StoreError when its master grade file or its student list

@@ -203,7 +203,7 @@ Result Computation::of(const QList<Cell>& cells) const {
     }
     if (result.notKnown)
         return result;
-    if (m_policy.mode == Mode::Points) {
+    if (m_policy.mode != Mode::Weighted) {
         if (possibleSum != 0)
             result.grade = 100.0 * earnedSum / possibleSum;
     } else if (weights != 0) {

@@ -57,19 +57,47 @@ bool isFiniteNumber(const Value& value) {
     return value.isNumber() && std::isfinite(value.number());
 }
 
+QString nameOf(Mode mode) {
+    switch (mode) {
+    case Mode::Weighted:
+        return QStringLiteral("weighted");
+    case Mode::Standards:
+        return QStringLiteral("standards");
+    case Mode::Points:
+        break;
+    }
+    return QStringLiteral("points");
+}
+
+std::optional<Mode> modeNamed(const QString& name) {
+    for (const Mode mode : {Mode::Points, Mode::Weighted, Mode::Standards}) {
+        if (name == nameOf(mode))
+            return mode;
+    }
+    return std::nullopt;
+}
+
 const QString kHeadingRecord = QStringLiteral("heading");
-// Version 3 added how the final grade is made; a policy without it is written as version 2.
+// Version 3 added how the final grade is made, version 4 the standards mode; a policy without
+// either is written as the earliest version that holds it.
 int versionOf(const SideFile::Records& records) {
-    const bool final =
-        std::any_of(records.cbegin(), records.cend(), [](const QList<Value>& record) {
-            const QString& kind = record.first().textRef();
-            return kind == kPeriodWeight || kind == kFinalPart;
-        });
+    const auto holds = [&](auto isNew) {
+        return std::any_of(records.cbegin(), records.cend(), isNew);
+    };
+    if (holds([](const QList<Value>& record) {
+            return record.first().textRef() == kMode && record.size() > 1 &&
+                   record[1].textRef() == nameOf(Mode::Standards);
+        }))
+        return 4;
+    const bool final = holds([](const QList<Value>& record) {
+        const QString& kind = record.first().textRef();
+        return kind == kPeriodWeight || kind == kFinalPart;
+    });
     return final ? 3 : 2;
 }
 
 const SideFile kFile(QStringLiteral("Tallivox grading policy"),
-                     {.current = 3, .closedFrom = 2, .writtenAs = versionOf},
+                     {.current = 4, .closedFrom = 2, .writtenAs = versionOf},
                      {notAPolicy, holdsNoText(kHeadingRecord),
                       QStringLiteral("it does not begin as a grading policy does"),
                       [](const std::optional<Value>& version) {
@@ -128,9 +156,10 @@ Policy readPolicy(RecordReader& reader) {
         const QString kind = field.text(QStringLiteral("record"));
         if (kind == kMode) {
             const QString mode = field.text(kind);
-            if (mode != QStringLiteral("points") && mode != QStringLiteral("weighted"))
+            const std::optional<Mode> named = modeNamed(mode);
+            if (!named)
                 throw notAPolicy(QStringLiteral("the mode \"%1\" is unknown").arg(mode));
-            policy.mode = mode == QStringLiteral("weighted") ? Mode::Weighted : Mode::Points;
+            policy.mode = *named;
         } else if (kind == kUngraded) {
             const QString ungraded = field.text(kind);
             if (ungraded != QStringLiteral("left out") && ungraded != QStringLiteral("zero"))
@@ -188,9 +217,7 @@ Policy readPolicy(RecordReader& reader) {
 SideFile::Records recordsOf(const Policy& policy, const QStringList& students,
                             const QStringList& descriptions) {
     SideFile::Records records;
-    records.append({Value::text(kMode),
-                    Value::text(policy.mode == Mode::Weighted ? QStringLiteral("weighted")
-                                                              : QStringLiteral("points"))});
+    records.append({Value::text(kMode), Value::text(nameOf(policy.mode))});
     records.append({Value::text(kUngraded),
                     Value::text(policy.ungradedCountsZero ? QStringLiteral("zero")
                                                           : QStringLiteral("left out"))});
@@ -465,7 +492,9 @@ QString summary(const Policy& policy, const QStringList& descriptions) {
         part(category.name, category.weight, category.dropLowest);
     if (weighted && hasOther)
         part(otherCategoryName(), policy.otherWeight, 0);
-    QString line = weighted ? QStringLiteral("Weighted") : QStringLiteral("Points");
+    QString line = weighted                         ? QStringLiteral("Weighted")
+                   : policy.mode == Mode::Standards ? QStringLiteral("Standards")
+                                                    : QStringLiteral("Points");
     if (!parts.isEmpty())
         line += QStringLiteral(": ") + parts.join(QStringLiteral(", "));
     if (policy.ungradedCountsZero)

@@ -14,7 +14,9 @@
 // place, for the sheet, its export and its printout alike.
 namespace GradingPolicy {
 
-enum class Mode { Points, Weighted };
+// Standards: the grade and letter are the report card's mark of the class's standards (see
+// StandardsMark); the policy's figures are worked out as in Points mode beside them.
+enum class Mode { Points, Weighted, Standards };
 // What the teacher marked one student's cell of one master description with.
 enum class Mark { None, Excused, Missing };
 

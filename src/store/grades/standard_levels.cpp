@@ -107,11 +107,14 @@ std::optional<double> levelOf(const QList<double>& evidence, const Choice& choic
     return std::clamp(level, double(scale.lowest), double(scale.highest));
 }
 
-QString levelText(double level) {
+double shownLevel(double level) {
     // Through a millionth first, so that a level that is a decimal half as the teacher reads it
     // (3.45, held as 3.4500000000000002) is a half to round to even.
-    const double tenths = Numbers::roundHalfEven(std::round(level * 1e6) / 1e5);
-    return QLocale::c().toString(tenths / 10, 'f', 1);
+    return Numbers::roundHalfEven(std::round(level * 1e6) / 1e5) / 10;
+}
+
+QString levelText(double level) {
+    return QLocale::c().toString(shownLevel(level), 'f', 1);
 }
 
 } // namespace StandardLevels

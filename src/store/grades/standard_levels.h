@@ -48,5 +48,7 @@ std::optional<double> levelOf(const QList<double>& evidence, const Choice& choic
 
 // A level as the teacher reads it: one decimal, rounded half to even ("3.5", "2.0").
 QString levelText(double level);
+// The same as a number, for figures the teacher works out again from the levels shown.
+double shownLevel(double level);
 
 } // namespace StandardLevels

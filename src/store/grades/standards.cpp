@@ -17,11 +17,14 @@
 //   "band", minimum percent, level   (highest first)
 //   "missing", "lowest" or "none"
 //   "evidence", student, description, code, level
+// Since version 2 (a file without them has the default mark bands and no rule):
+//   "mark band", minimum mean, percent, letter   (highest first)
+//   "mark rule", letter, level
 namespace {
 using StandardLevels::Method;
 
 const SideFile kFile(
-    QStringLiteral("Tallivox standards"), {.current = 1, .closedFrom = 1},
+    QStringLiteral("Tallivox standards"), {.current = 2, .closedFrom = 1},
     SideFile::Messages::fileOf(QStringLiteral("standards"),
                                QStringLiteral("it holds a number or a date where a text belongs")));
 
@@ -69,6 +72,7 @@ Standards::Settings readSettings(RecordReader& reader) {
     settings.levels.clear();
     settings.bands.clear();
     bool sawMastery = false;
+    bool sawMarkBand = false;
     while (!field.atEnd()) {
         const QString kind = field.text();
         if (kind == QLatin1String("standard")) {
@@ -109,6 +113,20 @@ Standards::Settings readSettings(RecordReader& reader) {
                 throw kFile.damaged(QStringLiteral("a level is typed twice for %1 on \"%2\"")
                                         .arg(key.student, key.description));
             settings.typed.insert(key, wholeLevel(field, QStringLiteral("a typed level")));
+        } else if (kind == QLatin1String("mark band")) {
+            if (!sawMarkBand)
+                settings.markBands.clear();
+            sawMarkBand = true;
+            Standards::MarkBand band;
+            band.minimum = field.number();
+            band.percent = field.number();
+            band.letter = field.text();
+            settings.markBands.append(band);
+        } else if (kind == QLatin1String("mark rule")) {
+            Standards::MarkRule rule;
+            rule.letter = field.text();
+            rule.level = wholeLevel(field, QStringLiteral("the level of the mark's rule"));
+            settings.markRule = rule;
         } else {
             throw kFile.damaged(QStringLiteral("a record of the kind \"%1\" is unknown").arg(kind));
         }
@@ -165,6 +183,12 @@ SideFile::Records recordsOf(const Standards::Settings& settings) {
     for (const Standards::EvidenceKey& key : keys)
         records.append({text(QStringLiteral("evidence")), text(key.student), text(key.description),
                         text(key.standard), Value::number(settings.typed.value(key))});
+    for (const Standards::MarkBand& band : settings.markBands)
+        records.append({text(QStringLiteral("mark band")), Value::number(band.minimum),
+                        Value::number(band.percent), text(band.letter)});
+    if (settings.markRule)
+        records.append({text(QStringLiteral("mark rule")), text(settings.markRule->letter),
+                        Value::number(settings.markRule->level)});
     return records;
 }
 
@@ -227,6 +251,61 @@ void addBandProblems(const Standards::Settings& settings, const StandardLevels::
                             .arg(Formats::number(settings.bands.last().minimum)));
 }
 
+void addMarkProblems(const Standards::Settings& settings, const StandardLevels::Scale& scale,
+                     QStringList& problems) {
+    const QList<Standards::MarkBand>& bands = settings.markBands;
+    if (bands.isEmpty()) {
+        problems.append(QStringLiteral("The report card's bands need at least one row."));
+        return;
+    }
+    for (qsizetype i = 0; i < bands.size(); ++i) {
+        const Standards::MarkBand& band = bands[i];
+        const QString from = Formats::number(band.minimum);
+        if (band.letter.trimmed().isEmpty())
+            problems.append(
+                QStringLiteral("The report card's band from %1 needs a letter.").arg(from));
+        else if (!RecordFiles::isStorableText(band.letter))
+            problems.append(RecordFiles::unstorableTextMessage(
+                QStringLiteral("The letter \"%1\"").arg(band.letter)));
+        if (!std::isfinite(band.minimum) || band.minimum < 0 || band.minimum > scale.highest)
+            problems.append(QStringLiteral("The report card's band from %1 must start from 0 to "
+                                           "the highest level, %2.")
+                                .arg(from)
+                                .arg(scale.highest));
+        if (!std::isfinite(band.percent) || band.percent < 0 || band.percent > 100)
+            problems.append(QStringLiteral("The percentage of the report card's band from %1 "
+                                           "must be from 0% to 100%.")
+                                .arg(from));
+        if (i == 0)
+            continue;
+        const Standards::MarkBand& above = bands[i - 1];
+        if (!(band.minimum < above.minimum))
+            problems.append(QStringLiteral("The report card's bands overlap: the band from %1 "
+                                           "must start below the band from %2 above it.")
+                                .arg(from, Formats::number(above.minimum)));
+        if (!(band.percent < above.percent))
+            problems.append(QStringLiteral("The percentage of the report card's band from %1 "
+                                           "must be below that of the band above it.")
+                                .arg(from));
+    }
+    if (bands.last().minimum != 0)
+        problems.append(QStringLiteral("The report card's bands leave a gap below %1: the last "
+                                       "band must start from 0.")
+                            .arg(Formats::number(bands.last().minimum)));
+    if (!settings.markRule)
+        return;
+    const Standards::MarkRule& rule = *settings.markRule;
+    if (std::none_of(bands.cbegin(), bands.cend(),
+                     [&](const Standards::MarkBand& band) { return band.letter == rule.letter; }))
+        problems.append(QStringLiteral("The rule's letter \"%1\" is not the letter of a report "
+                                       "card's band.")
+                            .arg(rule.letter));
+    if (!isOn(scale, rule.level))
+        problems.append(QStringLiteral("The rule's level %1 is not on the scale %2.")
+                            .arg(rule.level)
+                            .arg(onScale(scale)));
+}
+
 void addStandardProblems(const Standards::Settings& settings, QStringList& problems) {
     QStringList codes;
     for (qsizetype i = 0; i < settings.standards.size(); ++i) {
@@ -282,12 +361,21 @@ QList<Band> defaultBands() {
     return {{90, 4}, {75, 3}, {60, 2}, {0, 1}};
 }
 
+QList<MarkBand> defaultMarkBands() {
+    return {{3.75, 90, QStringLiteral("A")},
+            {3, 80, QStringLiteral("B")},
+            {2.5, 70, QStringLiteral("C")},
+            {2, 60, QStringLiteral("D")},
+            {0, 0, QStringLiteral("F")}};
+}
+
 bool Settings::operator==(const Settings& other) const {
     return standards == other.standards && alignments == other.alignments &&
            levels == other.levels && mastery == other.mastery &&
            choice.method == other.choice.method && choice.weight == other.choice.weight &&
            choice.times == other.choice.times && bands == other.bands &&
-           missingGivesLowest == other.missingGivesLowest && typed == other.typed;
+           missingGivesLowest == other.missingGivesLowest && typed == other.typed &&
+           markBands == other.markBands && markRule == other.markRule;
 }
 
 StandardLevels::Scale Settings::scale() const {
@@ -302,6 +390,10 @@ QString Settings::wordOf(int level) const {
             return each.word;
     }
     return {};
+}
+
+QString Settings::wordReached(double level) const {
+    return wordOf(int(std::floor(StandardLevels::shownLevel(level))));
 }
 
 int Settings::levelOfPercent(double percent) const {
@@ -329,6 +421,7 @@ QStringList problemsWith(const Settings& settings) {
     if (settings.choice.times < 1 || settings.choice.times > 5)
         problems.append(QStringLiteral("The number of times at mastery must be from 1 to 5."));
     addBandProblems(settings, scale, problems);
+    addMarkProblems(settings, scale, problems);
     QList<EvidenceKey> keys = settings.typed.keys();
     std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
         return std::tie(a.student, a.description, a.standard) <
@@ -379,6 +472,29 @@ void write(const QString& classPath, const Settings& settings) {
     kFile.write(path(classPath), recordsOf(settings));
 }
 
+void storeTyped(const QString& classPath, const EvidenceKey& key, std::optional<int> level) {
+    const DataFolder::Scope held;
+    Loaded loaded = load(classPath);
+    if (loaded.failure)
+        throw *loaded.failure;
+    if (!loaded.settings)
+        throw StoreError(InvalidValue, QStringLiteral("The class has no standards."));
+    Settings& settings = *loaded.settings;
+    if (!settings.alignments.value(key.description).contains(key.standard))
+        throw StoreError(InvalidValue, QStringLiteral("\"%1\" gives no evidence on \"%2\".")
+                                           .arg(key.description, key.standard));
+    const StandardLevels::Scale scale = settings.scale();
+    if (level && !isOn(scale, *level))
+        throw StoreError(
+            InvalidValue,
+            QStringLiteral("The level %1 is not on the scale %2.").arg(*level).arg(onScale(scale)));
+    if (level)
+        settings.typed.insert(key, *level);
+    else if (!settings.typed.remove(key))
+        return;
+    write(classPath, settings);
+}
+
 namespace {
 template <typename Rename> void renameTyped(Settings& settings, Rename rename) {
     QHash<EvidenceKey, int> typed;
@@ -405,73 +521,6 @@ void renameDescription(Settings& settings, const QString& from, const QString& t
         if (key.description == from)
             key.description = to;
     });
-}
-
-Levels::Levels(Settings settings, const ClassGrades::Class& gathered)
-    : m_settings(std::move(settings)), m_class(gathered) {
-    WorkDates::Loaded dates = WorkDates::load(gathered.classPath());
-    m_dates = std::move(dates.dates);
-    m_datesFailure = std::move(dates.failure);
-    const StudentSheet::Columns& columns = gathered.columns();
-    for (int column = 0; column < columns.count(); ++column) {
-        for (const QString& code : m_settings.alignments.value(columns.descriptions()[column]))
-            m_columnsOf[code].append(column);
-    }
-}
-
-QList<Evidence> Levels::evidenceOf(const ClassGrades::Student& student, const QString& code) const {
-    const Settings& settings = m_settings;
-    QList<Evidence> evidence;
-    const StudentSheet::Columns& columns = m_class.columns();
-    const int lowest = settings.scale().lowest;
-    for (const int column : m_columnsOf.value(code)) {
-        const QString& description = columns.descriptions()[column];
-        Evidence piece;
-        piece.description = description;
-        piece.due = m_dates.value(description).due;
-        const auto typed = settings.typed.constFind({student.name, description, code});
-        if (typed != settings.typed.constEnd()) {
-            piece.level = *typed;
-            piece.typed = true;
-            evidence.append(piece);
-            continue;
-        }
-        if (!student.open())
-            continue;
-        switch (student.stateIn(column)) {
-        case ClassGrades::CellState::Graded: {
-            const std::optional<double> points = columns.points()[column];
-            const std::optional<double> grade = student.cells[column].value;
-            if (!points || !(*points > 0) || !grade)
-                continue;
-            piece.level = settings.levelOfPercent(*grade / *points * 100);
-            break;
-        }
-        case ClassGrades::CellState::Missing:
-            if (!settings.missingGivesLowest)
-                continue;
-            piece.level = lowest;
-            break;
-        default:
-            continue;
-        }
-        evidence.append(piece);
-    }
-    // Master order among work of one due date, and for the undated after all the dated.
-    std::stable_sort(evidence.begin(), evidence.end(), [](const Evidence& a, const Evidence& b) {
-        if (a.due.isValid() != b.due.isValid())
-            return a.due.isValid();
-        return a.due < b.due;
-    });
-    return evidence;
-}
-
-std::optional<double> Levels::levelOf(const ClassGrades::Student& student,
-                                      const QString& code) const {
-    QList<double> levels;
-    for (const Evidence& piece : evidenceOf(student, code))
-        levels.append(piece.level);
-    return StandardLevels::levelOf(levels, m_settings.choice, m_settings.scale());
 }
 
 } // namespace Standards

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "class_grades.h"
 #include "standard_levels.h"
 #include "store_error.h"
-#include "work_dates.h"
 
 #include <QDate>
 #include <QHash>
@@ -47,10 +45,28 @@ inline size_t qHash(const EvidenceKey& key, size_t seed = 0) {
     return qHashMulti(seed, key.student, key.description, key.standard);
 }
 
+// The report card's mark of a mean of standard levels from `minimum` up (to the band above):
+// `letter`, and a percentage from `percent` up, in step with the mean, to the band above's.
+struct MarkBand {
+    double minimum = 0;
+    double percent = 0;
+    QString letter;
+    bool operator==(const MarkBand& other) const = default;
+};
+
+// No letter `letter` (nor one above it) for a student with a standard below `level`.
+struct MarkRule {
+    QString letter;
+    int level = 0;
+    bool operator==(const MarkRule& other) const = default;
+};
+
 // 4 Exceeds, 3 Meets, 2 Approaching, 1 Beginning.
 QList<Level> defaultLevels();
 // 90% and up 4, 75% 3, 60% 2, below 1.
 QList<Band> defaultBands();
+// 3.75 A (90%), 3.00 B (80%), 2.50 C (70%), 2.00 D (60%), below F (0%).
+QList<MarkBand> defaultMarkBands();
 
 struct Settings {
     // In the teacher's order.
@@ -66,12 +82,18 @@ struct Settings {
     // Work marked Missing gives the lowest level; otherwise it gives none.
     bool missingGivesLowest = false;
     QHash<EvidenceKey, int> typed;
+    // Highest minimum first, the last one 0.
+    QList<MarkBand> markBands = defaultMarkBands();
+    std::optional<MarkRule> markRule;
 
     bool operator==(const Settings& other) const;
     // The scale as the methods take it; its levels as listed (problemsWith() checks them).
     StandardLevels::Scale scale() const;
     // The word of a level ("" for one not on the scale).
     QString wordOf(int level) const;
+    // The word of a worked-out level: of the whole level it has reached as shown (3.5 has
+    // reached 3, not yet 4).
+    QString wordReached(double level) const;
     // The level a grade's percentage gives through the bands.
     int levelOfPercent(double percent) const;
 };
@@ -80,7 +102,9 @@ struct Settings {
 // an empty or repeated code, an alignment to no standard, a scale not of whole levels one apart
 // from 1 up or a level without a word, a mastery level or a band's or a typed level off the
 // scale, a weight outside 1-99%, a number of times outside 1-5, bands that overlap or leave a
-// gap, a text the record files cannot hold.
+// gap, a text the record files cannot hold; mark bands out of order, without a letter, with a
+// percentage outside 0-100% or not going down with them, or whose last does not start from 0; a
+// rule of no band's letter or of a level off the scale.
 QStringList problemsWith(const Settings& settings);
 
 QString fileName();
@@ -101,45 +125,15 @@ QByteArray encode(const Settings& settings);
 // written; it is then as it was.
 void write(const QString& classPath, const Settings& settings);
 
+// Types a student's level of one piece of work on a standard (none: clears it, the work's grade
+// giving the evidence again), with the data folder held and the file read afresh, so that what
+// the Standards window or another sheet saved meanwhile is kept. Throws StoreError naming the
+// problem (InvalidValue) for a level off the scale or work not aligned to the standard, and
+// when the file cannot be read (it is then not overwritten), is missing, or cannot be written.
+void storeTyped(const QString& classPath, const EvidenceKey& key, std::optional<int> level);
+
 // A student or a master description renamed: the typed levels and the alignments follow it.
 void renameStudent(Settings& settings, const QString& from, const QString& to);
 void renameDescription(Settings& settings, const QString& from, const QString& to);
-
-// One piece of a student's evidence on a standard.
-struct Evidence {
-    QString description;
-    // Invalid where the work has no due date.
-    QDate due;
-    double level = 0;
-    // Typed by the teacher, rather than made from a grade or a mark.
-    bool typed = false;
-};
-
-// Each student's evidence and level on each standard, in one class.
-class Levels {
-public:
-    // Reads the dates of the class's work (the class gathers them only with a school year);
-    // without them, evidence goes in master order.
-    Levels(Settings settings, const ClassGrades::Class& gathered);
-
-    const Settings& settings() const { return m_settings; }
-    const std::optional<StoreError>& datesFailure() const { return m_datesFailure; }
-    // The student's evidence on the standard, oldest first: by due date (work without one after
-    // the dated), then in master order. A typed level stands; else a grade of an aligned
-    // description gives the level of its percentage through the bands, Missing the lowest level
-    // where the class says so, and excused or ungraded work none.
-    QList<Evidence> evidenceOf(const ClassGrades::Student& student, const QString& code) const;
-    // The student's level on the standard by the class's method; empty without evidence.
-    std::optional<double> levelOf(const ClassGrades::Student& student, const QString& code) const;
-
-private:
-    Settings m_settings;
-    const ClassGrades::Class& m_class;
-    WorkDates::ByDescription m_dates;
-    std::optional<StoreError> m_datesFailure;
-    // The master columns aligned to each standard, in master order: a whole class's levels
-    // look at each student's aligned cells alone.
-    QHash<QString, QList<int>> m_columnsOf;
-};
 
 } // namespace Standards

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <optional>
+
+class GradeSheetModel;
+class QAction;
+class QMenu;
+class QStackedWidget;
+class StandardsSheetModel;
+class StandardsSheetView;
+class StandardsStatisticsModel;
+class TvWindow;
+
+// View > Standards: in place of the grades, every student's level on each of the class's
+// standards with their statistics; Enter on a level opens the evidence behind it, where a level
+// can be typed. The levels are the sheet's gathered class's, so that the two views never differ.
+class GradeSheetStandards : public QObject {
+    Q_OBJECT
+public:
+    // Adds its item to the end of the window's View menu and its view to `place`, beside the
+    // grades.
+    GradeSheetStandards(TvWindow* window, GradeSheetModel* model, QMenu* viewMenu,
+                        QStackedWidget* place);
+
+    QAction* standardsItem;
+    StandardsSheetModel* levels;
+    StandardsStatisticsModel* statistics;
+    StandardsSheetView* view;
+
+    // The item follows whether the class has standards; a file that cannot be read is told once.
+    void update();
+    // Shows the levels, or the grades again.
+    void show(bool levelsShown);
+    // Opens the student's evidence on a standard (counted from 0), and stores what is typed.
+    void askEvidence(int row, int standard);
+    // Stores a level typed for a student's work on a standard (none: cleared), or tells why not.
+    void typeLevel(int row, int standard, const QString& description, std::optional<int> level);
+
+private:
+    TvWindow* m_window;
+    GradeSheetModel* m_model;
+    QStackedWidget* m_place;
+    QString m_toldProblem;
+};
