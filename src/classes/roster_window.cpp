@@ -528,8 +528,11 @@ void RosterWindow::tellImported(const QString& shownPath, const QStringList& add
     summary += QStringLiteral(".\n\nRefused %1 name(s)").arg(refused.size());
     summary += refused.isEmpty() ? QStringLiteral(".")
                                  : QStringLiteral(":\n") + firstOf(refused, QStringLiteral("\n"));
-    const QStringList detailRefusals =
-        details ? StudentDetailsImport::refusalLines(*details) : QStringList();
+    QStringList detailRefusals;
+    if (details) {
+        for (const QString& line : StudentDetailsImport::refusalLines(*details))
+            detailRefusals.append(QStringLiteral("- ") + line);
+    }
     if (details) {
         summary += QStringLiteral("\n\nStored the details of %1 student(s).")
                        .arg(details->imported.size());
