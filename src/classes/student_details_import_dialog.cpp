@@ -71,6 +71,8 @@ StudentDetailsImportDialog::StudentDetailsImportDialog(const QStringList& headin
     scroll->setWidgetResizable(true);
     scroll->setWidget(columnsPage);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The boxes are the stops of Tab; the area scrolls to the box that has the focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
 
     preview = new QPlainTextEdit;
     preview->setObjectName(QStringLiteral("preview"));

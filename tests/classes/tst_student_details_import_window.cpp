@@ -120,17 +120,25 @@ void StudentDetailsImportWindowTest::namesAndDetailsImportedTogether() {
         keys.append(dialog->importButton->text().mid(1, 1).toUpper());
         QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
 
-        // By keyboard alone: Tab from box to box, a key chooses; the preview follows.
+        // By keyboard alone: Tab from box to box, keys choose; the preview follows.
+        const QString suggestedPreview = dialog->preview->toPlainText();
+        QComboBox* email = dialog->boxOf(2);
         QComboBox* grade = dialog->boxOf(3);
-        dialog->boxOf(2)->setFocus();
-        QTest::keyClick(dialog->boxOf(2), Qt::Key_Tab);
-        QCOMPARE(dialog->focusWidget(), grade);
+        dialog->boxOf(1)->setFocus();
+        QTest::keyClick(dialog->boxOf(1), Qt::Key_Tab);
+        QCOMPARE(dialog->focusWidget(), email);
+        QTest::keyClick(email, Qt::Key_Home);
+        QCOMPARE(email->currentText(), QStringLiteral("(leave out)"));
+        QCOMPARE(dialog->preview->toPlainText(),
+                 QStringLiteral("Details of 2 students will be stored."));
         QTest::keyClick(grade, Qt::Key_End);
         QCOMPARE(grade->currentText(), QStringLiteral("Note"));
-        QVERIFY(dialog->preview->toPlainText().startsWith(
-            QStringLiteral("Details of 3 students will be stored")));
+        QCOMPARE(dialog->preview->toPlainText(),
+                 QStringLiteral("Details of 3 students will be stored."));
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(email, Qt::Key_Down);
         QTest::keyClick(grade, Qt::Key_Home);
-        QCOMPARE(grade->currentText(), QStringLiteral("(leave out)"));
+        QCOMPARE(dialog->preview->toPlainText(), suggestedPreview);
         QTest::keyClick(grade, Qt::Key_Return);
         QVERIFY(!dialog->isVisible());
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
