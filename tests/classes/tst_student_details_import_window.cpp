@@ -71,6 +71,16 @@ QString accessibleName(QWidget* control) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
     return accessible ? accessible->text(QAccessible::Name) : QString();
 }
+
+// What a screen reader on Linux says a control is: the label it is labelled by (a combo box's
+// own name there is its current text).
+QString labelledBy(QWidget* control) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+    if (!accessible)
+        return {};
+    const auto labels = accessible->relations(QAccessible::Label);
+    return labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name);
+}
 } // namespace
 
 class StudentDetailsImportWindowTest : public QObject {
@@ -98,11 +108,11 @@ void StudentDetailsImportWindowTest::namesAndDetailsImportedTogether() {
         QStringList names;
         QStringList chosen;
         for (QComboBox* box : dialog->columnBoxes) {
-            names.append(accessibleName(box));
+            names.append(labelledBy(box));
             chosen.append(box->currentText());
         }
-        QCOMPARE(names, QStringList({QStringLiteral("Student ID"), QStringLiteral("Parent Email"),
-                                     QStringLiteral("Grade")}));
+        QCOMPARE(names, QStringList({QStringLiteral("Student ID:"), QStringLiteral("Parent Email:"),
+                                     QStringLiteral("Grade:")}));
         QCOMPARE(chosen,
                  QStringList({QStringLiteral("Student ID"), QStringLiteral("Contact 1 e-mail"),
                               QStringLiteral("(leave out)")}));
