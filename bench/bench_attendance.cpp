@@ -47,7 +47,7 @@ const RegisterClass& registerOf(int students) {
     }
     QFile file(Bench::host(Attendance::CodesFile::path(shaped.made->classPath)));
     if (file.open(QIODevice::WriteOnly))
-        file.write(*Attendance::CodesFile::encode(codes));
+        file.write(*Attendance::CodesFile::encode({codes, std::nullopt}));
     return shaped;
 }
 

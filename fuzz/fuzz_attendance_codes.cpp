@@ -10,12 +10,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    Attendance::Register codes;
+    Attendance::CodesFile::Contents contents;
     try {
-        codes = Attendance::CodesFile::fromBytes(bytes);
+        contents = Attendance::CodesFile::fromBytes(bytes);
     } catch (const StoreError&) {
         return 0;
     }
+    const Attendance::Register& codes = contents.codes;
     for (auto student = codes.begin(); student != codes.end(); ++student) {
         // A text the record files cannot hold (a double quote in a name) is never written.
         if (!RecordFiles::isStorableText(student.key()))
@@ -25,11 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 return 0;
         }
     }
-    const std::optional<QByteArray> written = Attendance::CodesFile::encode(codes);
+    const std::optional<QByteArray> written = Attendance::CodesFile::encode(contents);
     if (!written)
         return 0;
     try {
-        if (Attendance::CodesFile::fromBytes(*written) != codes)
+        if (Attendance::CodesFile::fromBytes(*written) != contents)
             __builtin_trap();
     } catch (const StoreError&) {
         __builtin_trap();

@@ -42,6 +42,22 @@ void AttendanceRegisterModel::setDays(int row, Attendance::Days days) {
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
+void AttendanceRegisterModel::setChronicPercent(int percent) {
+    if (percent == m_chronicPercent)
+        return;
+    m_chronicPercent = percent;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, dayCount()), index(rowCount() - 1, columnCount() - 1));
+}
+
+int AttendanceRegisterModel::rowOf(const QString& student) const {
+    for (int row = 0; row < rowCount(); ++row) {
+        if (m_rows[row].student == student)
+            return row;
+    }
+    return -1;
+}
+
 QDate AttendanceRegisterModel::dayAt(int column) const {
     return column >= 0 && column < dayCount() ? m_days[column] : QDate();
 }
@@ -58,7 +74,7 @@ Attendance::Code AttendanceRegisterModel::codeAt(int row, int column) const {
 }
 
 AttendanceSummary::Summary AttendanceRegisterModel::summaryOf(int row) const {
-    return AttendanceSummary::of(m_rows[row].days, m_days, m_today);
+    return AttendanceSummary::of(m_rows[row].days, m_days, m_today, m_chronicPercent);
 }
 
 int AttendanceRegisterModel::rowCount(const QModelIndex& parent) const {

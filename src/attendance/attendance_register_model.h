@@ -27,6 +27,10 @@ public:
     void reset(QList<Row> rows, QList<QDate> days, const QDate& today);
     // The student's days read afresh after a change.
     void setDays(int row, Attendance::Days days);
+    // The share of school days missed from which the summary flags a student, as a percent.
+    void setChronicPercent(int percent);
+    // The row of a student; -1 for none.
+    int rowOf(const QString& student) const;
 
     const Row& rowAt(int row) const { return m_rows[row]; }
     int dayCount() const { return int(m_days.size()); }
@@ -50,4 +54,5 @@ private:
     QList<Row> m_rows;
     QList<QDate> m_days;
     QDate m_today;
+    int m_chronicPercent = Attendance::kDefaultChronicPercent;
 };

@@ -14,7 +14,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableView>
 
 TV_REGISTER_WINDOW(AttendanceRegisterWindow, WindowIds::AttendanceRegister);
@@ -43,7 +45,8 @@ AttendanceRegisterWindow::AttendanceRegisterWindow()
     registerTable = new QTableView(client());
     registerTable->setObjectName(QStringLiteral("register"));
     registerTable->setModel(m_model);
-    registerTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A block of cells can be chosen to copy.
+    registerTable->setSelectionMode(QAbstractItemView::ContiguousSelection);
     registerTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     registerTable->setTabKeyNavigation(false);
     registerTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -51,9 +54,21 @@ AttendanceRegisterWindow::AttendanceRegisterWindow()
     registerCaption = heading(QStringLiteral("&Register:"), registerTable, "registerCaption");
     nameAfterHeading(registerTable, QStringLiteral("Attendance register"));
 
+    chronicShare = new QSpinBox(client());
+    chronicShare->setObjectName(QStringLiteral("chronicShare"));
+    chronicShare->setRange(Attendance::kLeastChronicPercent, Attendance::kMostChronicPercent);
+    chronicShare->setSuffix(QStringLiteral("%"));
+    chronicShare->setValue(Attendance::kDefaultChronicPercent);
+    // Kept when the teacher is done with the box (Enter, the arrows, leaving it), not at each
+    // digit on the way to a number.
+    chronicShare->setKeyboardTracking(false);
+    chronicCaption =
+        heading(QStringLiteral("Chronically absent &at:"), chronicShare, "chronicCaption");
+    nameAfterHeading(chronicShare, chronicCaption);
+
     codesHint = new QLabel(QStringLiteral("Type A (unexcused absence), E (excused absence), T "
                                           "(tardy) or L (left early). Delete: present. Space: "
-                                          "the next code."),
+                                          "the next code. Shift+F2: the reason."),
                            client());
     codesHint->setObjectName(QStringLiteral("codesHint"));
     codesHint->setWordWrap(true);
@@ -62,33 +77,86 @@ AttendanceRegisterWindow::AttendanceRegisterWindow()
     helpButton = named(new QPushButton(QStringLiteral("&Help")), "help");
 
     // Headings stand above their controls, as in the program's other laid-out windows.
+    auto* captions = new QHBoxLayout;
+    captions->addWidget(showCaption, 1);
+    captions->addWidget(chronicCaption, 2);
     auto* choice = new QHBoxLayout;
     choice->addWidget(stretchChoice, 1);
+    choice->addWidget(chronicShare);
     choice->addStretch(2);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(codesHint, 1);
     buttons->addWidget(closeButton);
     buttons->addWidget(helpButton);
     auto* whole = new QVBoxLayout(client());
-    whole->addWidget(showCaption);
+    whole->addLayout(captions);
     whole->addLayout(choice);
     whole->addWidget(registerCaption);
     whole->addWidget(registerTable, 1);
     whole->addLayout(buttons);
 
-    setTabOrder(stretchChoice, registerTable);
+    setTabOrder(stretchChoice, chronicShare);
+    setTabOrder(chronicShare, registerTable);
     setTabOrder(registerTable, closeButton);
     setTabOrder(closeButton, helpButton);
 
     on(stretchChoice, &QComboBox::activated, &AttendanceRegisterWindow::showChosenStretch);
+    on(chronicShare, &QSpinBox::valueChanged, &AttendanceRegisterWindow::keepChronicShare);
+    makeMenus();
     on(closeButton, &QAbstractButton::clicked, &TvWindow::unload);
     on(helpButton, &QAbstractButton::clicked, &AttendanceRegisterWindow::showHelp);
     makeResizable();
     resize(1000, 600);
 }
 
+void AttendanceRegisterWindow::makeMenus() {
+    QMenu* file = makeMenu("file", QStringLiteral("&File"));
+    exportItem = makeMenuItem(file, "exportAttendance", QStringLiteral("Export &Attendance..."));
+    printItem = makeMenuItem(file, "print", QStringLiteral("&Print"));
+    printItem->setShortcut(QKeySequence::Print);
+    closeItem = makeMenuItem(file, "close", QStringLiteral("&Close"));
+    QMenu* edit = makeMenu("edit", QStringLiteral("&Edit"));
+    undoItem = makeMenuItem(edit, "undo", QStringLiteral("&Undo"));
+    undoItem->setShortcut(QKeySequence::Undo);
+    redoItem = makeMenuItem(edit, "redo", QStringLiteral("&Redo"));
+    // Ctrl+Y as in the grade sheet, and the desktop's own redo key beside it.
+    QList<QKeySequence> redoKeys{QKeySequence(Qt::CTRL | Qt::Key_Y)};
+    for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Redo)) {
+        if (!redoKeys.contains(key))
+            redoKeys.append(key);
+    }
+    redoItem->setShortcuts(redoKeys);
+    edit->addSeparator();
+    copyItem = makeMenuItem(edit, "copy", QStringLiteral("&Copy"));
+    copyItem->setShortcut(QKeySequence::Copy);
+    pasteItem = makeMenuItem(edit, "paste", QStringLiteral("&Paste"));
+    pasteItem->setShortcut(QKeySequence::Paste);
+    edit->addSeparator();
+    reasonItem = makeMenuItem(edit, "reason", QStringLiteral("R&eason..."));
+    reasonItem->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F2));
+    markAllPresentItem = makeMenuItem(edit, "markAllPresent", QStringLiteral("&Mark All Present"));
+    // The register's keys act in the register alone, where there are cells to act on.
+    for (QAction* item : {copyItem, pasteItem, reasonItem})
+        item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    for (QAction* item : {copyItem, pasteItem, reasonItem, markAllPresentItem})
+        registerTable->addAction(item);
+    registerTable->setContextMenuPolicy(Qt::ActionsContextMenu);
+    on(exportItem, &QAction::triggered, &AttendanceRegisterWindow::chooseFileAndExport);
+    on(printItem, &QAction::triggered, &AttendanceRegisterWindow::printSummary);
+    on(closeItem, &QAction::triggered, &TvWindow::unload);
+    on(undoItem, &QAction::triggered, &AttendanceRegisterWindow::undo);
+    on(redoItem, &QAction::triggered, &AttendanceRegisterWindow::redo);
+    on(copyItem, &QAction::triggered, &AttendanceRegisterWindow::copyCells);
+    on(pasteItem, &QAction::triggered, &AttendanceRegisterWindow::paste);
+    on(reasonItem, &QAction::triggered, &AttendanceRegisterWindow::editReason);
+    on(markAllPresentItem, &QAction::triggered, &AttendanceRegisterWindow::markAllPresent);
+    updateUndoItems();
+}
+
 void AttendanceRegisterWindow::loadStep() {
     setWindowTitle(QStringLiteral("Attendance Register - ") + loadedClass());
+    m_journal.clear();
+    updateUndoItems();
     m_today = Services::clock().now().date();
     const SchoolYear::Loaded loaded = SchoolYear::load();
     m_year = loaded.year;
@@ -146,6 +214,13 @@ void AttendanceRegisterWindow::showChosenStretch() {
                            "file is dealt with: %1\n\n%2")
                 .arg(Attendance::CodesFile::path(loadedClassPath()), read.codesFailure->detail()),
             MsgButtons::Ok, MsgIcon::Exclamation);
+    m_chronicPercent = read.chronicPercent;
+    {
+        const QSignalBlocker quiet(chronicShare);
+        chronicShare->setValue(m_chronicPercent);
+    }
+    chronicShare->setEnabled(!read.codesFailure);
+    m_model->setChronicPercent(m_chronicPercent);
     QList<AttendanceRegisterModel::Row> rows;
     for (const QString& student : std::as_const(m_students)) {
         const Attendance::StudentDays& days = read.byStudent.value(student);
@@ -185,71 +260,6 @@ bool AttendanceRegisterWindow::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return TvWindow::eventFilter(watched, event);
-}
-
-void AttendanceRegisterWindow::typeLetter(QChar letter) {
-    const std::optional<Attendance::Code> code = Attendance::codeOfLetter(letter);
-    if (!code) {
-        msgBox(QStringLiteral("\"%1\" is no attendance code. Type %2, or press Delete to mark the "
-                              "student present.")
-                   .arg(letter, Attendance::allowedLetters()),
-               MsgButtons::Ok, MsgIcon::Exclamation);
-        return;
-    }
-    setCurrent({*code, {}}, true);
-}
-
-void AttendanceRegisterWindow::markPresent() {
-    setCurrent({}, false);
-}
-
-void AttendanceRegisterWindow::cycleCode() {
-    const QModelIndex current = registerTable->currentIndex();
-    if (!current.isValid() || current.column() >= m_model->dayCount())
-        return;
-    setCurrent({Attendance::nextCode(m_model->codeAt(current.row(), current.column())), {}}, false);
-}
-
-bool AttendanceRegisterWindow::setCurrent(const Attendance::Entry& entry, bool moveDown) {
-    const QModelIndex current = registerTable->currentIndex();
-    if (!current.isValid() || current.column() >= m_model->dayCount())
-        return false;
-    const AttendanceRegisterModel::Row& row = m_model->rowAt(current.row());
-    if (!row.refusal.isEmpty()) {
-        msgBox(
-            QStringLiteral("No attendance can be kept for %1.\n\n%2").arg(row.student, row.refusal),
-            MsgButtons::Ok, MsgIcon::Exclamation);
-        return false;
-    }
-    const QDate day = m_model->dayAt(current.column());
-    // The reason a code already has stays with it when only the code changes.
-    Attendance::Entry given = entry;
-    if (given.code != Attendance::Code::Present)
-        given.reason = row.days.value(day).reason;
-    const QString student = row.student;
-    try {
-        Attendance::set(loadedClassPath(), student, day, given);
-    } catch (const StoreError& error) {
-        msgBox(QStringLiteral("The attendance of %1 on %2 could not be kept; nothing was "
-                              "changed.\n\n%3")
-                   .arg(student,
-                        QLocale(QLocale::English, QLocale::UnitedStates)
-                            .toString(day, QLocale::LongFormat),
-                        error.detail()),
-               MsgButtons::Ok, MsgIcon::Exclamation);
-        return false;
-    }
-    try {
-        m_model->setDays(current.row(), Attendance::readStudent(loadedClassPath(), student));
-    } catch (const StoreError& error) {
-        msgBox(QStringLiteral("The attendance of %1 was kept, but could not be read again to "
-                              "show it.\n\n%2")
-                   .arg(student, error.detail()),
-               MsgButtons::Ok, MsgIcon::Exclamation);
-    }
-    if (moveDown && current.row() + 1 < m_model->rowCount())
-        registerTable->setCurrentIndex(m_model->index(current.row() + 1, current.column()));
-    return true;
 }
 
 void AttendanceRegisterWindow::showHelp() {

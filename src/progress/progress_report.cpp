@@ -1,9 +1,12 @@
 #include "progress_report.h"
 
 #include "absence_file.h"
+#include "attendance_summary.h"
 #include "cell_comments.h"
 #include "formats.h"
 #include "store_error.h"
+
+#include <QLocale>
 
 namespace ProgressReport {
 
@@ -55,6 +58,58 @@ void ClassReports::aimAt(const QString& letter, const QDate& today) {
     m_target = m_class.aimAtLetter(letter, today).value_or(GradingPolicy::LetterRow());
 }
 
+void ClassReports::attendanceAsOf(const QDate& today) {
+    m_attendanceDate = today;
+    QDate first(today.year(), today.month(), 1);
+    QDate last = first.addMonths(1).addDays(-1);
+    m_attendanceStretch = QLocale(QLocale::English, QLocale::UnitedStates)
+                              .toString(first, QStringLiteral("MMMM yyyy"));
+    if (m_class.year()) {
+        for (const SchoolYear::Period& period : m_class.year()->periods) {
+            if (period.first <= today && today <= period.last) {
+                first = period.first;
+                last = period.last;
+                m_attendanceStretch = period.name;
+            }
+        }
+    }
+    m_attendanceStretch +=
+        QStringLiteral(" (%1 to %2)").arg(Formats::shortDate(first), Formats::shortDate(last));
+    m_attendanceDays = AttendanceSummary::schoolDays(first, last, m_class.year());
+}
+
+std::optional<AttendanceByCode> ClassReports::readAttendance(const QString& name) const {
+    if (!m_attendanceDate.isValid())
+        return std::nullopt;
+    const Attendance::ClassDays read = Attendance::read(m_class.classPath(), {name});
+    if (!read.codesKept)
+        return std::nullopt;
+    AttendanceByCode attendance;
+    attendance.stretch = m_attendanceStretch;
+    const Attendance::StudentDays& days = read.byStudent.value(name);
+    if (read.codesFailure || days.failure) {
+        attendance.problem = (read.codesFailure ? read.codesFailure : days.failure)->detail();
+        return attendance;
+    }
+    using Attendance::Code;
+    for (const Code code : {Code::Absent, Code::Excused, Code::Tardy, Code::LeftEarly}) {
+        AttendanceByCode::CodeDays coded{Attendance::wordOf(code), {}};
+        for (const QDate& day : m_attendanceDays) {
+            if (day <= m_attendanceDate && days.days.value(day).code == code)
+                coded.dates.append(Formats::shortDate(day));
+        }
+        attendance.codes.append(coded);
+    }
+    const AttendanceSummary::Summary summary =
+        AttendanceSummary::of(days.days, m_attendanceDays, m_attendanceDate, read.chronicPercent);
+    if (summary.rate)
+        attendance.rate = QStringLiteral("%1% (%2 of %3 school days)")
+                              .arg(QString::number(*summary.rate * 100, 'f', 1))
+                              .arg(summary.schoolDaysSoFar - summary.daysAbsent)
+                              .arg(summary.schoolDaysSoFar);
+    return attendance;
+}
+
 QString ClassReports::toFinish(const QString& name, const NeededScore::Needed& needed) const {
     const QString letter =
         QStringLiteral("%1 (%2%)").arg(m_target.letter, Formats::number(m_target.minimum));
@@ -99,6 +154,7 @@ Student ClassReports::student(const QString& name) const {
         report.absentDays.clear();
         report.absenceProblem = error.detail();
     }
+    report.attendance = readAttendance(name);
     return report;
 }
 

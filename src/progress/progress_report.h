@@ -49,6 +49,25 @@ struct MissingWork {
     bool marked = false;
 };
 
+// A student's attendance by code over the stretch reported, for a class that keeps codes.
+struct AttendanceByCode {
+    // The grading period holding the report's date, or without one its month, with its days:
+    // "Q2 (10/26/2026 to 12/23/2026)".
+    QString stretch;
+    struct CodeDays {
+        // "Unexcused absence", "Excused absence", "Tardy", "Left early".
+        QString word;
+        // The school days of the code so far, as the absences window shows dates.
+        QStringList dates;
+    };
+    // Every code, those of no day too.
+    QList<CodeDays> codes;
+    // "95.0% (19 of 20 school days)"; "" before the first school day.
+    QString rate;
+    // Why the codes could not be read ("" when they were); there are no figures then.
+    QString problem;
+};
+
 struct Student {
     QString name;
     // Why the student's files cannot be opened: the report then says so instead of figures.
@@ -74,6 +93,9 @@ struct Student {
     QStringList absentDays;
     // Why the absences could not be read ("" when they were).
     QString absenceProblem;
+    // Where the class keeps attendance codes and the reports were asked for a date
+    // (ClassReports::attendanceAsOf); nothing otherwise.
+    std::optional<AttendanceByCode> attendance;
     // Why some of the grades could not be added up ("" when they all were).
     QString gradeProblem;
 };
@@ -99,6 +121,9 @@ public:
     // Each report tells what the student needs on the work still to come to finish with at least
     // this letter of the class's scale ("" for none), as the sheet's Needed For works it out.
     void aimAt(const QString& letter, const QDate& today);
+    // Each report of a class that keeps attendance codes gives the student's codes and rate over
+    // the grading period holding this date (or its month), counted up to it.
+    void attendanceAsOf(const QDate& today);
 
 private:
     void readFigures(Student& report, const ClassGrades::Student& gathered) const;
@@ -106,11 +131,16 @@ private:
     void readReportCard(Student& report, const ClassGrades::Student& gathered) const;
 
     QString toFinish(const QString& name, const NeededScore::Needed& needed) const;
+    std::optional<AttendanceByCode> readAttendance(const QString& name) const;
 
     ClassGrades::Class m_class;
     QStringList m_warnings;
     // The letter aimed at, with its minimum in percent.
     GradingPolicy::LetterRow m_target;
+    // The stretch the attendance is reported over, and its school days; no date for none.
+    QDate m_attendanceDate;
+    QString m_attendanceStretch;
+    QList<QDate> m_attendanceDays;
 };
 
 } // namespace ProgressReport

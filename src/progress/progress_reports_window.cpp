@@ -241,6 +241,7 @@ ProgressReportsWindow::readClass(const QStringList& students) {
         msgBox(reports->warnings().join(QStringLiteral("\n\n")), MsgButtons::Ok,
                MsgIcon::Exclamation);
     reports->aimAt(neededForBox->currentData().toString(), Services::clock().now().date());
+    reports->attendanceAsOf(Services::clock().now().date());
     return reports;
 }
 

@@ -348,6 +348,28 @@ private:
             if (!s.absentDays.isEmpty())
                 paragraph(s.absentDays.join(QStringLiteral(", ")), m_body, 0);
         }
+        if (s.attendance)
+            attendanceByCode(*s.attendance);
+    }
+
+    // Each code's days and the rate over the stretch reported, under the days absent.
+    void attendanceByCode(const ProgressReport::AttendanceByCode& attendance) {
+        paragraph(QStringLiteral("Attendance, ") + attendance.stretch, m_bold, 2 * m_gap, true);
+        if (!attendance.problem.isEmpty()) {
+            paragraph(QStringLiteral("The attendance codes could not be read: ") +
+                          attendance.problem,
+                      m_body, 0);
+            return;
+        }
+        QList<QStringList> rows;
+        for (const ProgressReport::AttendanceByCode::CodeDays& code : attendance.codes)
+            rows.append({code.word, QString::number(code.dates.size()),
+                         code.dates.join(QStringLiteral(", "))});
+        table({0.3, 0.12, 0.58}, {false, true, false},
+              {QStringLiteral("Code"), QStringLiteral("Days"), QStringLiteral("Dates")}, rows,
+              m_gap);
+        if (!attendance.rate.isEmpty())
+            paragraph(QStringLiteral("Attendance rate: ") + attendance.rate, m_body, m_gap);
     }
 
     // Captions and their figures, two columns, kept on one page.

@@ -1,4 +1,6 @@
+#include "attendance_codes.h"
 #include "backup_window.h"
+#include "drives.h"
 #include "main_window.h"
 #include "test_env.h"
 #include "window_registry.h"
@@ -47,6 +49,12 @@ struct Teacher {
         env.writeFile(dataFolder + QStringLiteral("\\Math 7\\students.txt"), "\"Ann Lee\"\r\n");
         env.writeFile(dataFolder + QStringLiteral("\\Math 7\\Ann Lee.txt"),
                       "\"Quiz 1\",\" 85\"\r\n");
+        // The register's codes, with a chronic share of the class's own.
+        Attendance::Register codes;
+        codes[QStringLiteral("Ann Lee")].insert(QDate(2005, 6, 24),
+                                                {Attendance::Code::Tardy, QStringLiteral("Bus")});
+        env.writeFile(Attendance::CodesFile::path(Paths::classPath(QStringLiteral("Math 7"))),
+                      *Attendance::CodesFile::encode({codes, 15}));
         env.writeFile(dataFolder + QStringLiteral("\\calender.txt"),
                       "\" \",\"6/24/2005\",\"Field trip\"\r\n");
         env.makeFolder(QStringLiteral("c:\\tvbackup"));
@@ -127,7 +135,7 @@ void BackupFlowsTest::exitBacksUpToBothPlaces() {
     QVERIFY(teacher.ended());
     QCOMPARE(teacher.copyAt(localCopy), teacher.data());
     QCOMPARE(teacher.copyAt(floppyCopy), teacher.data());
-    QCOMPARE(teacher.data().size(), 5);
+    QCOMPARE(teacher.data().size(), 6);
 }
 
 void BackupFlowsTest::exitWithoutDiskRetriesUntilNo() {
@@ -274,6 +282,8 @@ void BackupFlowsTest::restoreFromLocalBackup() {
     teacher.env.writeFile(dataFolder + QStringLiteral("\\Math 7\\Ann Lee.txt"),
                           "\"Quiz 1\",\" 12\"\r\n");
     teacher.env.writeFile(dataFolder + QStringLiteral("\\New class\\students.txt"), "\"Cy\"\r\n");
+    teacher.env.writeFile(Attendance::CodesFile::path(Paths::classPath(QStringLiteral("Math 7"))),
+                          *Attendance::CodesFile::encode({{}, 20}));
     bool windowShownForMessage = false;
     teacher.env.dialogs.whileShown = [&](const DialogRecord& box) {
         if (box.text == restored)

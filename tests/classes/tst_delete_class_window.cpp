@@ -1,3 +1,4 @@
+#include "attendance_codes.h"
 #include "delete_class_window.h"
 #include "drives.h"
 #include "main_window.h"
@@ -53,6 +54,11 @@ void makeData(const TestEnv& env, const QStringList& listed) {
     env.writeFile(Paths::studentsFile(math), classRecords({QStringLiteral("Ann")}));
     env.writeFile(math + QStringLiteral("Ann.txt"), "\"Test 1\",\" 90\"\r\n");
     env.writeFile(math + QStringLiteral("Annab.txt"), "#2005-06-24#\r\n");
+    // The register's codes go with the class.
+    Attendance::Register codes;
+    codes[QStringLiteral("Ann")].insert(QDate(2005, 6, 24), {Attendance::Code::Excused, {}});
+    env.writeFile(Attendance::CodesFile::path(math),
+                  *Attendance::CodesFile::encode({codes, std::nullopt}));
     env.writeFile(Paths::studentsFile(Paths::classPath(artClass)),
                   classRecords({QStringLiteral("Zed")}));
     env.writeFile(calendar, "\" \",\"6/24/2005\",\"Report cards\"\r\n");

@@ -41,6 +41,8 @@ private slots:
     void badInputIsRefusedAndNothingWritten();
     void damagedCodesFileIsToldAndNeverWrittenOver();
     void codesFollowARenamedStudent();
+    void markingsAreOneStepRefusedWhole();
+    void chronicShareIsKeptWithTheCodes();
     void summaryCountsTheSchoolDaysSoFar_data();
     void summaryCountsTheSchoolDaysSoFar();
     void schoolDaysFollowTheYearOrTheWeekdays();
@@ -92,7 +94,8 @@ void AttendanceTest::absenceFileIsTheTruthForAbsences() {
     Attendance::Register codes;
     codes[kAnn].insert(day(12, 14), {Code::Excused, QStringLiteral("Ill")});
     codes[kAnn].insert(day(12, 15), {Code::Tardy, {}});
-    env.writeFile(Attendance::CodesFile::path(path), *Attendance::CodesFile::encode(codes));
+    env.writeFile(Attendance::CodesFile::path(path),
+                  *Attendance::CodesFile::encode({codes, std::nullopt}));
     AbsenceFile::add(path, kAnn, day(12, 15));
     AbsenceFile::add(path, kAnn, day(12, 15));
     QCOMPARE(Attendance::readStudent(path, kAnn), daysOf({{day(12, 15), Code::Absent}}));
@@ -136,7 +139,7 @@ void AttendanceTest::damagedCodesFileIsToldAndNeverWrittenOver() {
     const QByteArray absences = env.readFile(Paths::absenceFile(path, kAnn));
     Attendance::Register codes;
     codes[kAnn].insert(day(12, 16), {Code::Tardy, {}});
-    QByteArray damaged = *Attendance::CodesFile::encode(codes);
+    QByteArray damaged = *Attendance::CodesFile::encode({codes, std::nullopt});
     damaged.chop(damaged.size() - damaged.lastIndexOf("\r\n", damaged.size() - 3) - 2);
     env.writeFile(Attendance::CodesFile::path(path), damaged);
 
@@ -164,9 +167,70 @@ void AttendanceTest::codesFollowARenamedStudent() {
     excused.insert(day(12, 14), {Code::Excused, QStringLiteral("Ill")});
     QCOMPARE(Attendance::readStudent(path, cy), excused);
     const Attendance::Register codes =
-        Attendance::CodesFile::fromBytes(env.readFile(Attendance::CodesFile::path(path)));
+        Attendance::CodesFile::fromBytes(env.readFile(Attendance::CodesFile::path(path))).codes;
     QCOMPARE(codes.keys().size(), 2);
     QVERIFY(!codes.contains(kAnn));
+}
+
+void AttendanceTest::markingsAreOneStepRefusedWhole() {
+    StoreEnv env;
+    env.makeClasses({QStringLiteral("Math 7")});
+    const QString path = mathPath();
+    // One reason the record files cannot hold refuses the whole step.
+    const QList<Attendance::Marking> refused{
+        {kAnn, day(12, 14), {Code::Absent, {}}},
+        {kBo, day(12, 14), {Code::Excused, QStringLiteral("Said \"ill\"")}}};
+    QCOMPARE(failureNumberOf([&] { Attendance::setAll(path, refused); }), int(InvalidValue));
+    QCOMPARE(tree(env.host(mathPath())).size(), 0);
+
+    // Two days of Ann and one of Bo: Ann's absence file and the codes file change, and what the
+    // step tells of each is what it wrote, so that putting the befores back undoes it.
+    const QList<StepPlan::Change> changes =
+        Attendance::setAll(path, {{kAnn, day(12, 14), {Code::Absent, {}}},
+                                  {kAnn, day(12, 15), {Code::Excused, QStringLiteral("Ill")}},
+                                  {kBo, day(12, 14), {Code::Tardy, {}}}});
+    QCOMPARE(changes.size(), 2);
+    QCOMPARE(changes[0].path, Paths::absenceFile(path, kAnn));
+    QCOMPARE(changes[1].path, Attendance::CodesFile::path(path));
+    for (const StepPlan::Change& change : changes) {
+        QVERIFY(!change.before);
+        QCOMPARE(env.readFile(change.path), *change.after);
+    }
+    QCOMPARE(AbsenceFile::count(path, kAnn), 2);
+    QCOMPARE(Attendance::readStudent(path, kBo), daysOf({{day(12, 14), Code::Tardy}}));
+    // A day marked twice in one step ends as the last marking gives it.
+    Attendance::setAll(path, {{kBo, day(12, 16), {Code::Absent, {}}}, {kBo, day(12, 16), {}}});
+    QCOMPARE(AbsenceFile::count(path, kBo), 0);
+}
+
+void AttendanceTest::chronicShareIsKeptWithTheCodes() {
+    StoreEnv env;
+    env.makeClasses({QStringLiteral("Math 7")});
+    const QString path = mathPath();
+    env.writeFile(Paths::studentsFile(path), "\"Ann Lee\"\r\n");
+    QCOMPARE(Attendance::chronicPercent(path), Attendance::kDefaultChronicPercent);
+    for (const int outside : {0, 101})
+        QCOMPARE(failureNumberOf([&] { Attendance::setChronicPercent(path, outside); }),
+                 int(InvalidValue));
+    QVERIFY(Attendance::setChronicPercent(path, 15));
+    QCOMPARE(Attendance::chronicPercent(path), 15);
+    // The share outlasts the codes and follows a rename; only the default leaves no file.
+    Attendance::set(path, kAnn, day(12, 14), {Code::Tardy, {}});
+    QCOMPARE(Renames::renameStudent(path, kAnn, kBo).refusal, QString());
+    Attendance::set(path, kBo, day(12, 14), {});
+    QCOMPARE(Attendance::read(path, {kBo}).chronicPercent, 15);
+    QVERIFY(!Attendance::setChronicPercent(path, 15));
+    QVERIFY(Attendance::setChronicPercent(path, std::nullopt));
+    QVERIFY(!env.fileExists(Attendance::CodesFile::path(path)));
+
+    // 2 of 23 school days is under the default share and at or above 5%.
+    const Attendance::Days twoDays =
+        daysOf({{day(12, 1), Code::Absent}, {day(12, 2), Code::Excused}});
+    const QList<QDate> december =
+        AttendanceSummary::schoolDays(day(12, 1), day(12, 31), std::nullopt);
+    QVERIFY(!AttendanceSummary::of(twoDays, december, day(12, 31)).chronic);
+    QVERIFY(AttendanceSummary::of(twoDays, december, day(12, 31), 5).chronic);
+    QVERIFY(!AttendanceSummary::of(twoDays, december, day(12, 31), 9).chronic);
 }
 
 void AttendanceTest::summaryCountsTheSchoolDaysSoFar_data() {

@@ -15,7 +15,7 @@ QList<QDate> schoolDays(const QDate& first, const QDate& last,
 }
 
 Summary of(const Attendance::Days& days, const QList<QDate>& schoolDays, const QDate& today,
-           double chronicShare) {
+           int chronicPercent) {
     using Attendance::Code;
     Summary summary;
     for (const QDate& day : schoolDays) {
@@ -42,10 +42,9 @@ Summary of(const Attendance::Days& days, const QList<QDate>& schoolDays, const Q
     if (summary.schoolDaysSoFar > 0) {
         const double schoolDaysSoFar = summary.schoolDaysSoFar;
         summary.rate = (schoolDaysSoFar - summary.daysAbsent) / schoolDaysSoFar;
-        // With room for the rounding of the share: 0.1 * 30 is a hair above 3, yet 3 days of 30
-        // are 10%.
-        summary.chronic =
-            summary.daysAbsent > 0 && summary.daysAbsent >= chronicShare * schoolDaysSoFar - 1e-9;
+        // In whole numbers, so that 3 days of 30 are 10% exactly.
+        summary.chronic = summary.daysAbsent > 0 &&
+                          summary.daysAbsent * 100 >= chronicPercent * summary.schoolDaysSoFar;
     }
     return summary;
 }

@@ -10,9 +10,6 @@
 // What a register's summary columns say of one student over a stretch of school days.
 namespace AttendanceSummary {
 
-// The share of school days missed at which a student is chronically absent.
-inline constexpr double kChronicShare = 0.10;
-
 // The school days from `first` to `last`: those of the year where the data folder keeps one,
 // otherwise the weekdays.
 QList<QDate> schoolDays(const QDate& first, const QDate& last,
@@ -35,7 +32,8 @@ struct Summary {
 
 // Counted over the given school days up to and including `today`; a code on a day that is no
 // school day is not counted.
+// A student is chronically absent from `chronicPercent` of the school days so far on.
 Summary of(const Attendance::Days& days, const QList<QDate>& schoolDays, const QDate& today,
-           double chronicShare = kChronicShare);
+           int chronicPercent = Attendance::kDefaultChronicPercent);
 
 } // namespace AttendanceSummary

@@ -163,10 +163,10 @@ void rewriteSideFiles(Step& step, const QString& classPath, const QStringList& s
     }
     if (side.codes) {
         step.rewrite(Attendance::CodesFile::path(classPath), [&](const QByteArray& bytes) {
-            Attendance::Register codes = Attendance::CodesFile::fromBytes(bytes);
-            side.codes(codes);
-            // A class without codes keeps no file of them.
-            return Attendance::CodesFile::encode(codes);
+            Attendance::CodesFile::Contents contents = Attendance::CodesFile::fromBytes(bytes);
+            side.codes(contents.codes);
+            // A class without codes or a share of its own keeps no file of them.
+            return Attendance::CodesFile::encode(contents);
         });
     }
     if (side.details) {

@@ -23,11 +23,29 @@ const SideFile kFile(
 
 using Attendance::Code;
 
-Attendance::Register readCodes(RecordReader& reader) {
+const QString kChronic = QStringLiteral("chronic");
+
+bool isChronicPercent(double percent) {
+    return percent == int(percent) && percent >= Attendance::kLeastChronicPercent &&
+           percent <= Attendance::kMostChronicPercent;
+}
+
+Attendance::CodesFile::Contents readCodes(RecordReader& reader) {
     SideFile::Fields field(reader, kFile);
-    Attendance::Register codes;
+    Attendance::CodesFile::Contents contents;
+    Attendance::Register& codes = contents.codes;
     while (!field.atEnd()) {
         const QString kind = field.text();
+        if (kind == kChronic) {
+            const double percent = field.number();
+            if (contents.chronicPercent || !isChronicPercent(percent))
+                throw kFile.damaged(QStringLiteral("it gives the chronic share twice, or as no "
+                                                   "whole percent from %1 to %2")
+                                        .arg(Attendance::kLeastChronicPercent)
+                                        .arg(Attendance::kMostChronicPercent));
+            contents.chronicPercent = int(percent);
+            continue;
+        }
         if (kind != kCode)
             throw kFile.damaged(QStringLiteral("a record of the kind \"%1\" is unknown").arg(kind));
         const QString student = field.text();
@@ -44,14 +62,18 @@ Attendance::Register readCodes(RecordReader& reader) {
                                     .arg(student, day.toString(Qt::ISODate)));
         days.insert(day, {*code, reason});
     }
-    return codes;
+    return contents;
 }
 
-// By student and day, so that the same codes always make the same bytes.
-SideFile::Records recordsOf(const Attendance::Register& codes) {
+// The share first, then by student and day, so that the same contents always make the same
+// bytes.
+SideFile::Records recordsOf(const Attendance::CodesFile::Contents& contents) {
+    const Attendance::Register& codes = contents.codes;
     QStringList students = codes.keys();
     std::sort(students.begin(), students.end());
     SideFile::Records records;
+    if (contents.chronicPercent)
+        records.append({Value::text(kChronic), Value::number(*contents.chronicPercent)});
     for (const QString& student : students) {
         const Attendance::Days& days = codes[student];
         QList<QDate> dates = days.keys();
@@ -131,8 +153,44 @@ void checkStudent(const QString& student) {
         throw StoreError(InvalidValue, problem);
 }
 
-Attendance::Register codesOf(const std::optional<QByteArray>& bytes) {
-    return bytes ? Attendance::CodesFile::fromBytes(*bytes) : Attendance::Register();
+Attendance::CodesFile::Contents contentsOf(const std::optional<QByteArray>& bytes) {
+    return bytes ? Attendance::CodesFile::fromBytes(*bytes) : Attendance::CodesFile::Contents();
+}
+
+void checkMarking(const Attendance::Marking& marking) {
+    checkStudent(marking.student);
+    if (!marking.day.isValid())
+        throw StoreError(InvalidValue, QStringLiteral("Attendance is kept for dates only."));
+    if (!RecordFiles::isStorableText(marking.entry.reason))
+        throw StoreError(InvalidValue,
+                         RecordFiles::unstorableTextMessage(QStringLiteral("The reason")));
+}
+
+// A student's absence file through a step: as it was, and as the markings so far leave it.
+struct AbsenceFileChange {
+    QString path;
+    std::optional<QByteArray> before;
+    std::optional<QByteArray> after;
+};
+
+void markAbsenceFile(AbsenceFileChange& file, const Attendance::Marking& marking) {
+    const QList<Value> absences = absenceValues(file.after);
+    const bool wasAbsent = holdsDay(absences, marking.day);
+    if (Attendance::isAbsence(marking.entry.code) && !wasAbsent)
+        file.after = withDay(file.after.value_or(QByteArray()), marking.day);
+    else if (!Attendance::isAbsence(marking.entry.code) && wasAbsent)
+        file.after = withoutDay(absences, marking.day);
+}
+
+void markCodes(Attendance::Register& codes, const Attendance::Marking& marking) {
+    const Attendance::Entry& entry = marking.entry;
+    Attendance::Days& days = codes[marking.student];
+    if (entry.code == Code::Present || (entry.code == Code::Absent && entry.reason.isEmpty()))
+        days.remove(marking.day);
+    else
+        days.insert(marking.day, entry);
+    if (days.isEmpty())
+        codes.remove(marking.student);
 }
 } // namespace
 
@@ -218,14 +276,14 @@ QString path(const QString& classPath) {
     return classPath + fileName();
 }
 
-Register fromBytes(const QByteArray& bytes) {
+Contents fromBytes(const QByteArray& bytes) {
     return kFile.fromBytes(bytes, readCodes);
 }
 
-std::optional<QByteArray> encode(const Register& codes) {
-    if (codes.isEmpty())
+std::optional<QByteArray> encode(const Contents& contents) {
+    if (contents.codes.isEmpty() && !contents.chronicPercent)
         return std::nullopt;
-    return kFile.encode(recordsOf(codes));
+    return kFile.encode(recordsOf(contents));
 }
 } // namespace CodesFile
 
@@ -235,7 +293,10 @@ ClassDays read(const QString& classPath, const QList<QString>& students) {
     ClassDays read;
     auto loaded = kFile.load(CodesFile::path(classPath), readCodes);
     read.codesFailure = loaded.failure;
-    const Register codes = loaded.value.value_or(Register());
+    read.codesKept = loaded.failure || loaded.value;
+    const CodesFile::Contents contents = loaded.value.value_or(CodesFile::Contents());
+    const Register& codes = contents.codes;
+    read.chronicPercent = contents.chronicPercent.value_or(kDefaultChronicPercent);
     const Names::FileSharing roster(students);
     for (const QString& student : students) {
         if (read.byStudent.contains(student))
@@ -259,49 +320,73 @@ ClassDays read(const QString& classPath, const QList<QString>& students) {
 
 Days readStudent(const QString& classPath, const QString& student) {
     checkStudent(student);
-    const Register codes = codesOf(FileOps::readFileIfPresent(CodesFile::path(classPath)));
+    const Register codes = contentsOf(FileOps::readFileIfPresent(CodesFile::path(classPath))).codes;
     return combined(absentDays(FileOps::readFileIfPresent(Paths::absenceFile(classPath, student))),
                     codes.value(student));
 }
 
 void set(const QString& classPath, const QString& student, const QDate& day, const Entry& entry) {
-    checkStudent(student);
-    if (!day.isValid())
-        throw StoreError(InvalidValue, QStringLiteral("Attendance is kept for dates only."));
-    if (!RecordFiles::isStorableText(entry.reason))
-        throw StoreError(InvalidValue,
-                         RecordFiles::unstorableTextMessage(QStringLiteral("The reason")));
+    setAll(classPath, {{student, day, entry}});
+}
+
+QList<StepPlan::Change> setAll(const QString& classPath, const QList<Marking>& markings) {
+    for (const Marking& marking : markings)
+        checkMarking(marking);
     const DataFolder::Scope held;
-    const QString absencePath = Paths::absenceFile(classPath, student);
     const QString codesPath = CodesFile::path(classPath);
-    const std::optional<QByteArray> absencesBefore = FileOps::readFileIfPresent(absencePath);
     const std::optional<QByteArray> codesBefore = FileOps::readFileIfPresent(codesPath);
-    Register codes = codesOf(codesBefore);
-    const QList<Value> absences = absenceValues(absencesBefore);
-
-    std::optional<QByteArray> absencesAfter = absencesBefore;
-    const bool wasAbsent = holdsDay(absences, day);
-    if (isAbsence(entry.code) && !wasAbsent)
-        absencesAfter = withDay(absencesBefore.value_or(QByteArray()), day);
-    else if (!isAbsence(entry.code) && wasAbsent)
-        absencesAfter = withoutDay(absences, day);
-
-    Days& days = codes[student];
-    if (entry.code == Code::Present || (entry.code == Code::Absent && entry.reason.isEmpty()))
-        days.remove(day);
-    else
-        days.insert(day, entry);
-    if (days.isEmpty())
-        codes.remove(student);
-    const std::optional<QByteArray> codesAfter = CodesFile::encode(codes);
+    CodesFile::Contents contents = contentsOf(codesBefore);
+    QList<AbsenceFileChange> absenceFiles;
+    QHash<QString, qsizetype> fileOfStudent;
+    for (const Marking& marking : markings) {
+        auto found = fileOfStudent.constFind(marking.student);
+        if (found == fileOfStudent.cend()) {
+            const QString path = Paths::absenceFile(classPath, marking.student);
+            const std::optional<QByteArray> before = FileOps::readFileIfPresent(path);
+            found = fileOfStudent.insert(marking.student, absenceFiles.size());
+            absenceFiles.append({path, before, before});
+        }
+        markAbsenceFile(absenceFiles[*found], marking);
+        markCodes(contents.codes, marking);
+    }
+    const std::optional<QByteArray> codesAfter = CodesFile::encode(contents);
 
     QList<StepPlan::Change> changes;
-    if (absencesAfter != absencesBefore)
-        changes.append({absencePath, absencesBefore, absencesAfter});
+    for (const AbsenceFileChange& file : std::as_const(absenceFiles)) {
+        if (file.after != file.before)
+            changes.append({file.path, file.before, file.after});
+    }
     if (codesAfter != codesBefore)
         changes.append({codesPath, codesBefore, codesAfter});
     if (!changes.isEmpty())
         StepPlan::write(QStringLiteral("Mark Attendance"), changes);
+    return changes;
+}
+
+int chronicPercent(const QString& classPath) {
+    return contentsOf(FileOps::readFileIfPresent(CodesFile::path(classPath)))
+        .chronicPercent.value_or(kDefaultChronicPercent);
+}
+
+std::optional<StepPlan::Change> setChronicPercent(const QString& classPath,
+                                                  std::optional<int> percent) {
+    if (percent && !isChronicPercent(*percent))
+        throw StoreError(InvalidValue,
+                         QStringLiteral("The chronic share is a whole percent from %1 to %2.")
+                             .arg(kLeastChronicPercent)
+                             .arg(kMostChronicPercent));
+    if (percent == kDefaultChronicPercent)
+        percent.reset();
+    const DataFolder::Scope held;
+    const QString path = CodesFile::path(classPath);
+    const std::optional<QByteArray> before = FileOps::readFileIfPresent(path);
+    CodesFile::Contents contents = contentsOf(before);
+    contents.chronicPercent = percent;
+    const std::optional<QByteArray> after = CodesFile::encode(contents);
+    if (after == before)
+        return std::nullopt;
+    FileOps::putContents(path, after);
+    return StepPlan::Change{path, before, after};
 }
 
 void setLetter(const QString& classPath, const QString& student, const QDate& day, QChar letter) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "step_plan.h"
 #include "store_error.h"
 
 #include <QDate>
@@ -39,15 +40,29 @@ using Days = QHash<QDate, Entry>;
 // The days that are not Present, by student.
 using Register = QHash<QString, Days>;
 
+// The share of school days missed at which a student is chronically absent, as a whole percent,
+// unless the teacher chose another for the class.
+inline constexpr int kDefaultChronicPercent = 10;
+// The percents a teacher may choose.
+inline constexpr int kLeastChronicPercent = 1;
+inline constexpr int kMostChronicPercent = 100;
+
 // The class's side file of codes: by student and day, the code and reason of an entry that the
-// absence file alone cannot tell (an E, T or L, or an A with a reason).
+// absence file alone cannot tell (an E, T or L, or an A with a reason); and the chronic share the
+// teacher chose for the class, kept with the codes so that it goes wherever they go.
 namespace CodesFile {
+struct Contents {
+    Register codes;
+    // Nothing for the default.
+    std::optional<int> chronicPercent;
+    bool operator==(const Contents& other) const = default;
+};
 QString fileName();
 QString path(const QString& classPath);
 // Throws StoreError when the bytes are not a file of codes.
-Register fromBytes(const QByteArray& bytes);
-// Nothing for a register of no codes, where the class keeps no file.
-std::optional<QByteArray> encode(const Register& codes);
+Contents fromBytes(const QByteArray& bytes);
+// Nothing for no codes and the default share, where the class keeps no file.
+std::optional<QByteArray> encode(const Contents& contents);
 } // namespace CodesFile
 
 // What one student's days are, read from the student's absence file and the class's codes.
@@ -64,6 +79,9 @@ struct ClassDays {
     // Why the codes file could not be read: absences are still shown, as A, and nothing is
     // written until the teacher has dealt with the file.
     std::optional<StoreError> codesFailure;
+    int chronicPercent = kDefaultChronicPercent;
+    // The class keeps a codes file (read or not).
+    bool codesKept = false;
 };
 ClassDays read(const QString& classPath, const QList<QString>& students);
 // One student's days; throws StoreError when the absence or codes file cannot be read.
@@ -75,6 +93,26 @@ Days readStudent(const QString& classPath, const QString& student);
 // failures of a file that cannot be read (nothing is then written) or written (both files are
 // then as they were).
 void set(const QString& classPath, const QString& student, const QDate& day, const Entry& entry);
+
+// One student's entry on one day, as set() gives it.
+struct Marking {
+    QString student;
+    QDate day;
+    Entry entry;
+};
+// Gives every marking as one step, as set() gives one: refused whole (nothing written) when any
+// of them is. Returns each file the step wrote, as it was and as it is, for an undo journal.
+QList<StepPlan::Change> setAll(const QString& classPath, const QList<Marking>& markings);
+
+// The class's chronic share as a whole percent; the default where the class keeps none. Throws
+// StoreError when the codes file cannot be read.
+int chronicPercent(const QString& classPath);
+// Keeps the class's chronic share (nothing or the default: none kept). Throws StoreError:
+// InvalidValue for a percent outside kLeastChronicPercent..kMostChronicPercent, and the failures
+// of a codes file that cannot be read (never written over) or written. Returns the file's change,
+// none when it holds the share already.
+std::optional<StepPlan::Change> setChronicPercent(const QString& classPath,
+                                                  std::optional<int> percent);
 // As set(), given the letter the teacher typed; InvalidValue, naming the allowed letters, for
 // one that is none of the codes.
 void setLetter(const QString& classPath, const QString& student, const QDate& day, QChar letter);
