@@ -11,6 +11,7 @@
 #include "roster.h"
 #include "services.h"
 #include "store_error.h"
+#include "student_details_import_dialog.h"
 #include "student_import.h"
 #include "window_registry.h"
 
@@ -24,6 +25,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QProgressDialog>
+#include <QSet>
 #include <algorithm>
 
 TV_REGISTER_WINDOW(RosterWindow, WindowIds::Roster);
@@ -411,8 +413,10 @@ void RosterWindow::importStudentsFrom(const QString& hostPath) {
         join = StudentImport::Join::LastCommaFirst;
 
     std::optional<Names::FileSharing> existing;
+    QStringList listed;
     try {
-        existing.emplace(Roster::names(loadedClassPath()));
+        listed = Roster::names(loadedClassPath());
+        existing.emplace(listed);
     } catch (const StoreError& error) {
         msgBox(readFailure(error), MsgButtons::Ok, MsgIcon::Critical);
         return;
@@ -448,23 +452,66 @@ void RosterWindow::importStudentsFrom(const QString& hostPath) {
         added.append(name);
     }
     progress.reset();
-    // Every name in one rewrite of the student list: all of them, or none when it fails.
+    std::optional<StudentDetailsImport::Plan> details;
+    if (!chooseImportedDetails(StudentImport::rows(imported), join, added, listed, &details))
+        return;
+    // Every name in one rewrite of the student list: all of them, or none when it fails; the
+    // details in the same step.
     try {
-        if (!added.isEmpty())
+        if (details && !details->imported.isEmpty())
+            StudentDetailsImport::write(loadedClassPath(), added, details->imported);
+        else if (!added.isEmpty())
             Roster::addAll(loadedClassPath(), added);
     } catch (const StoreError& error) {
-        msgBox(QStringLiteral("The student list could not be written, so no student was added. "
-                              "The list file was not changed.\n\n%1")
+        msgBox(QStringLiteral("The student list or the students' details could not be written, "
+                              "so no student was added and no detail stored. The files were not "
+                              "changed.\n\n%1")
                    .arg(error.detail()),
                MsgButtons::Ok, MsgIcon::Critical, title);
         return;
     }
     insertAllSorted(added);
-    tellImported(shownPath, added, refused);
+    tellImported(shownPath, added, refused, details);
+}
+
+bool RosterWindow::chooseImportedDetails(const QList<QStringList>& rows, StudentImport::Join join,
+                                         const QStringList& added, const QStringList& listed,
+                                         std::optional<StudentDetailsImport::Plan>* details) {
+    const QList<int> nameColumns = StudentImport::nameColumns(rows);
+    if (nameColumns.isEmpty() ||
+        !StudentDetailsImportDialog::offersDetails(rows.first(), nameColumns))
+        return true;
+    const QString title = QStringLiteral("Import Students");
+    const StudentDetails::Loaded present = StudentDetails::load(loadedClassPath());
+    if (present.failure) {
+        msgBox(QStringLiteral("The students' details of this class could not be read, so no "
+                              "student was added.\n\n%1")
+                   .arg(present.failure->detail()),
+               MsgButtons::Ok, MsgIcon::Critical, title);
+        return false;
+    }
+    // A name refused for another reason than being listed already gets no details.
+    const QSet<QString> students(added.begin(), added.end());
+    const QSet<QString> before(listed.begin(), listed.end());
+    QList<StudentDetailsImport::Row> detailRows;
+    for (const StudentImport::NamedRow& row : StudentImport::namedRows(rows, join)) {
+        if (students.contains(row.name) || before.contains(row.name))
+            detailRows.append({row.row + 1, row.name, rows[row.row]});
+    }
+    StudentDetailsImportDialog dialog(rows.first(), nameColumns, std::move(detailRows),
+                                      present.details, this);
+    if (dialog.exec() != QDialog::Accepted) {
+        msgBox(QStringLiteral("The import was cancelled, so no student was added."), MsgButtons::Ok,
+               MsgIcon::None, title);
+        return false;
+    }
+    *details = dialog.plan();
+    return true;
 }
 
 void RosterWindow::tellImported(const QString& shownPath, const QStringList& added,
-                                const QStringList& refused) {
+                                const QStringList& refused,
+                                const std::optional<StudentDetailsImport::Plan>& details) {
     // A summary that fits on the screen: the first few names of each kind, and every name where
     // it can be scrolled and copied.
     constexpr qsizetype shown = 10;
@@ -481,11 +528,27 @@ void RosterWindow::tellImported(const QString& shownPath, const QStringList& add
     summary += QStringLiteral(".\n\nRefused %1 name(s)").arg(refused.size());
     summary += refused.isEmpty() ? QStringLiteral(".")
                                  : QStringLiteral(":\n") + firstOf(refused, QStringLiteral("\n"));
-    QString details;
-    if (added.size() > shown || refused.size() > shown)
-        details = QStringLiteral("Added:\n%1\n\nRefused:\n%2")
-                      .arg(added.join(QLatin1Char('\n')), refused.join(QLatin1Char('\n')));
-    Services::dialogs().messageWithDetails(summary, details,
-                                           refused.isEmpty() ? MsgIcon::None : MsgIcon::Exclamation,
+    QStringList detailRefusals;
+    if (details) {
+        for (const QString& line : StudentDetailsImport::refusalLines(*details))
+            detailRefusals.append(QStringLiteral("- ") + line);
+    }
+    if (details) {
+        summary += QStringLiteral("\n\nStored the details of %1 student(s).")
+                       .arg(details->imported.size());
+        if (!detailRefusals.isEmpty())
+            summary += QStringLiteral("\n\nRefused the details of %1 row(s):\n")
+                           .arg(detailRefusals.size()) +
+                       firstOf(detailRefusals, QStringLiteral("\n"));
+    }
+    QString more;
+    if (added.size() > shown || refused.size() > shown || detailRefusals.size() > shown)
+        more = QStringLiteral("Added:\n%1\n\nRefused:\n%2")
+                   .arg(added.join(QLatin1Char('\n')), refused.join(QLatin1Char('\n')));
+    if (!more.isEmpty() && !detailRefusals.isEmpty())
+        more += QStringLiteral("\n\nDetails refused:\n") + detailRefusals.join(QLatin1Char('\n'));
+    const bool anyRefused = !refused.isEmpty() || !detailRefusals.isEmpty();
+    Services::dialogs().messageWithDetails(summary, more,
+                                           anyRefused ? MsgIcon::Exclamation : MsgIcon::None,
                                            QStringLiteral("Import Students"));
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "edit_journal.h"
+#include "student_details_import.h"
+#include "student_import.h"
 #include "window.h"
 
 #include <QCollator>
@@ -56,9 +58,11 @@ public:
     // one summary what was added and what was refused.
     void importStudentsFrom(const QString& hostPath);
     void chooseFileAndImport();
-    // Tells what the import added and refused.
+    // Tells what the import added and refused, and of the details what was stored and refused
+    // when the file brought any.
     void tellImported(const QString& shownPath, const QStringList& added,
-                      const QStringList& refused);
+                      const QStringList& refused,
+                      const std::optional<StudentDetailsImport::Plan>& details = std::nullopt);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -70,6 +74,12 @@ private:
     // Adds many rows at once where they sort.
     void insertAllSorted(const QStringList& names);
     void selectionMoved();
+    // The details the imported file brings for the students added and those already listed,
+    // as the teacher maps its columns: nothing when it brings none, false when the teacher
+    // cancels or the class's details cannot be read (the teacher was told).
+    bool chooseImportedDetails(const QList<QStringList>& rows, StudentImport::Join join,
+                               const QStringList& added, const QStringList& listed,
+                               std::optional<StudentDetailsImport::Plan>* details);
     // After a rename or its undo: the list read again, and the windows that show the class or
     // the student told.
     void showRenamed(const QString& from, const QString& to);

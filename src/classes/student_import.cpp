@@ -56,9 +56,9 @@ bool isLoneHeading(const QList<QStringList>& rows) {
     return lone.name >= 0 || lone.last >= 0 || lone.first >= 0;
 }
 
-QStringList namesInColumns(const QList<QStringList>& rows, const Columns& columns,
-                           StudentImport::Join join) {
-    QStringList found;
+QList<StudentImport::NamedRow> rowsInColumns(const QList<QStringList>& rows, const Columns& columns,
+                                             StudentImport::Join join) {
+    QList<StudentImport::NamedRow> found;
     for (qsizetype i = 1; i < rows.size(); ++i) {
         QString name;
         if (columns.name >= 0) {
@@ -74,8 +74,16 @@ QStringList namesInColumns(const QList<QStringList>& rows, const Columns& column
                 name = last + QStringLiteral(", ") + first;
         }
         if (!name.isEmpty())
-            found.append(name);
+            found.append({int(i), name});
     }
+    return found;
+}
+
+QStringList namesInColumns(const QList<QStringList>& rows, const Columns& columns,
+                           StudentImport::Join join) {
+    QStringList found;
+    for (const StudentImport::NamedRow& row : rowsInColumns(rows, columns, join))
+        found.append(row.name);
     return found;
 }
 
@@ -109,6 +117,24 @@ bool needsJoin(const QString& text) {
 
 bool needsJoin(const File& file) {
     return file.sheet ? joinNeeded(*file.sheet) : needsJoin(file.text);
+}
+
+QList<QStringList> rows(const File& file) {
+    return file.sheet ? *file.sheet : rowsOf(file.text);
+}
+
+QList<int> nameColumns(const QList<QStringList>& rows) {
+    const Columns columns = rows.isEmpty() ? Columns{} : headings(rows.first());
+    if (columns.name >= 0)
+        return {columns.name};
+    if (headsNames(columns))
+        return {columns.last, columns.first};
+    return {};
+}
+
+QList<NamedRow> namedRows(const QList<QStringList>& rows, Join join) {
+    const Columns columns = rows.isEmpty() ? Columns{} : headings(rows.first());
+    return headsNames(columns) ? rowsInColumns(rows, columns, join) : QList<NamedRow>();
 }
 
 QStringList names(const File& file, Join join) {

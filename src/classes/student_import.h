@@ -36,4 +36,18 @@ bool needsJoin(const File& file);
 // such headings has one name per row, in its first field.
 QStringList names(const QString& text, Join join = Join::FirstLast);
 QStringList names(const File& file, Join join = Join::FirstLast);
+
+// The file's rows split into fields: a text file's at commas, as names() splits them.
+QList<QStringList> rows(const File& file);
+// The columns that name the students under the first row's headings: "Name", or last and first
+// names; none when the headings name no students.
+QList<int> nameColumns(const QList<QStringList>& rows);
+struct NamedRow {
+    // Of rows(), from 0.
+    int row = 0;
+    QString name;
+};
+// The rows that name a student, with the names as names() gives them, when the first row's
+// headings name the students; none otherwise, where no column can be told from another.
+QList<NamedRow> namedRows(const QList<QStringList>& rows, Join join = Join::FirstLast);
 } // namespace StudentImport

@@ -97,16 +97,9 @@ void replaceAtomically(const QString& logicalPath, const QString& host, const QB
 }
 
 // Writes the file's present bytes with the records after them; returns what it wrote.
-QByteArray appendTo(const QString& logicalPath, const QString& host, QByteArray bytes,
+QByteArray appendTo(const QString& logicalPath, const QString& host, const QByteArray& present,
                     const QList<QList<Value>>& records) {
-    // A file written on Windows may end in Ctrl-Z or without a line end; the new record must
-    // still start on a line of its own before any end-of-file mark.
-    if (bytes.endsWith('\x1A'))
-        bytes.chop(1);
-    if (!bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r'))
-        bytes += "\r\n";
-    for (const auto& record : records)
-        appendRecord(bytes, record);
+    const QByteArray bytes = RecordFiles::withAppended(present, records);
     replaceAtomically(logicalPath, host, bytes);
     return bytes;
 }
@@ -122,6 +115,20 @@ QString unstorableTextMessage(const QString& what) {
     return QStringLiteral("%1 cannot hold a double quote (\") or a line break. "
                           "Please type it again without them.")
         .arg(what);
+}
+
+QByteArray withAppended(QByteArray bytes, const QList<QList<Value>>& records) {
+    for (const auto& record : records)
+        checkStorable(record);
+    // A file written on Windows may end in Ctrl-Z or without a line end; the new record must
+    // still start on a line of its own before any end-of-file mark.
+    if (bytes.endsWith('\x1A'))
+        bytes.chop(1);
+    if (!bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r'))
+        bytes += "\r\n";
+    for (const auto& record : records)
+        appendRecord(bytes, record);
+    return bytes;
 }
 
 QByteArray encodeRecord(const QList<Value>& record) {

@@ -35,6 +35,9 @@ void appendAll(const QString& logicalPath, const QList<QList<Value>>& records);
 // its bytes (none where no file stood), which are not read again. Returns the bytes written.
 QByteArray appendAll(const QString& logicalPath, const std::optional<QByteArray>& present,
                      const QList<QList<Value>>& records);
+// The bytes appendAll() would write after `present`, for a step that writes them with other
+// files. Throws InvalidValue for a text that cannot be stored.
+QByteArray withAppended(QByteArray present, const QList<QList<Value>>& records);
 // Opens for appending and closes at once: creates the file empty when it is missing.
 void createEmpty(const QString& logicalPath);
 // Replaces the whole file with these records (creating it when missing); returns the bytes
