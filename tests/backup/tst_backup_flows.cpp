@@ -3,6 +3,7 @@
 #include "drives.h"
 #include "main_window.h"
 #include "standards.h"
+#include "student_details.h"
 #include "test_env.h"
 #include "window_registry.h"
 
@@ -59,6 +60,10 @@ struct Teacher {
                                                 {Attendance::Code::Tardy, QStringLiteral("Bus")});
         env.writeFile(Attendance::CodesFile::path(Paths::classPath(QStringLiteral("Math 7"))),
                       *Attendance::CodesFile::encode({codes, 15}));
+        // The students' IDs and contacts.
+        env.writeFile(StudentDetails::path(Paths::classPath(QStringLiteral("Math 7"))),
+                      *StudentDetails::encode(
+                          {{QStringLiteral("Ann Lee"), {QStringLiteral("S-1"), {}, {}}}}));
         env.writeFile(dataFolder + QStringLiteral("\\calender.txt"),
                       "\" \",\"6/24/2005\",\"Field trip\"\r\n");
         env.makeFolder(QStringLiteral("c:\\tvbackup"));
@@ -139,7 +144,7 @@ void BackupFlowsTest::exitBacksUpToBothPlaces() {
     QVERIFY(teacher.ended());
     QCOMPARE(teacher.copyAt(localCopy), teacher.data());
     QCOMPARE(teacher.copyAt(floppyCopy), teacher.data());
-    QCOMPARE(teacher.data().size(), 7);
+    QCOMPARE(teacher.data().size(), 8);
     QVERIFY(teacher.copyAt(localCopy).contains(QStringLiteral("Math 7/") + Standards::fileName()));
 }
 
@@ -293,6 +298,9 @@ void BackupFlowsTest::restoreFromLocalBackup() {
     teacher.env.writeFile(dataFolder + QStringLiteral("\\New class\\students.txt"), "\"Cy\"\r\n");
     teacher.env.writeFile(Attendance::CodesFile::path(Paths::classPath(QStringLiteral("Math 7"))),
                           *Attendance::CodesFile::encode({{}, 20}));
+    teacher.env.writeFile(
+        StudentDetails::path(Paths::classPath(QStringLiteral("Math 7"))),
+        *StudentDetails::encode({{QStringLiteral("Ann Lee"), {QStringLiteral("S-2"), {}, {}}}}));
     bool windowShownForMessage = false;
     teacher.env.dialogs.whileShown = [&](const DialogRecord& box) {
         if (box.text == restored)

@@ -4,6 +4,7 @@
 #include "main_window.h"
 #include "roster_window.h"
 #include "standards.h"
+#include "student_details.h"
 #include "test_env.h"
 #include "window_registry.h"
 
@@ -62,6 +63,10 @@ void makeData(const TestEnv& env, const QStringList& listed) {
     codes[QStringLiteral("Ann")].insert(QDate(2005, 6, 24), {Attendance::Code::Excused, {}});
     env.writeFile(Attendance::CodesFile::path(math),
                   *Attendance::CodesFile::encode({codes, std::nullopt}));
+    // So do the students' IDs and contacts.
+    env.writeFile(
+        StudentDetails::path(math),
+        *StudentDetails::encode({{QStringLiteral("Ann"), {QStringLiteral("S-1"), {}, {}}}}));
     env.writeFile(Paths::studentsFile(Paths::classPath(artClass)),
                   classRecords({QStringLiteral("Zed")}));
     env.writeFile(calendar, "\" \",\"6/24/2005\",\"Report cards\"\r\n");
