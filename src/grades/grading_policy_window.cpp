@@ -28,20 +28,6 @@ QString unreadableFileText(const QString& classPath) {
         .arg(GradingPolicy::path(classPath));
 }
 
-QString asList(const QStringList& lines) {
-    QString text;
-    for (const QString& line : lines)
-        text += QStringLiteral("\n- ") + line;
-    return text;
-}
-
-QVBoxLayout* buttonColumn(std::initializer_list<QWidget*> buttons) {
-    auto* column = new QVBoxLayout;
-    for (QWidget* button : buttons)
-        column->addWidget(button);
-    column->addStretch();
-    return column;
-}
 } // namespace
 
 GradingPolicyWindow::GradingPolicyWindow()

@@ -38,21 +38,6 @@ const QList<std::pair<Method, QString>>& methodChoices() {
     return choices;
 }
 
-QString asList(const QStringList& lines) {
-    QString text;
-    for (const QString& line : lines)
-        text += QStringLiteral("\n- ") + line;
-    return text;
-}
-
-QVBoxLayout* buttonColumn(std::initializer_list<QWidget*> buttons) {
-    auto* column = new QVBoxLayout;
-    for (QWidget* button : buttons)
-        column->addWidget(button);
-    column->addStretch();
-    return column;
-}
-
 QSpinBox* spinBox(int lowest, int highest, const char* name, QWidget* parent) {
     auto* box = new QSpinBox(parent);
     box->setObjectName(QLatin1String(name));

@@ -1,5 +1,7 @@
 #include "family_letter_dialog.h"
 
+#include "services.h"
+
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
@@ -7,15 +9,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-QString asList(const QStringList& lines) {
-    QString text;
-    for (const QString& line : lines)
-        text += QStringLiteral("\n- ") + line;
-    return text;
-}
-} // namespace
 
 FamilyLetterDialog::FamilyLetterDialog(const FamilySending::Letter& letter, int students,
                                        QWidget* parent)

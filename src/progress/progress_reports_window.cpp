@@ -33,13 +33,6 @@ TV_REGISTER_WINDOW(ProgressReportsWindow, WindowIds::ProgressReports);
 
 namespace {
 
-QString asList(const QStringList& lines) {
-    QString text;
-    for (const QString& line : lines)
-        text += QStringLiteral("\n- ") + line;
-    return text;
-}
-
 // The wait cursor while the reports are made, back to the usual one on every way out.
 class Busy {
 public:

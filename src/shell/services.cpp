@@ -40,6 +40,13 @@ QString inputBox(const QString& prompt, const std::optional<QString>& title) {
     return Services::dialogs().input(prompt, title);
 }
 
+QString asList(const QStringList& lines) {
+    QString text;
+    for (const QString& line : lines)
+        text += QStringLiteral("\n- ") + line;
+    return text;
+}
+
 SharedValues& shared() {
     static SharedValues values;
     return values;

@@ -87,6 +87,8 @@ Clock& clock();
 MsgAnswer msgBox(const QString& text, MsgButtons buttons = MsgButtons::Ok,
                  MsgIcon icon = MsgIcon::None, const std::optional<QString>& title = std::nullopt);
 QString inputBox(const QString& prompt, const std::optional<QString>& title = std::nullopt);
+// Lines as a message lists them: each on a line of its own after a dash.
+QString asList(const QStringList& lines);
 
 // The five values through which one window tells the next what is being worked on.
 struct SharedValues {

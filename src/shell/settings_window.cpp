@@ -3,6 +3,7 @@
 #include "help.h"
 
 #include <QKeyEvent>
+#include <QVBoxLayout>
 
 void SettingsWindow::saveAndClose() {
     if (save())
@@ -23,4 +24,12 @@ void SettingsWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     TvWindow::keyPressEvent(event);
+}
+
+QVBoxLayout* SettingsWindow::buttonColumn(std::initializer_list<QWidget*> buttons) {
+    auto* column = new QVBoxLayout;
+    for (QWidget* button : buttons)
+        column->addWidget(button);
+    column->addStretch();
+    return column;
 }

@@ -19,21 +19,6 @@ QString unreadableFileText() {
     return QStringLiteral("The school year file could not be read: %1").arg(SchoolYear::path());
 }
 
-QString asList(const QStringList& lines) {
-    QString text;
-    for (const QString& line : lines)
-        text += QStringLiteral("\n- ") + line;
-    return text;
-}
-
-QVBoxLayout* buttonColumn(std::initializer_list<QWidget*> buttons) {
-    auto* column = new QVBoxLayout;
-    for (QWidget* button : buttons)
-        column->addWidget(button);
-    column->addStretch();
-    return column;
-}
-
 bool samePeriods(const QList<SchoolYear::Period>& a, const QList<SchoolYear::Period>& b) {
     return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(),
                       [](const SchoolYear::Period& x, const SchoolYear::Period& y) {
