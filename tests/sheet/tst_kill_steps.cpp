@@ -196,16 +196,9 @@ void KillStepsTest::everyKillLeavesTheWholeClassBeforeOrAfter() {
     QRandomGenerator random(20261214);
     for (int kill = 1; kill <= kills; ++kill) {
         QFile::remove(progressFile);
-        QProcess child;
-        child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {childMode, progressFile, QString::number(nextStep)});
-        QVERIFY2(child.waitForReadyRead(600000), child.readAllStandardError().constData());
-        QThread::msleep(random.bounded(0, 3000));
-        ::kill(pid_t(child.processId()), SIGKILL);
-        QVERIFY(child.waitForFinished());
-        QVERIFY2(child.exitStatus() == QProcess::CrashExit,
-                 child.readAllStandardError().constData());
+        const QString killed = runChildAndKill({childMode, progressFile, QString::number(nextStep)},
+                                               environment, random.bounded(0, 3000) * 1000);
+        QVERIFY2(killed.isEmpty(), qPrintable(killed));
 
         const int last = lastStepDone(progressFile, nextStep - 1);
         const QStringList before = last >= nextStep ? cellsAfter(last) : done;

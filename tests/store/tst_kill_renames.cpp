@@ -137,16 +137,9 @@ void KillRenamesTest::everyKillLeavesOneName() {
     QRandomGenerator random(20261214);
     for (int kill = 1; kill <= kills; ++kill) {
         QFile::remove(progressFile);
-        QProcess child;
-        child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {childMode, progressFile, QStringLiteral("0")});
-        QVERIFY2(child.waitForReadyRead(600000), child.readAllStandardError().constData());
-        QThread::msleep(random.bounded(0, 2000));
-        ::kill(pid_t(child.processId()), SIGKILL);
-        QVERIFY(child.waitForFinished());
-        QVERIFY2(child.exitStatus() == QProcess::CrashExit,
-                 child.readAllStandardError().constData());
+        const QString killed = runChildAndKill({childMode, progressFile, QStringLiteral("0")},
+                                               environment, random.bounded(0, 2000) * 1000);
+        QVERIFY2(killed.isEmpty(), qPrintable(killed));
 
         // The next start.
         DataFolder::tidy();

@@ -134,17 +134,10 @@ void KillSoakTest::everyKillLeavesOldOrNew() {
     QRandomGenerator random(20260613);
     for (int kill = 1; kill <= kills; ++kill) {
         QFile::remove(progressFile);
-        QProcess child;
-        child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {childMode, progressFile, QString::number(nextStep)});
         // Killed once it has started working, at a moment somewhere in its next few steps.
-        // A long wait: a soak run at the lowest priority may wait long for the processor.
-        QVERIFY2(child.waitForReadyRead(600000), child.readAllStandardError().constData());
-        QThread::usleep(random.bounded(0, 150000));
-        ::kill(pid_t(child.processId()), SIGKILL);
-        QVERIFY(child.waitForFinished());
-        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        const QString killed = runChildAndKill({childMode, progressFile, QString::number(nextStep)},
+                                               environment, random.bounded(0, 150000));
+        QVERIFY2(killed.isEmpty(), qPrintable(killed));
 
         const int last = lastStepDone(progressFile, nextStep - 1);
         for (int i = nextStep; i <= last; ++i)

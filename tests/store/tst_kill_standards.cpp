@@ -75,15 +75,9 @@ void KillStandardsTest::everyKillLeavesOneWholeFile() {
     QRandomGenerator random(20261215);
     for (int kill = 1; kill <= kills; ++kill) {
         QFile::remove(progressFile);
-        QProcess child;
-        child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(), {childMode, progressFile});
-        QVERIFY2(child.waitForReadyRead(600000), child.readAllStandardError().constData());
-        QThread::msleep(random.bounded(0, 1000));
-        ::kill(pid_t(child.processId()), SIGKILL);
-        QVERIFY(child.waitForFinished());
-        QVERIFY2(child.exitStatus() == QProcess::CrashExit,
-                 child.readAllStandardError().constData());
+        const QString killed =
+            runChildAndKill({childMode, progressFile}, environment, random.bounded(0, 1000) * 1000);
+        QVERIFY2(killed.isEmpty(), qPrintable(killed));
 
         // The next start.
         DataFolder::tidy();

@@ -4,11 +4,16 @@
 #include "drives.h"
 #include "host_files.h"
 
+#include <csignal>
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QProcess>
+#include <QThread>
 #include <QtTest>
 
 StoreEnv::StoreEnv() : m_dir(std::make_unique<QTemporaryDir>()) {
@@ -92,6 +97,25 @@ QMap<QString, QByteArray> tree(const QString& hostFolder) {
             entries.insert(relative, file.readAll());
     }
     return entries;
+}
+
+QString runChildAndKill(const QStringList& arguments, const QProcessEnvironment& environment,
+                        qint64 workMicroseconds) {
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    // A long wait: a soak run at the lowest priority may wait long for the processor.
+    if (!child.waitForReadyRead(600000))
+        return QStringLiteral("The child did not begin: ") +
+               QString::fromLocal8Bit(child.readAllStandardError());
+    QThread::usleep(quint64(workMicroseconds));
+    ::kill(pid_t(child.processId()), SIGKILL);
+    if (!child.waitForFinished())
+        return QStringLiteral("The child did not end once killed.");
+    if (child.exitStatus() != QProcess::CrashExit)
+        return QStringLiteral("The child ended before it was killed: ") +
+               QString::fromLocal8Bit(child.readAllStandardError());
+    return QString();
 }
 
 int lastStepDone(const QString& progressFile, int before) {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QMap>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -41,3 +42,8 @@ QMap<QString, QByteArray> tree(const QString& hostFolder);
 // The last number on a line of a file a killed child wrote its progress to, a line a step
 // done; `before` when it holds none (or cannot be read).
 int lastStepDone(const QString& progressFile, int before);
+// Starts this test program again with `arguments`, waits until the child tells that it has begun
+// its work, lets it work `workMicroseconds` more and kills it. Gives what went wrong; "" when the
+// child was killed at work.
+QString runChildAndKill(const QStringList& arguments, const QProcessEnvironment& environment,
+                        qint64 workMicroseconds);
