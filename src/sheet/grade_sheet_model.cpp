@@ -37,21 +37,6 @@ void GradeSheetModel::load(const QString& classPath) {
     ClassGrades::Class gathered(classPath);
     beginResetModel();
     m_class = std::move(gathered);
-    m_policyProblem.clear();
-    if (const std::optional<StoreError>& failure = m_class.policyFailure())
-        m_policyProblem =
-            QStringLiteral(
-                "The grading policy of this class could not be read from its file \"%1\", "
-                "so the sheet shows the points figures only. The file stays as it is "
-                "until a new policy is saved.\n\n%2")
-                .arg(GradingPolicy::fileName(), failure->detail());
-    m_commentsProblem.clear();
-    if (const std::optional<StoreError>& failure = m_class.commentsFailure())
-        m_commentsProblem =
-            QStringLiteral("The comments on the grades of this class could not be read from "
-                           "their file \"%1\", so the sheet shows none. The file stays as it "
-                           "is.\n\n%2")
-                .arg(CellComments::fileName(), failure->detail());
     aimAtNeededLetter();
     m_students = m_class.students(ClassGrades::Texts::PartsOfFile);
     m_hasOther = false;
@@ -83,15 +68,6 @@ void GradeSheetModel::setNeededFor(const QString& letter) {
     for (Student& student : m_students)
         m_class.workOut(student);
     endResetModel();
-}
-
-QString GradeSheetModel::keptProblem() const {
-    const std::optional<StoreError>& failure = m_class.keptFailure();
-    return failure ? QStringLiteral("The grades kept for closed grading periods could not be read "
-                                    "from their file \"%1\", so the sheet shows them as they "
-                                    "are worked out now. The file stays as it is.\n\n%2")
-                         .arg(ClosedPeriods::fileName(), failure->detail())
-                   : QString();
 }
 
 QString GradeSheetModel::droppedTip(int column) const {

@@ -55,14 +55,6 @@ public:
 
     // Reads the class afresh. Throws StoreError when the student list cannot be read.
     void load(const QString& classPath);
-    // Why the class's grading policy could not be read ("" when it was, or there is none): the
-    // sheet then shows the points figures alone.
-    QString policyProblem() const { return m_policyProblem; }
-    // Why the comments on grades could not be read ("" when they were, or there are none).
-    QString commentsProblem() const { return m_commentsProblem; }
-    // Why the grades kept for closed periods could not be read ("" when they were, or none are
-    // closed): the sheet then shows those periods as they are worked out now.
-    QString keptProblem() const;
     bool hasPolicy() const { return m_class.policy().has_value(); }
     // "Grading policy: " and the policy in one line, for the printout and the export; ""
     // without one.
@@ -183,8 +175,6 @@ private:
     bool m_hasOther = false;
     PeriodPoints m_periodPoints;
     QList<Student> m_students;
-    QString m_policyProblem;
-    QString m_commentsProblem;
     QString m_neededLetter;
 };
 

@@ -7,6 +7,7 @@
 #include "grade_sheet_exchange.h"
 #include "grade_sheet_model.h"
 #include "grade_sheet_print.h"
+#include "grade_sheet_read_problems.h"
 #include "grade_sheet_sort_model.h"
 #include "grade_sheet_standards.h"
 #include "grade_sheet_statistics.h"
@@ -205,9 +206,8 @@ void GradeSheetWindow::loadStep() {
 }
 
 void GradeSheetWindow::tellReadProblemsOnce() {
-    for (const QString& problem :
-         {model->policyProblem(), model->commentsProblem(), model->keptProblem()}) {
-        if (!problem.isEmpty() && !m_toldReadProblems.contains(problem)) {
+    for (const QString& problem : GradeSheetReadProblems::all(model->gathered())) {
+        if (!m_toldReadProblems.contains(problem)) {
             m_toldReadProblems.append(problem);
             msgBox(problem, MsgButtons::Ok, MsgIcon::Exclamation);
         }

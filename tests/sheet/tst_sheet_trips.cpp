@@ -1,5 +1,6 @@
 #include "grade_sheet_chart.h"
 #include "grade_sheet_column_choices.h"
+#include "grade_sheet_read_problems.h"
 #include "grade_sheet_statistics.h"
 #include "grading_policy.h"
 #include "sheet_fixture.h"
@@ -324,7 +325,8 @@ void SheetTripsTest::studentsWithoutGradedWorkStayOutOfTheFigures() {
     GradeSheetWindow* sheet = openSheet();
     QVERIFY(sheet);
     GradeSheetModel* model = sheet->model;
-    QVERIFY2(model->policyProblem().isEmpty(), qPrintable(model->policyProblem()));
+    const QString policyProblem = GradeSheetReadProblems::ofPolicy(model->gathered());
+    QVERIFY2(policyProblem.isEmpty(), qPrintable(policyProblem));
     const int percent = columnOf(model, S("Percent"));
     const int grade = columnOf(model, S("Grade %"));
     // Ann 88%, Bob 51%, Flo 100%; Cy's and Di's points cannot be added up, and Di has a grade
