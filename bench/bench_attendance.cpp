@@ -1,6 +1,7 @@
 // Timings of the attendance register: opening it on a class whose students are absent on one
-// school day in ten, against a plain read of the same absence and code files, and typing one
-// code against one file's rewrite.
+// school day in ten, against a plain read of the same absence and code files; and typing one
+// code against one file's rewrite, both a code that changes the student's codes file alone and
+// one that changes the absence file as well (a step of two files under a plan).
 #include "attendance_codes.h"
 #include "attendance_summary.h"
 #include "bench_support.h"
@@ -31,23 +32,24 @@ const RegisterClass& registerOf(int students) {
     shaped.days =
         AttendanceSummary::schoolDays(QDate(2026, 9, 1), QDate(2026, 12, 31), std::nullopt)
             .first(kDays);
-    Attendance::Register codes;
     for (int s = 0; s < shaped.made->students.size(); ++s) {
         const QString& student = shaped.made->students[s];
         QList<QList<Value>> absences;
+        Attendance::Days codes;
         for (int d = 0; d < kDays; ++d) {
             if ((s + d) % 10 != 0)
                 continue;
             absences.append({Value::date(shaped.days[d])});
             if (absences.size() % 3 == 0)
-                codes[student].insert(shaped.days[d], {Attendance::Code::Excused, {}});
+                codes.insert(shaped.days[d], {Attendance::Code::Excused, {}});
         }
-        codes[student].insert(shaped.days[(s + 5) % kDays], {Attendance::Code::Tardy, {}});
+        codes.insert(shaped.days[(s + 5) % kDays], {Attendance::Code::Tardy, {}});
         RecordFiles::writeAll(Paths::absenceFile(shaped.made->classPath, student), absences);
+        QFile file(
+            Bench::host(Attendance::StudentCodesFile::path(shaped.made->classPath, student)));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(*Attendance::StudentCodesFile::encode(codes));
     }
-    QFile file(Bench::host(Attendance::CodesFile::path(shaped.made->classPath)));
-    if (file.open(QIODevice::WriteOnly))
-        file.write(*Attendance::CodesFile::encode({codes, std::nullopt}));
     return shaped;
 }
 
@@ -65,13 +67,17 @@ void attendanceRegister(benchmark::State& state, int students) {
     }
 }
 
-// The floor: every absence file and the codes file read with open/read/close.
+// The floor: every absence file and codes file read with open/read/close, and the class's codes
+// file looked for.
 void plainAttendanceRead(benchmark::State& state, int students) {
     const RegisterClass& shaped = registerOf(students);
     const QString classPath = shaped.made->classPath;
     QList<QByteArray> files;
-    for (const QString& student : shaped.made->students)
+    for (const QString& student : shaped.made->students) {
         files.append(QFile::encodeName(Bench::host(Paths::absenceFile(classPath, student))));
+        files.append(
+            QFile::encodeName(Bench::host(Attendance::StudentCodesFile::path(classPath, student))));
+    }
     files.append(QFile::encodeName(Bench::host(Attendance::CodesFile::path(classPath))));
     for (auto _ : state) {
         std::int64_t bytes = 0;
@@ -81,17 +87,19 @@ void plainAttendanceRead(benchmark::State& state, int students) {
     }
 }
 
-// One code typed over another, as the register does on a key: the absence file and the codes
-// file as one step.
-void attendanceType(benchmark::State& state, int students) {
+// One code typed over another, as the register does on a key, and the student's row read again
+// to show it. Tardy and left early change the student's codes file alone; excused and tardy
+// change the absence file as well, the two as one step.
+void typeCodes(benchmark::State& state, int students, Attendance::Code one,
+               Attendance::Code other) {
     const RegisterClass& shaped = registerOf(students);
     const QString& student = shaped.made->students.at(1);
     const QDate day = shaped.days.at(3);
-    bool absent = false;
+    bool first = false;
     for (auto _ : state) {
-        absent = !absent;
-        Attendance::set(shaped.made->classPath, student, day,
-                        {absent ? Attendance::Code::Excused : Attendance::Code::Tardy, {}});
+        first = !first;
+        Attendance::set(shaped.made->classPath, student, day, {first ? one : other, {}});
+        benchmark::DoNotOptimize(Attendance::readStudent(shaped.made->classPath, student));
     }
 }
 
@@ -113,8 +121,12 @@ void registerAttendance() {
             [=](benchmark::State& state) { attendanceRegister(state, students); });
         add(QStringLiteral("plainAttendanceRead/") + size,
             [=](benchmark::State& state) { plainAttendanceRead(state, students); });
-        add(QStringLiteral("attendanceType/") + size,
-            [=](benchmark::State& state) { attendanceType(state, students); });
+        add(QStringLiteral("attendanceType/") + size, [=](benchmark::State& state) {
+            typeCodes(state, students, Attendance::Code::Tardy, Attendance::Code::LeftEarly);
+        });
+        add(QStringLiteral("attendanceTypeAbsence/") + size, [=](benchmark::State& state) {
+            typeCodes(state, students, Attendance::Code::Excused, Attendance::Code::Tardy);
+        });
         add(QStringLiteral("attendanceRewrite/") + size,
             [=](benchmark::State& state) { attendanceRewrite(state, students); });
     }

@@ -129,6 +129,7 @@ void printTables(const QMap<QString, Result>& results) {
         {QStringLiteral("periodClose"), QStringLiteral("plainCloseReadWrite")},
         {QStringLiteral("attendanceRegister"), QStringLiteral("plainAttendanceRead")},
         {QStringLiteral("attendanceType"), QStringLiteral("attendanceRewrite")},
+        {QStringLiteral("attendanceTypeAbsence"), QStringLiteral("attendanceRewrite")},
         {QStringLiteral("sendToFamilies"), QStringLiteral("pdfPerStudent")},
         {QStringLiteral("pdfPerStudent"), QString()},
     };

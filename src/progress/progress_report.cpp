@@ -80,12 +80,13 @@ void ClassReports::attendanceAsOf(const QDate& today) {
     m_attendanceStretch +=
         QStringLiteral(" (%1 to %2)").arg(Formats::shortDate(first), Formats::shortDate(last));
     m_attendanceDays = AttendanceSummary::schoolDays(first, last, m_class.year());
+    m_attendance = Attendance::read(m_class.classPath(), roster());
 }
 
 std::optional<AttendanceByCode> ClassReports::readAttendance(const QString& name) const {
     if (!m_attendanceDate.isValid())
         return std::nullopt;
-    const Attendance::ClassDays read = Attendance::read(m_class.classPath(), {name});
+    const Attendance::ClassDays& read = m_attendance;
     if (!read.codesKept)
         return std::nullopt;
     AttendanceByCode attendance;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "attendance_codes.h"
 #include "class_grades.h"
 #include "closed_periods.h"
 
@@ -165,6 +166,9 @@ private:
     QDate m_attendanceDate;
     QString m_attendanceStretch;
     QList<QDate> m_attendanceDays;
+    // The class's attendance, read once for all its reports: whether the class keeps codes is
+    // the class's, not one student's.
+    Attendance::ClassDays m_attendance;
 };
 
 } // namespace ProgressReport

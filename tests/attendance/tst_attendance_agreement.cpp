@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
+#include <algorithm>
 
 // Every window that counts absences agrees with the register on every absence typed in it: the
 // absences window's count and days, the class report's "Absences:" line and the progress
@@ -109,6 +110,13 @@ void AttendanceAgreementTest::everyWindowCountsTheRegistersAbsences() {
     ProgressReport::ClassReports reports(classPath());
     reports.attendanceAsOf(env.clock.time.date());
 
+    // The class keeps codes where any student has a code beyond a plain absence.
+    const bool keepsCodes =
+        std::any_of(kStudents.begin(), kStudents.end(), [&](const QString& name) {
+            return env.fileExists(Attendance::StudentCodesFile::path(classPath(), name));
+        });
+    QVERIFY(!env.fileExists(Attendance::CodesFile::path(classPath())));
+
     auto* absences = env.show<AbsencesWindow>(QStringLiteral("absent"));
     QVERIFY(absences);
     for (int student = 0; student < kStudents.size(); ++student) {
@@ -130,8 +138,7 @@ void AttendanceAgreementTest::everyWindowCountsTheRegistersAbsences() {
         const ProgressReport::Student report = reports.student(name);
         QVERIFY2(report.absentDays.size() == expected, qPrintable(why));
         // Where the class keeps codes, the attendance block counts the same absences.
-        QCOMPARE(report.attendance.has_value(),
-                 env.fileExists(Attendance::CodesFile::path(classPath())));
+        QCOMPARE(report.attendance.has_value(), keepsCodes);
         if (report.attendance) {
             QCOMPARE(report.attendance->codes.size(), 4);
             QVERIFY2(report.attendance->codes[0].dates.size() +

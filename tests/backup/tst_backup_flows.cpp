@@ -54,12 +54,13 @@ struct Teacher {
         // A side file of the class, backed up and restored with it.
         env.writeFile(dataFolder + QStringLiteral("\\Math 7\\") + Standards::fileName(),
                       Standards::encode(Standards::Settings()));
-        // The register's codes, with a chronic share of the class's own.
-        Attendance::Register codes;
-        codes[QStringLiteral("Ann Lee")].insert(QDate(2005, 6, 24),
-                                                {Attendance::Code::Tardy, QStringLiteral("Bus")});
-        env.writeFile(Attendance::CodesFile::path(Paths::classPath(QStringLiteral("Math 7"))),
-                      *Attendance::CodesFile::encode({codes, 15}));
+        // The register's codes: a student's, and a chronic share of the class's own.
+        const QString math = Paths::classPath(QStringLiteral("Math 7"));
+        Attendance::Days annCodes;
+        annCodes.insert(QDate(2005, 6, 24), {Attendance::Code::Tardy, QStringLiteral("Bus")});
+        env.writeFile(Attendance::CodesFile::path(math), *Attendance::CodesFile::encode({{}, 15}));
+        env.writeFile(Attendance::StudentCodesFile::path(math, QStringLiteral("Ann Lee")),
+                      *Attendance::StudentCodesFile::encode(annCodes));
         // The students' IDs and contacts.
         env.writeFile(StudentDetails::path(Paths::classPath(QStringLiteral("Math 7"))),
                       *StudentDetails::encode(
@@ -144,8 +145,9 @@ void BackupFlowsTest::exitBacksUpToBothPlaces() {
     QVERIFY(teacher.ended());
     QCOMPARE(teacher.copyAt(localCopy), teacher.data());
     QCOMPARE(teacher.copyAt(floppyCopy), teacher.data());
-    QCOMPARE(teacher.data().size(), 8);
+    QCOMPARE(teacher.data().size(), 9);
     QVERIFY(teacher.copyAt(localCopy).contains(QStringLiteral("Math 7/") + Standards::fileName()));
+    QVERIFY(teacher.copyAt(localCopy).contains(QStringLiteral("Math 7/Ann Leeab.codes")));
 }
 
 void BackupFlowsTest::exitWithoutDiskRetriesUntilNo() {

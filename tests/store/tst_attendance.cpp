@@ -8,8 +8,8 @@
 
 #include <QtTest>
 
-// Attendance codes kept across a student's absence file and the class's codes file, what each
-// refuses, and the summary counted from them.
+// Attendance codes kept across a student's absence file and codes file, and the class's codes
+// file; what each refuses, and the summary counted from them.
 namespace {
 using Attendance::Code;
 
@@ -36,6 +36,7 @@ class AttendanceTest : public QObject {
     Q_OBJECT
 private slots:
     void codesAreKeptBesideTheAbsenceFile();
+    void codesOfTheClassFileMoveToTheStudentsOwn();
     void absenceFileIsTheTruthForAbsences();
     void badInputIsRefusedAndNothingWritten_data();
     void badInputIsRefusedAndNothingWritten();
@@ -60,6 +61,9 @@ void AttendanceTest::codesAreKeptBesideTheAbsenceFile() {
     QVERIFY(!env.fileExists(Attendance::CodesFile::path(path)));
 
     Attendance::setLetter(path, kAnn, day(12, 15), QLatin1Char('E'));
+    // The code goes to Ann's own codes file, never to a file of the whole class.
+    QVERIFY(env.fileExists(Attendance::StudentCodesFile::path(path, kAnn)));
+    QVERIFY(!env.fileExists(Attendance::CodesFile::path(path)));
     Attendance::setLetter(path, kAnn, day(12, 16), QLatin1Char('t'));
     Attendance::set(path, kAnn, day(12, 17), {Code::LeftEarly, QStringLiteral("Dentist")});
     QCOMPARE(AbsenceFile::count(path, kAnn), 2);
@@ -81,8 +85,42 @@ void AttendanceTest::codesAreKeptBesideTheAbsenceFile() {
     for (int dayOfMonth : {14, 15, 16, 17})
         Attendance::set(path, kAnn, day(12, dayOfMonth), {});
     QCOMPARE(env.readFile(Paths::absenceFile(path, kAnn)), QByteArray());
+    QVERIFY(!env.fileExists(Attendance::StudentCodesFile::path(path, kAnn)));
     QVERIFY(!env.fileExists(Attendance::CodesFile::path(path)));
     QVERIFY(Attendance::readStudent(path, kAnn).isEmpty());
+}
+
+void AttendanceTest::codesOfTheClassFileMoveToTheStudentsOwn() {
+    StoreEnv env;
+    env.makeClasses({QStringLiteral("Math 7")});
+    const QString path = mathPath();
+    // A class file as the first versions kept it: every student's codes, and the share.
+    Attendance::Register codes;
+    codes[kAnn].insert(day(12, 14), {Code::Excused, QStringLiteral("Ill")});
+    codes[kBo].insert(day(12, 15), {Code::Tardy, {}});
+    env.writeFile(Attendance::CodesFile::path(path), *Attendance::CodesFile::encode({codes, 15}));
+    AbsenceFile::add(path, kAnn, day(12, 14));
+    Attendance::Days annDays;
+    annDays.insert(day(12, 14), {Code::Excused, QStringLiteral("Ill")});
+    const Attendance::Days boDays = daysOf({{day(12, 15), Code::Tardy}});
+    QCOMPARE(Attendance::readStudent(path, kAnn), annDays);
+    QCOMPARE(Attendance::read(path, {kAnn, kBo}).byStudent[kBo].days, boDays);
+
+    // Marking Ann moves her codes to her own file in the same step; Bo's stay where they were.
+    const QList<StepPlan::Change> changes =
+        Attendance::setAll(path, {{kAnn, day(12, 16), {Code::LeftEarly, {}}}});
+    QCOMPARE(changes.size(), 2);
+    QCOMPARE(changes[0].path, Attendance::StudentCodesFile::path(path, kAnn));
+    QCOMPARE(changes[1].path, Attendance::CodesFile::path(path));
+    annDays.insert(day(12, 16), {Code::LeftEarly, {}});
+    QCOMPARE(Attendance::readStudent(path, kAnn), annDays);
+    const Attendance::CodesFile::Contents left =
+        Attendance::CodesFile::fromBytes(env.readFile(Attendance::CodesFile::path(path)));
+    QCOMPARE(left.codes.keys(), QList<QString>{kBo});
+    QCOMPARE(left.chronicPercent, std::optional<int>(15));
+    const Attendance::ClassDays read = Attendance::read(path, {kAnn, kBo});
+    QCOMPARE(read.byStudent[kAnn].days, annDays);
+    QCOMPARE(read.byStudent[kBo].days, boDays);
 }
 
 void AttendanceTest::absenceFileIsTheTruthForAbsences() {
@@ -131,6 +169,14 @@ void AttendanceTest::badInputIsRefusedAndNothingWritten() {
     QCOMPARE(tree(env.host(mathPath())).size(), 0);
 }
 
+namespace {
+// The bytes cut short by their last record.
+QByteArray cutShort(QByteArray bytes) {
+    bytes.chop(bytes.size() - bytes.lastIndexOf("\r\n", bytes.size() - 3) - 2);
+    return bytes;
+}
+} // namespace
+
 void AttendanceTest::damagedCodesFileIsToldAndNeverWrittenOver() {
     StoreEnv env;
     env.makeClasses({QStringLiteral("Math 7")});
@@ -139,8 +185,7 @@ void AttendanceTest::damagedCodesFileIsToldAndNeverWrittenOver() {
     const QByteArray absences = env.readFile(Paths::absenceFile(path, kAnn));
     Attendance::Register codes;
     codes[kAnn].insert(day(12, 16), {Code::Tardy, {}});
-    QByteArray damaged = *Attendance::CodesFile::encode({codes, std::nullopt});
-    damaged.chop(damaged.size() - damaged.lastIndexOf("\r\n", damaged.size() - 3) - 2);
+    const QByteArray damaged = cutShort(*Attendance::CodesFile::encode({codes, std::nullopt}));
     env.writeFile(Attendance::CodesFile::path(path), damaged);
 
     QVERIFY(failureNumberOf([&] { Attendance::CodesFile::fromBytes(damaged); }) != 0);
@@ -152,6 +197,22 @@ void AttendanceTest::damagedCodesFileIsToldAndNeverWrittenOver() {
     const Attendance::ClassDays read = Attendance::read(path, {kAnn});
     QVERIFY(read.codesFailure);
     QCOMPARE(read.byStudent[kAnn].days, daysOf({{day(12, 14), Code::Absent}}));
+
+    // A student's own file damaged refuses that student alone, and is never written over.
+    QVERIFY(QFile::remove(env.host(Attendance::CodesFile::path(path))));
+    const QByteArray damagedOwn =
+        cutShort(*Attendance::StudentCodesFile::encode(daysOf({{day(12, 16), Code::Tardy}})));
+    env.writeFile(Attendance::StudentCodesFile::path(path, kAnn), damagedOwn);
+    QVERIFY(failureNumberOf([&] { Attendance::StudentCodesFile::fromBytes(damagedOwn); }) != 0);
+    QVERIFY(failureNumberOf(
+                [&] { Attendance::setLetter(path, kAnn, day(12, 15), QLatin1Char('E')); }) != 0);
+    QCOMPARE(env.readFile(Attendance::StudentCodesFile::path(path, kAnn)), damagedOwn);
+    QCOMPARE(env.readFile(Paths::absenceFile(path, kAnn)), absences);
+    Attendance::setLetter(path, kBo, day(12, 15), QLatin1Char('T'));
+    const Attendance::ClassDays second = Attendance::read(path, {kAnn, kBo});
+    QVERIFY(!second.codesFailure);
+    QVERIFY(second.byStudent[kAnn].failure);
+    QCOMPARE(second.byStudent[kBo].days, daysOf({{day(12, 15), Code::Tardy}}));
 }
 
 void AttendanceTest::codesFollowARenamedStudent() {
@@ -166,10 +227,9 @@ void AttendanceTest::codesFollowARenamedStudent() {
     Attendance::Days excused;
     excused.insert(day(12, 14), {Code::Excused, QStringLiteral("Ill")});
     QCOMPARE(Attendance::readStudent(path, cy), excused);
-    const Attendance::Register codes =
-        Attendance::CodesFile::fromBytes(env.readFile(Attendance::CodesFile::path(path))).codes;
-    QCOMPARE(codes.keys().size(), 2);
-    QVERIFY(!codes.contains(kAnn));
+    QVERIFY(!env.fileExists(Attendance::StudentCodesFile::path(path, kAnn)));
+    QVERIFY(Attendance::readStudent(path, kAnn).isEmpty());
+    QCOMPARE(Attendance::readStudent(path, kBo), daysOf({{day(12, 15), Code::Tardy}}));
 }
 
 void AttendanceTest::markingsAreOneStepRefusedWhole() {
@@ -183,15 +243,16 @@ void AttendanceTest::markingsAreOneStepRefusedWhole() {
     QCOMPARE(failureNumberOf([&] { Attendance::setAll(path, refused); }), int(InvalidValue));
     QCOMPARE(tree(env.host(mathPath())).size(), 0);
 
-    // Two days of Ann and one of Bo: Ann's absence file and the codes file change, and what the
-    // step tells of each is what it wrote, so that putting the befores back undoes it.
+    // Two days of Ann and one of Bo: Ann's absence file and both codes files change, and what
+    // the step tells of each is what it wrote, so that putting the befores back undoes it.
     const QList<StepPlan::Change> changes =
         Attendance::setAll(path, {{kAnn, day(12, 14), {Code::Absent, {}}},
                                   {kAnn, day(12, 15), {Code::Excused, QStringLiteral("Ill")}},
                                   {kBo, day(12, 14), {Code::Tardy, {}}}});
-    QCOMPARE(changes.size(), 2);
+    QCOMPARE(changes.size(), 3);
     QCOMPARE(changes[0].path, Paths::absenceFile(path, kAnn));
-    QCOMPARE(changes[1].path, Attendance::CodesFile::path(path));
+    QCOMPARE(changes[1].path, Attendance::StudentCodesFile::path(path, kAnn));
+    QCOMPARE(changes[2].path, Attendance::StudentCodesFile::path(path, kBo));
     for (const StepPlan::Change& change : changes) {
         QVERIFY(!change.before);
         QCOMPARE(env.readFile(change.path), *change.after);

@@ -16,7 +16,7 @@
 
 // A program killed at random moments while it marks a whole class on one day, step after step,
 // as a paste or Mark All Present does: each step gives every student the same code and reason,
-// writing every absence file and the codes file. After every kill and the next start, every
+// writing every absence and codes file. After every kill and the next start, every
 // student has the code and reason of one step, the same for all, never some of each. 10 kills
 // here; set TALLIVOX_STEP_KILLS for more.
 namespace {

@@ -247,7 +247,9 @@ Planned planStudent(const QString& classPath, const QString& from, const QString
     if (!sameFiles && GradeBook::studentFiles(from, Names::FileSharing(names)).open()) {
         const QString toGrades = Paths::gradeFile(classPath, to);
         const QString toAbsences = Paths::absenceFile(classPath, to);
-        if (FileOps::readFileIfPresent(toGrades) || FileOps::readFileIfPresent(toAbsences))
+        const QString toCodes = Attendance::StudentCodesFile::path(classPath, to);
+        if (FileOps::readFileIfPresent(toGrades) || FileOps::readFileIfPresent(toAbsences) ||
+            FileOps::readFileIfPresent(toCodes))
             return refused(
                 QStringLiteral("\"%1\" cannot be renamed \"%2\": the class folder still holds "
                                "the grade or absence file of a former student of that name. "
@@ -255,6 +257,7 @@ Planned planStudent(const QString& classPath, const QString& from, const QString
                     .arg(from, to));
         step.move(Paths::gradeFile(classPath, from), toGrades);
         step.move(Paths::absenceFile(classPath, from), toAbsences);
+        step.move(Attendance::StudentCodesFile::path(classPath, from), toCodes);
     }
     renameFirst(roster, from, to);
     step.change(rosterPath, rosterBytes, bytesOf(roster));

@@ -12,14 +12,18 @@
 #include <QSet>
 #include <algorithm>
 
-// The codes file's records after its first: "code", student, day, letter, reason (or "").
+// The class's codes file's records after its first: "chronic", percent; and in the first files
+// of it "code", student, day, letter, reason (or ""). A student's codes file's: "code", day,
+// letter, reason.
 namespace {
 const QString kCode = QStringLiteral("code");
+const QString kNotText = QStringLiteral("it holds a number or a date where a text belongs");
 
-const SideFile kFile(
-    QStringLiteral("Tallivox attendance codes"), {.current = 1, .closedFrom = 1},
-    SideFile::Messages::fileOf(QStringLiteral("attendance codes"),
-                               QStringLiteral("it holds a number or a date where a text belongs")));
+const SideFile kFile(QStringLiteral("Tallivox attendance codes"), {.current = 1, .closedFrom = 1},
+                     SideFile::Messages::fileOf(QStringLiteral("attendance codes"), kNotText));
+const SideFile kStudentFile(
+    QStringLiteral("Tallivox student attendance codes"), {.current = 1, .closedFrom = 1},
+    SideFile::Messages::fileOf(QStringLiteral("a student's attendance codes"), kNotText));
 
 using Attendance::Code;
 
@@ -28,6 +32,51 @@ const QString kChronic = QStringLiteral("chronic");
 bool isChronicPercent(double percent) {
     return percent == int(percent) && percent >= Attendance::kLeastChronicPercent &&
            percent <= Attendance::kMostChronicPercent;
+}
+
+// A code's day, letter and reason, into the days of one student.
+void readEntry(SideFile::Fields& field, const SideFile& file, const QString& student,
+               Attendance::Days& days) {
+    const QDate day = field.date();
+    const QString letter = field.text();
+    const std::optional<Code> code =
+        letter.size() == 1 ? Attendance::codeOfLetter(letter[0]) : std::nullopt;
+    if (!code || *code == Code::Present || letter != letter.toUpper())
+        throw file.damaged(QStringLiteral("\"%1\" is no attendance code").arg(letter));
+    const QString reason = field.text();
+    if (days.contains(day))
+        throw file.damaged(
+            QStringLiteral("%1 is given two codes on %2").arg(student, day.toString(Qt::ISODate)));
+    days.insert(day, {*code, reason});
+}
+
+// By day, so that the same days always make the same bytes.
+void appendEntries(SideFile::Records& records, const Attendance::Days& days,
+                   const std::optional<QString>& student) {
+    QList<QDate> dates = days.keys();
+    std::sort(dates.begin(), dates.end());
+    for (const QDate& day : dates) {
+        const Attendance::Entry& entry = days[day];
+        QList<Value> record{Value::text(kCode)};
+        if (student)
+            record.append(Value::text(*student));
+        record.append({Value::date(day), Value::text(QString(Attendance::letterOf(entry.code))),
+                       Value::text(entry.reason)});
+        records.append(record);
+    }
+}
+
+Attendance::Days readStudentCodes(RecordReader& reader) {
+    SideFile::Fields field(reader, kStudentFile);
+    Attendance::Days days;
+    while (!field.atEnd()) {
+        const QString kind = field.text();
+        if (kind != kCode)
+            throw kStudentFile.damaged(
+                QStringLiteral("a record of the kind \"%1\" is unknown").arg(kind));
+        readEntry(field, kStudentFile, QStringLiteral("The student"), days);
+    }
+    return days;
 }
 
 Attendance::CodesFile::Contents readCodes(RecordReader& reader) {
@@ -49,18 +98,7 @@ Attendance::CodesFile::Contents readCodes(RecordReader& reader) {
         if (kind != kCode)
             throw kFile.damaged(QStringLiteral("a record of the kind \"%1\" is unknown").arg(kind));
         const QString student = field.text();
-        const QDate day = field.date();
-        const QString letter = field.text();
-        const std::optional<Code> code =
-            letter.size() == 1 ? Attendance::codeOfLetter(letter[0]) : std::nullopt;
-        if (!code || *code == Code::Present || letter != letter.toUpper())
-            throw kFile.damaged(QStringLiteral("\"%1\" is no attendance code").arg(letter));
-        const QString reason = field.text();
-        Attendance::Days& days = codes[student];
-        if (days.contains(day))
-            throw kFile.damaged(QStringLiteral("%1 is given two codes on %2")
-                                    .arg(student, day.toString(Qt::ISODate)));
-        days.insert(day, {*code, reason});
+        readEntry(field, kFile, student, codes[student]);
     }
     return contents;
 }
@@ -74,17 +112,8 @@ SideFile::Records recordsOf(const Attendance::CodesFile::Contents& contents) {
     SideFile::Records records;
     if (contents.chronicPercent)
         records.append({Value::text(kChronic), Value::number(*contents.chronicPercent)});
-    for (const QString& student : students) {
-        const Attendance::Days& days = codes[student];
-        QList<QDate> dates = days.keys();
-        std::sort(dates.begin(), dates.end());
-        for (const QDate& day : dates) {
-            const Attendance::Entry& entry = days[day];
-            records.append({Value::text(kCode), Value::text(student), Value::date(day),
-                            Value::text(QString(Attendance::letterOf(entry.code))),
-                            Value::text(entry.reason)});
-        }
-    }
+    for (const QString& student : students)
+        appendEntries(records, codes[student], student);
     return records;
 }
 
@@ -166,14 +195,21 @@ void checkMarking(const Attendance::Marking& marking) {
                          RecordFiles::unstorableTextMessage(QStringLiteral("The reason")));
 }
 
-// A student's absence file through a step: as it was, and as the markings so far leave it.
-struct AbsenceFileChange {
+// A file through a step: as it was, and as the markings so far leave it.
+struct FileChange {
     QString path;
     std::optional<QByteArray> before;
     std::optional<QByteArray> after;
 };
 
-void markAbsenceFile(AbsenceFileChange& file, const Attendance::Marking& marking) {
+// A student's files through a step, and the codes they hold as the markings so far leave them.
+struct StudentChange {
+    FileChange absences;
+    FileChange codesFile;
+    Attendance::Days codes;
+};
+
+void markAbsenceFile(FileChange& file, const Attendance::Marking& marking) {
     const QList<Value> absences = absenceValues(file.after);
     const bool wasAbsent = holdsDay(absences, marking.day);
     if (Attendance::isAbsence(marking.entry.code) && !wasAbsent)
@@ -182,15 +218,19 @@ void markAbsenceFile(AbsenceFileChange& file, const Attendance::Marking& marking
         file.after = withoutDay(absences, marking.day);
 }
 
-void markCodes(Attendance::Register& codes, const Attendance::Marking& marking) {
+void markCodes(Attendance::Days& days, const Attendance::Marking& marking) {
     const Attendance::Entry& entry = marking.entry;
-    Attendance::Days& days = codes[marking.student];
     if (entry.code == Code::Present || (entry.code == Code::Absent && entry.reason.isEmpty()))
         days.remove(marking.day);
     else
         days.insert(marking.day, entry);
-    if (days.isEmpty())
-        codes.remove(marking.student);
+}
+
+// The student's codes: the student's own file, or where the student has none, what the class's
+// file keeps of them from before codes had a file a student.
+Attendance::Days codesOf(const std::optional<QByteArray>& ownFile,
+                         const Attendance::Register& classCodes, const QString& student) {
+    return ownFile ? Attendance::StudentCodesFile::fromBytes(*ownFile) : classCodes.value(student);
 }
 } // namespace
 
@@ -287,15 +327,32 @@ std::optional<QByteArray> encode(const Contents& contents) {
 }
 } // namespace CodesFile
 
+namespace StudentCodesFile {
+QString path(const QString& classPath, const QString& student) {
+    return classPath + student + QStringLiteral("ab.codes");
+}
+
+Days fromBytes(const QByteArray& bytes) {
+    return kStudentFile.fromBytes(bytes, readStudentCodes);
+}
+
+std::optional<QByteArray> encode(const Days& days) {
+    if (days.isEmpty())
+        return std::nullopt;
+    SideFile::Records records;
+    appendEntries(records, days, std::nullopt);
+    return kStudentFile.encode(records);
+}
+} // namespace StudentCodesFile
+
 ClassDays read(const QString& classPath, const QList<QString>& students) {
-    // Every absence file lies in the class folder, which is checked once for them all.
+    // Every absence and codes file lies in the class folder, which is checked once for them all.
     const Drives::ListingScope oneFolder;
     ClassDays read;
     auto loaded = kFile.load(CodesFile::path(classPath), readCodes);
     read.codesFailure = loaded.failure;
     read.codesKept = loaded.failure || loaded.value;
     const CodesFile::Contents contents = loaded.value.value_or(CodesFile::Contents());
-    const Register& codes = contents.codes;
     read.chronicPercent = contents.chronicPercent.value_or(kDefaultChronicPercent);
     const Names::FileSharing roster(students);
     for (const QString& student : students) {
@@ -308,9 +365,12 @@ ClassDays read(const QString& classPath, const QList<QString>& students) {
             const QString shared = roster.problem(student);
             if (!shared.isEmpty())
                 throw StoreError(InvalidValue, shared);
+            const std::optional<QByteArray> ownCodes =
+                FileOps::readFileIfPresent(StudentCodesFile::path(classPath, student));
+            read.codesKept = read.codesKept || ownCodes;
             days.days = combined(
                 absentDays(FileOps::readFileIfPresent(Paths::absenceFile(classPath, student))),
-                codes.value(student));
+                codesOf(ownCodes, contents.codes, student));
         } catch (const StoreError& error) {
             days.failure = error;
         }
@@ -320,9 +380,14 @@ ClassDays read(const QString& classPath, const QList<QString>& students) {
 
 Days readStudent(const QString& classPath, const QString& student) {
     checkStudent(student);
-    const Register codes = contentsOf(FileOps::readFileIfPresent(CodesFile::path(classPath))).codes;
+    const std::optional<QByteArray> ownCodes =
+        FileOps::readFileIfPresent(StudentCodesFile::path(classPath, student));
+    // The class's file is read only for a student whose codes may still be kept there.
+    const Register classCodes =
+        ownCodes ? Register()
+                 : contentsOf(FileOps::readFileIfPresent(CodesFile::path(classPath))).codes;
     return combined(absentDays(FileOps::readFileIfPresent(Paths::absenceFile(classPath, student))),
-                    codes.value(student));
+                    codesOf(ownCodes, classCodes, student));
 }
 
 void set(const QString& classPath, const QString& student, const QDate& day, const Entry& entry) {
@@ -333,31 +398,44 @@ QList<StepPlan::Change> setAll(const QString& classPath, const QList<Marking>& m
     for (const Marking& marking : markings)
         checkMarking(marking);
     const DataFolder::Scope held;
-    const QString codesPath = CodesFile::path(classPath);
-    const std::optional<QByteArray> codesBefore = FileOps::readFileIfPresent(codesPath);
-    CodesFile::Contents contents = contentsOf(codesBefore);
-    QList<AbsenceFileChange> absenceFiles;
-    QHash<QString, qsizetype> fileOfStudent;
+    // Read even where it keeps no student's codes: a file that cannot be read may keep them, and
+    // then nothing is written.
+    const QString classFile = CodesFile::path(classPath);
+    const std::optional<QByteArray> classBefore = FileOps::readFileIfPresent(classFile);
+    CodesFile::Contents contents = contentsOf(classBefore);
+    QList<StudentChange> students;
+    QHash<QString, qsizetype> changeOfStudent;
     for (const Marking& marking : markings) {
-        auto found = fileOfStudent.constFind(marking.student);
-        if (found == fileOfStudent.cend()) {
-            const QString path = Paths::absenceFile(classPath, marking.student);
-            const std::optional<QByteArray> before = FileOps::readFileIfPresent(path);
-            found = fileOfStudent.insert(marking.student, absenceFiles.size());
-            absenceFiles.append({path, before, before});
+        auto found = changeOfStudent.constFind(marking.student);
+        if (found == changeOfStudent.cend()) {
+            StudentChange student;
+            student.absences.path = Paths::absenceFile(classPath, marking.student);
+            student.absences.before = FileOps::readFileIfPresent(student.absences.path);
+            student.absences.after = student.absences.before;
+            student.codesFile.path = StudentCodesFile::path(classPath, marking.student);
+            student.codesFile.before = FileOps::readFileIfPresent(student.codesFile.path);
+            student.codes = codesOf(student.codesFile.before, contents.codes, marking.student);
+            // The student's codes leave the class's file for the student's own.
+            contents.codes.remove(marking.student);
+            found = changeOfStudent.insert(marking.student, students.size());
+            students.append(student);
         }
-        markAbsenceFile(absenceFiles[*found], marking);
-        markCodes(contents.codes, marking);
+        StudentChange& student = students[*found];
+        markAbsenceFile(student.absences, marking);
+        markCodes(student.codes, marking);
     }
-    const std::optional<QByteArray> codesAfter = CodesFile::encode(contents);
 
     QList<StepPlan::Change> changes;
-    for (const AbsenceFileChange& file : std::as_const(absenceFiles)) {
-        if (file.after != file.before)
-            changes.append({file.path, file.before, file.after});
+    for (StudentChange& student : students) {
+        student.codesFile.after = StudentCodesFile::encode(student.codes);
+        for (const FileChange* file : {&student.absences, &student.codesFile}) {
+            if (file->after != file->before)
+                changes.append({file->path, file->before, file->after});
+        }
     }
-    if (codesAfter != codesBefore)
-        changes.append({codesPath, codesBefore, codesAfter});
+    const std::optional<QByteArray> classAfter = CodesFile::encode(contents);
+    if (classAfter != classBefore)
+        changes.append({classFile, classBefore, classAfter});
     if (!changes.isEmpty())
         StepPlan::write(QStringLiteral("Mark Attendance"), changes);
     return changes;

@@ -12,9 +12,10 @@
 // Attendance as a school keeps it: each school day a student is present, or has one of the codes
 // below. An absence (A or E) is a record of the student's absence file, as the absences window
 // writes it, so that every window counting absences sees it; which absence is excused, which
-// student came late or left early, and why, are kept in the class's "attendance.codes". The
-// absence files stay the truth for absences: a code beside a day the absence file does not hold
-// is not an absence, and an absence without a code beside it is unexcused.
+// student came late or left early, and why, are kept in the student's codes file beside it
+// ("<student>ab.codes"), so that a code typed rewrites the student's files and never the whole
+// class's. The absence files stay the truth for absences: a code beside a day the absence file
+// does not hold is not an absence, and an absence without a code beside it is unexcused.
 namespace Attendance {
 
 enum class Code { Present, Absent, Excused, Tardy, LeftEarly };
@@ -47,11 +48,13 @@ inline constexpr int kDefaultChronicPercent = 10;
 inline constexpr int kLeastChronicPercent = 1;
 inline constexpr int kMostChronicPercent = 100;
 
-// The class's side file of codes: by student and day, the code and reason of an entry that the
-// absence file alone cannot tell (an E, T or L, or an A with a reason); and the chronic share the
-// teacher chose for the class, kept with the codes so that it goes wherever they go.
+// The class's side file of attendance ("attendance.codes"): the chronic share the teacher chose
+// for the class. The first files of it kept every student's codes as well; a student's codes
+// found there are read while the student has no codes file, and moved into one by the first
+// step that marks the student.
 namespace CodesFile {
 struct Contents {
+    // Codes kept in the class's file, by student.
     Register codes;
     // Nothing for the default.
     std::optional<int> chronicPercent;
@@ -65,6 +68,17 @@ Contents fromBytes(const QByteArray& bytes);
 std::optional<QByteArray> encode(const Contents& contents);
 } // namespace CodesFile
 
+// A student's codes file: by day, the code and reason of an entry that the absence file alone
+// cannot tell (an E, T or L, or an A with a reason).
+namespace StudentCodesFile {
+// "<student>ab.codes", beside the absence file "<student>ab.txt".
+QString path(const QString& classPath, const QString& student);
+// Throws StoreError when the bytes are not a student's file of codes.
+Days fromBytes(const QByteArray& bytes);
+// Nothing for no codes, where the student keeps no file.
+std::optional<QByteArray> encode(const Days& days);
+} // namespace StudentCodesFile
+
 // What one student's days are, read from the student's absence file and the class's codes.
 struct StudentDays {
     Days days;
@@ -72,23 +86,24 @@ struct StudentDays {
     std::optional<StoreError> failure;
 };
 
-// The whole class's attendance for the register: one read of the codes file, one of each
-// student's absence file.
+// The whole class's attendance for the register: one read of the class's codes file, one of each
+// student's absence and codes files.
 struct ClassDays {
     QHash<QString, StudentDays> byStudent;
-    // Why the codes file could not be read: absences are still shown, as A, and nothing is
-    // written until the teacher has dealt with the file.
+    // Why the class's codes file could not be read: the codes it may keep are not shown (their
+    // absences show as A), and nothing is written until the teacher has dealt with the file.
     std::optional<StoreError> codesFailure;
     int chronicPercent = kDefaultChronicPercent;
-    // The class keeps a codes file (read or not).
+    // The class keeps a codes file of its own (read or not).
     bool codesKept = false;
 };
 ClassDays read(const QString& classPath, const QList<QString>& students);
 // One student's days; throws StoreError when the absence or codes file cannot be read.
 Days readStudent(const QString& classPath, const QString& student);
 
-// Gives the student the entry on the day, writing the absence file and the codes file as one
-// step, with the data folder held and both read afresh. Throws StoreError: InvalidValue for a
+// Gives the student the entry on the day, writing the student's absence and codes files (and the
+// class's, where it still keeps the student's codes) as one step, with the data folder held and
+// each read afresh. Throws StoreError: InvalidValue for a
 // name that cannot name a student's files or a reason the record files cannot hold, and the
 // failures of a file that cannot be read (nothing is then written) or written (both files are
 // then as they were).
