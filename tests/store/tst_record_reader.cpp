@@ -96,6 +96,19 @@ void RecordReaderTest::readsValuesInFileForm_data() {
                                           QStringLiteral("#2005-06-24 15:04:05#")};
     QTest::newRow("no date kept as its text")
         << QByteArray("#2005-13-40#\r\n") << QStringList{QStringLiteral("\"#2005-13-40#\"")};
+    QTest::newRow("dates with blanks and one-digit parts")
+        << QByteArray("# 2005-6-4 #,#2005-06-24  9:04:05\t#\r\n")
+        << QStringList{QStringLiteral("#2005-06-04#"), QStringLiteral("#2005-06-24 09:04:05#")};
+    QTest::newRow("forms of no date kept as their text")
+        << QByteArray("#05-06-24#,#2005-006-24#,#2005-06-24x#,#2005-06-2415:04:05#,"
+                      "#2005-06-24 15:4:05#,#2005-06-24 24:00:00#,#2005-02-30#\r\n")
+        << QStringList{QStringLiteral("\"#05-06-24#\""),
+                       QStringLiteral("\"#2005-006-24#\""),
+                       QStringLiteral("\"#2005-06-24x#\""),
+                       QStringLiteral("\"#2005-06-2415:04:05#\""),
+                       QStringLiteral("\"#2005-06-24 15:4:05#\""),
+                       QStringLiteral("\"#2005-06-24 24:00:00#\""),
+                       QStringLiteral("\"#2005-02-30#\"")};
     QTest::newRow("empty value between commas")
         << QByteArray("\"a\",,\"b\"\r\n")
         << QStringList{QStringLiteral("\"a\""), QStringLiteral("\"\""), QStringLiteral("\"b\"")};

@@ -6,7 +6,6 @@
 #include "store_error.h"
 #include "text_codec.h"
 
-#include <QRegularExpression>
 #include <utility>
 
 #ifdef __SSE2__
@@ -139,20 +138,68 @@ void appendAsUtf8(QByteArray& out, QStringView text) {
     }
 }
 
+// A run of `least` to `most` decimal digits from `at` on, `at` moved past it; nothing without
+// one. Its value is as QString::toInt gives it: 0 for digits other than 0 to 9.
+std::optional<int> digitsAt(QStringView text, qsizetype& at, int least, int most) {
+    const qsizetype start = at;
+    int value = 0;
+    bool ascii = true;
+    while (at < text.size() && at - start < most && text[at].isDigit()) {
+        const char16_t digit = text[at].unicode();
+        if (digit >= u'0' && digit <= u'9')
+            value = value * 10 + (digit - u'0');
+        else
+            ascii = false;
+        ++at;
+    }
+    if (at - start < least)
+        return std::nullopt;
+    return ascii ? value : 0;
+}
+
+bool charAt(QStringView text, qsizetype& at, char16_t wanted) {
+    if (at >= text.size() || text[at] != QChar(wanted))
+        return false;
+    ++at;
+    return true;
+}
+
+qsizetype skipSpaces(QStringView text, qsizetype at) {
+    while (at < text.size() && text[at].isSpace())
+        ++at;
+    return at;
+}
+
+// "yyyy-m-d" or "yyyy-m-d h:mm:ss", blanks around it allowed. Read by hand: every date of every
+// absence file passes here, and a pattern match cost more than the rest of reading the file.
 Value parseDate(const QString& inner) {
-    static const QRegularExpression pattern(QStringLiteral(
-        "^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:\\s+(\\d{1,2}):(\\d{2}):(\\d{2}))?\\s*$"));
-    const auto match = pattern.match(inner);
-    if (match.hasMatch()) {
-        const QDate date(match.captured(1).toInt(), match.captured(2).toInt(),
-                         match.captured(3).toInt());
-        if (date.isValid()) {
-            if (match.captured(4).isEmpty())
+    const QStringView text(inner);
+    qsizetype at = skipSpaces(text, 0);
+    const std::optional<int> year = digitsAt(text, at, 4, 4);
+    std::optional<int> month, day;
+    if (year && charAt(text, at, u'-'))
+        month = digitsAt(text, at, 1, 2);
+    if (month && charAt(text, at, u'-'))
+        day = digitsAt(text, at, 1, 2);
+    if (day) {
+        const QDate date(*year, *month, *day);
+        const qsizetype afterDate = at;
+        at = skipSpaces(text, at);
+        if (at == text.size()) {
+            if (date.isValid())
                 return Value::date(date);
-            const QTime time(match.captured(4).toInt(), match.captured(5).toInt(),
-                             match.captured(6).toInt());
-            if (time.isValid())
-                return Value::dateTime(QDateTime(date, time));
+        } else if (at > afterDate) {
+            const std::optional<int> hour = digitsAt(text, at, 1, 2);
+            std::optional<int> minute, second;
+            if (hour && charAt(text, at, u':'))
+                minute = digitsAt(text, at, 2, 2);
+            if (minute && charAt(text, at, u':'))
+                second = digitsAt(text, at, 2, 2);
+            if (second && skipSpaces(text, at) == text.size()) {
+                const QTime time(*hour, *minute, *second);
+                if (date.isValid() && time.isValid())
+                    return Value::dateTime(QDateTime(date, time));
+            }
         }
     }
     // Not a date this program writes: keep its text so that nothing is lost.
