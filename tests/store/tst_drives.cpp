@@ -135,6 +135,11 @@ void DrivesTest::listingsKeptBetweenSteps() {
     QCOMPARE(found("grading.policy"), QStringLiteral("grading.policy"));
     RecordFiles::writeAll(folder + QStringLiteral("Grading.Policy"), {});
     QCOMPARE(found("grading.policy"), QStringLiteral("Grading.Policy"));
+    // ... and loses what the program removes from it, though the folder's time tells nothing.
+    const auto beforeRemoval = std::filesystem::last_write_time(hostFolder);
+    FileOps::putContents(folder + QStringLiteral("Grading.Policy"), std::nullopt);
+    std::filesystem::last_write_time(hostFolder, beforeRemoval);
+    QCOMPARE(found("grading.policy"), QStringLiteral("grading.policy"));
 
     // Within one listing scope (one operation over many files of the folder), a listing taken in
     // the tick of the folder's last change is not taken again at every lookup; the first lookup

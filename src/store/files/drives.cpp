@@ -263,6 +263,10 @@ void fileWritten(const QString& hostFile) {
     kept->modified = stampOf(kept.key(), -1);
 }
 
+void fileRemoved(const QString& hostFile) {
+    listings().remove(hostFile.left(hostFile.lastIndexOf(QLatin1Char('/'))));
+}
+
 void prepare() {
     QDir().mkpath(root() + QStringLiteral("/c/program files"));
 }

@@ -52,6 +52,10 @@ void folderChanged();
 // version of one): the listing of its folder takes it and the folder's new time, and the checked
 // folders stay.
 void fileWritten(const QString& hostFile);
+// The same for a file the store has just removed: its folder is listed afresh at its next use,
+// and the other folders' listings and the checked folders stay (removing a file changes no
+// other folder, and no folder on the way to one).
+void fileRemoved(const QString& hostFile);
 // Makes <root>/c/program files when missing, so that the data folder can be made in it.
 void prepare();
 } // namespace Drives

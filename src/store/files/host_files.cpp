@@ -241,7 +241,7 @@ void removeFolder(const QString& host, const QString& shown) {
 }
 
 void removeFile(const QString& host, const QString& shown) {
-    Drives::folderChanged();
+    Drives::fileRemoved(host);
     if (refused(Operation::Remove) || unlink(native(host).constData()) != 0)
         failAccess(QStringLiteral("delete"), shown);
 }
