@@ -343,10 +343,11 @@ void SheetStandardsTest::levelsTypedInTheColumnsAreStepsOfUndo() {
                   crlf(L({"\"Ann Lee\"", "\"Tom\"", "\"Tomab\""})));
     sheet->reload();
     const int tom = rowOf(model, QStringLiteral("Tom"));
-    QCOMPARE(model->standardColumnsOf(test).first(), rp1);
-    QVERIFY(sheet->view->tableColumns().contains(rp1));
-    QVERIFY(!(model->flags(model->index(tom, rp1)) & Qt::ItemIsEditable));
-    sheet->standardColumns->typeLevel(tom, rp1, QStringLiteral("3"));
+    // Bob's grade of no master description went with him, and Other grades with it.
+    const int tomsRp1 = model->standardColumnsOf(test).first();
+    QVERIFY(sheet->view->tableColumns().contains(tomsRp1));
+    QVERIFY(!(model->flags(model->index(tom, tomsRp1)) & Qt::ItemIsEditable));
+    sheet->standardColumns->typeLevel(tom, tomsRp1, QStringLiteral("3"));
     QVERIFY2(env.dialogs.texts().last().startsWith(
                  QStringLiteral("The level of Tom's \"Test 1\" on RP.1 was not saved.")),
              qPrintable(env.dialogs.texts().last()));
