@@ -266,6 +266,12 @@ void SheetStandardsTest::standardColumnsOpenBesideTheirWork() {
     QCOMPARE(grades->currentIndex().row(), 3);
     QCOMPARE(view->modelColumn(grades->currentIndex()), test);
     QVERIFY(open->isEnabled() && !close->isEnabled());
+    // The heading's menu opens them as well.
+    QMenu headingMenu;
+    emit sheet->columnChoices->headingMenuShown(&headingMenu, test);
+    QCOMPARE(headingMenu.actions().size(), 1);
+    headingMenu.actions().first()->trigger();
+    QCOMPARE(tableCaptions(sheet).size(), closed.size() + 2);
     // The items' access keys are their own in the View menu.
     QList<QKeySequence> keys;
     for (const QAction* each : sheet->findChild<QMenu*>(QStringLiteral("view"))->actions()) {
@@ -314,7 +320,13 @@ void SheetStandardsTest::levelsTypedInTheColumnsAreStepsOfUndo() {
                                 "Beginning): \"%1\" is not. Nothing was saved.")
                      .arg(S(refused)));
     }
-    QCOMPARE(env.dialogs.texts().size(), 3);
+    // Nor is a level pasted.
+    sheet->edits->pasteAt(1, {rp1}, {{QStringLiteral("1")}});
+    QVERIFY2(env.dialogs.texts().last().endsWith(
+                 QStringLiteral("Bob Stone, Test 1: RP.1: \"1\": a level is typed into its cell, "
+                                "not pasted")),
+             qPrintable(env.dialogs.texts().last()));
+    QCOMPARE(env.dialogs.texts().size(), 4);
     QCOMPARE(env.readFile(standardsFile()), typed);
     QCOMPARE(sheet->undoItem->text(), QStringLiteral("&Undo Level"));
 
