@@ -1,5 +1,6 @@
 #include "progress_reports_window.h"
 
+#include "class_grades.h"
 #include "family_letter_dialog.h"
 #include "formats.h"
 #include "grading_policy.h"
@@ -8,6 +9,7 @@
 #include "report_output.h"
 #include "roster.h"
 #include "services.h"
+#include "standards.h"
 #include "store_error.h"
 
 #include <QApplication>
@@ -174,6 +176,16 @@ void ProgressReportsWindow::loadStep() {
          policy.policy ? policy.policy->letters : GradingPolicy::defaultLetterScale())
         neededForBox->addItem(
             QStringLiteral("%1 (%2%)").arg(row.letter, Formats::number(row.minimum)), row.letter);
+    // The letter of a class graded by its standards comes from the levels: no score on points
+    // is needed for one.
+    const bool byStandards = ClassGrades::gradesByStandards(
+        policy.policy, Standards::load(loadedClassPath()).settings.has_value());
+    neededForBox->setEnabled(!byStandards);
+    neededForBox->setToolTip(
+        byStandards ? QStringLiteral("This class's grade and letter come from the levels on its "
+                                     "standards, not from points, so the reports say no score "
+                                     "still needed.")
+                    : QString());
     for (const QString& name : std::as_const(names)) {
         auto* row = new QListWidgetItem(name, studentList);
         row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);

@@ -53,17 +53,19 @@ GradeSheetColumnChoices::GradeSheetColumnChoices(TvWindow* window, GradeSheetMod
             [this](bool byDueDate) { runGuarded([&] { orderByDueDate(byDueDate); }); });
     neededForMenu =
         addSubmenu(viewMenu, QStringLiteral("neededFor"), QStringLiteral("Needed &For"));
+    // A letter that cannot be chosen says why when pointed at.
+    neededForMenu->setToolTipsVisible(true);
     m_neededForItems = new QActionGroup(this);
     m_neededForItems->setExclusive(true);
     dueDateItem = new QAction(QStringLiteral("Due &Date..."), this);
     dueDateItem->setObjectName(QStringLiteral("dueDate"));
     connect(view, &GradeSheetView::headingMenuRequested, this, [this](int column, QPoint at) {
-        if (m_model->kind(column) != GradeSheetModel::ColumnKind::Grade ||
-            m_model->periodCount() == 0)
-            return;
         QMenu menu(m_window);
-        menu.addAction(dueDateItem);
-        if (menu.exec(at) == dueDateItem)
+        if (m_model->kind(column) == GradeSheetModel::ColumnKind::Grade &&
+            m_model->periodCount() > 0)
+            menu.addAction(dueDateItem);
+        emit headingMenuShown(&menu, column);
+        if (!menu.isEmpty() && menu.exec(at) == dueDateItem)
             runGuarded([&] { askDueDate(column); });
     });
 }
@@ -123,9 +125,24 @@ void GradeSheetColumnChoices::updateNeededForMenu() {
                 [this, letter] { runGuarded([&] { showNeededFor(letter); }); });
     };
     addLetterItem(QStringLiteral("neededOff"), QStringLiteral("&Off"), QString());
+    // A class graded by its standards has its letter from the levels: no score on points can be
+    // worked out for it, and the letters stay in the menu to say why.
+    const bool byStandards = m_model->gradesByStandards();
+    const QString why =
+        byStandards ? QStringLiteral("This class's grade and letter come from the levels on its "
+                                     "standards, not from points, so no score still needed can "
+                                     "be worked out.")
+                    : QString();
+    neededForMenu->menuAction()->setStatusTip(why);
+    neededForMenu->menuAction()->setToolTip(why);
     const QStringList letters = m_model->scaleLetters();
-    for (qsizetype i = 0; i < letters.size(); ++i)
+    for (qsizetype i = 0; i < letters.size(); ++i) {
         addLetterItem(QStringLiteral("neededFor%1").arg(i + 1), captionOf(letters[i]), letters[i]);
+        QAction* item = m_neededForItems->actions().last();
+        item->setEnabled(!byStandards);
+        item->setStatusTip(why);
+        item->setToolTip(why);
+    }
 }
 
 void GradeSheetColumnChoices::showNeededFor(const QString& letter) {

@@ -49,6 +49,9 @@ public:
 signals:
     // A due date was stored: the sheet reads the class afresh.
     void reloadNeeded();
+    // The menu of a column's heading is about to be shown: the sheet's other parts add their
+    // items for the column to it.
+    void headingMenuShown(QMenu* menu, int column);
 
 private:
     void updateGradingPeriodMenu();

@@ -195,6 +195,36 @@ bool GradeSheetEdits::setComment(int row, int column, const QString& comment) {
     return true;
 }
 
+bool GradeSheetEdits::storeLevels(const QString& what, const QList<Level>& levels) {
+    if (levels.isEmpty())
+        return false;
+    const Level& first = levels.first();
+    const QString whose =
+        levels.size() == 1 ? QStringLiteral("The level of %1's \"%2\" on %3 was not saved.")
+                                 .arg(first.key.student, first.key.description, first.key.standard)
+                           : QStringLiteral("The levels were not saved.");
+    QList<Standards::TypedLevel> typed;
+    for (const Level& level : levels) {
+        if (!m_model->nameProblem(level.row).isEmpty()) {
+            m_ask(whose + QStringLiteral("\n\n") + m_model->nameProblem(level.row), MsgButtons::Ok,
+                  MsgIcon::Exclamation);
+            return false;
+        }
+        typed.append({level.key, level.level});
+    }
+    try {
+        recordEdit(what, {Standards::path(m_classPath)}, {},
+                   [&] { Standards::storeTyped(m_classPath, typed); });
+    } catch (const StoreError& error) {
+        m_ask(whose + QStringLiteral("\n\n") + error.detail(), MsgButtons::Ok,
+              MsgIcon::Exclamation);
+        return false;
+    }
+    for (const Level& level : levels)
+        m_model->setTypedLevel(level.row, level.key, level.level);
+    return true;
+}
+
 void GradeSheetEdits::recordEdit(const QString& what, const QStringList& logicalPaths,
                                  const QStringList& descriptions,
                                  const std::function<void()>& edit) {
@@ -222,6 +252,8 @@ QString GradeSheetEdits::whoseFile(const QString& logicalPath) const {
         return QStringLiteral("the comments on grades");
     if (logicalPath == Paths::masterGradesFile(m_classPath))
         return QStringLiteral("the master grades");
+    if (logicalPath == Standards::path(m_classPath))
+        return QStringLiteral("the standards and their typed levels");
     for (int row = 0; row < m_model->rowCount(); ++row) {
         if (m_model->nameProblem(row).isEmpty() && m_model->gradeFile(row) == logicalPath)
             return QStringLiteral("the grades of %1").arg(m_model->studentName(row));
@@ -322,11 +354,20 @@ void GradeSheetEdits::pasteAt(int shownRow, const QList<int>& columns,
             const int target = columns[field];
             const int row = m_shown->mapToSource(m_shown->index(shown, 0)).row();
             if (m_model->kind(target) != GradeSheetModel::ColumnKind::Grade) {
+                const bool level =
+                    m_model->kind(target) == GradeSheetModel::ColumnKind::StandardLevel;
                 if (!text.trimmed().isEmpty() && text != m_model->text(row, target))
-                    refused.append(QStringLiteral("%1, %2: \"%3\": the sheet works this column "
-                                                  "out")
-                                       .arg(m_model->studentName(row), m_model->caption(target),
-                                            text.trimmed()));
+                    refused.append(QStringLiteral("%1, %2: \"%3\": %4")
+                                       .arg(m_model->studentName(row),
+                                            level ? m_model->evidenceKey(row, target).description +
+                                                        QStringLiteral(": ") +
+                                                        m_model->caption(target)
+                                                  : m_model->caption(target),
+                                            text.trimmed(),
+                                            level ? QStringLiteral("a level is typed into its "
+                                                                   "cell, not pasted")
+                                                  : QStringLiteral("the sheet works this column "
+                                                                   "out")));
                 continue;
             }
             // An empty pasted cell clears the cell under it only when the teacher says so.

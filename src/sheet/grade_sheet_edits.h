@@ -4,6 +4,7 @@
 #include "edit_journal.h"
 #include "grading_policy.h"
 #include "services.h"
+#include "standards.h"
 
 #include <QList>
 #include <QObject>
@@ -15,7 +16,8 @@ class GradeSheetModel;
 class GradeSheetSortModel;
 
 // What the teacher changes in the grade sheet, apart from its widgets: grades typed or pasted
-// into cells, the marks EX and MI, comments on grades, and undoing and redoing them. Each edit
+// into cells, the marks EX and MI, comments on grades, levels typed as evidence on the class's
+// standards, and undoing and redoing them. Each edit
 // is one step of the undo journal and names the files it changes. Rows are the model's, columns
 // the model's; a block is pasted from a row as shown. The teacher is asked and told through
 // `Ask`, a message box in the program.
@@ -47,8 +49,17 @@ public:
     // Empties these cells (model rows and columns) as one step, asking first where that removes
     // a mark; the sheet's own columns are left as they are.
     void clearCells(const QList<QPair<int, int>>& cells);
+    // A level typed (or cleared) as a student's evidence, a row of the model.
+    struct Level {
+        int row;
+        Standards::EvidenceKey key;
+        std::optional<int> level;
+    };
+    // Stores levels as one step, all of them or (one refused, a student whose files are not
+    // read among them) none, and tells why not; true when they were stored.
+    bool storeLevels(const QString& what, const QList<Level>& levels);
     // Undoes or redoes the last of the sheet's edits since it was opened (typed, pasted,
-    // imported, marks, comments), file by file as it found them.
+    // imported, marks, comments, levels), file by file as it found them.
     void undo();
     void redo();
     // Runs an edit of these files, changing the cells of these master descriptions, as one

@@ -43,7 +43,35 @@ void GradeSheetModel::load(const QString& classPath) {
     for (const Student& student : std::as_const(m_students))
         m_hasOther = m_hasOther || student.cells.last().records > 0;
     m_periodPoints.load(m_class);
+    m_standardCells.load(m_class);
     endResetModel();
+}
+
+QList<int> GradeSheetModel::standardColumnsOf(int column) const {
+    QList<int> columns;
+    if (kind(column) != ColumnKind::Grade)
+        return columns;
+    for (int index : m_standardCells.columnsOf(column - 1))
+        columns.append(firstStandardColumn() + index);
+    return columns;
+}
+
+int GradeSheetModel::workColumnOf(int standardColumn) const {
+    return kind(standardColumn) == ColumnKind::StandardLevel
+               ? 1 + m_standardCells.column(standardColumn - firstStandardColumn()).work
+               : -1;
+}
+
+Standards::EvidenceKey GradeSheetModel::evidenceKey(int row, int standardColumn) const {
+    const GradeSheetStandardCells::Column& column =
+        m_standardCells.column(standardColumn - firstStandardColumn());
+    return {m_students[row].name, column.description, column.code};
+}
+
+std::optional<int> GradeSheetModel::typedLevel(int row, int standardColumn) const {
+    return kind(standardColumn) == ColumnKind::StandardLevel
+               ? m_standardCells.typed(m_students[row], standardColumn - firstStandardColumn())
+               : std::nullopt;
 }
 
 QStringList GradeSheetModel::scaleLetters() const {
@@ -172,7 +200,7 @@ int GradeSheetModel::rowCount(const QModelIndex& parent) const {
 }
 
 int GradeSheetModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : firstExamColumn() + (periodCount() > 0 ? examCount() + 2 : 0);
+    return parent.isValid() ? 0 : firstStandardColumn() + m_standardCells.count();
 }
 
 GradeSheetModel::ColumnKind GradeSheetModel::kind(int column) const {
@@ -182,6 +210,8 @@ GradeSheetModel::ColumnKind GradeSheetModel::kind(int column) const {
         return ColumnKind::Grade;
     if (m_hasOther && column == firstOtherColumn())
         return ColumnKind::Other;
+    if (column >= firstStandardColumn())
+        return ColumnKind::StandardLevel;
     if (column < firstPeriodColumn()) {
         if (!m_neededLetter.isEmpty() && column == firstPeriodColumn() - 1)
             return ColumnKind::NeededFor;
@@ -320,6 +350,8 @@ std::optional<double> GradeSheetModel::number(int row, int column) const {
         return student.final.grade;
     case ColumnKind::PeriodLetter:
     case ColumnKind::FinalLetter:
+    // A level is no figure of the sheet's: its statistics are the Standards view's.
+    case ColumnKind::StandardLevel:
         return std::nullopt;
     }
     return std::nullopt;
@@ -374,6 +406,8 @@ QString GradeSheetModel::text(int row, int column) const {
         return ClassGrades::gradeText(student.final.grade, student.final.notKnown);
     case ColumnKind::FinalLetter:
         return student.final.letter;
+    case ColumnKind::StandardLevel:
+        return m_standardCells.text(student, column - firstStandardColumn());
     }
     return {};
 }
@@ -381,7 +415,7 @@ QString GradeSheetModel::text(int row, int column) const {
 bool GradeSheetModel::hasStatistics(int column) const {
     const ColumnKind columnKind = kind(column);
     return columnKind != ColumnKind::Name && columnKind != ColumnKind::NeededFor &&
-           !isLetter(column);
+           columnKind != ColumnKind::StandardLevel && !isLetter(column);
 }
 
 QString GradeSheetModel::caption(int column) const {
@@ -418,6 +452,8 @@ QString GradeSheetModel::caption(int column) const {
         return QStringLiteral("Final Grade %");
     case ColumnKind::FinalLetter:
         return QStringLiteral("Final Letter");
+    case ColumnKind::StandardLevel:
+        return m_standardCells.column(column - firstStandardColumn()).code;
     }
     return {};
 }
@@ -445,6 +481,8 @@ QVariant GradeSheetModel::data(const QModelIndex& index, int role) const {
     const int row = index.row();
     const int column = index.column();
     const ColumnKind columnKind = kind(column);
+    if (columnKind == ColumnKind::StandardLevel)
+        return m_standardCells.data(m_students[row], column - firstStandardColumn(), role);
     const auto number = this->number(row, column);
     const QString shown = text(row, column);
     switch (role) {
@@ -499,8 +537,8 @@ bool GradeSheetModel::isUnreadable(int row, int column) const {
     // A mark is the teacher's word, not a grade that could not be read; "Reached" is no figure.
     const ColumnKind columnKind = kind(column);
     return columnKind != ColumnKind::Name && columnKind != ColumnKind::NeededFor &&
-           !isLetter(column) && !number(row, column) && !text(row, column).isEmpty() &&
-           mark(row, column) == GradingPolicy::Mark::None;
+           columnKind != ColumnKind::StandardLevel && !isLetter(column) && !number(row, column) &&
+           !text(row, column).isEmpty() && mark(row, column) == GradingPolicy::Mark::None;
 }
 
 QString GradeSheetModel::cellTip(int row, int column) const {
@@ -545,6 +583,8 @@ QVariant GradeSheetModel::headerData(int section, Qt::Orientation orientation, i
             return text(section, 0);
         return {};
     }
+    if (section >= firstStandardColumn() && section < columnCount())
+        return m_standardCells.headerData(section - firstStandardColumn(), role);
     if (role == Qt::DisplayRole) {
         const QString points = pointsText(section);
         return points.isEmpty()
@@ -565,7 +605,8 @@ QVariant GradeSheetModel::headerData(int section, Qt::Orientation orientation, i
 
 Qt::ItemFlags GradeSheetModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
-    if (index.isValid() && kind(index.column()) == ColumnKind::Grade &&
+    const ColumnKind columnKind = index.isValid() ? kind(index.column()) : ColumnKind::Name;
+    if ((columnKind == ColumnKind::Grade || columnKind == ColumnKind::StandardLevel) &&
         m_students[index.row()].problem.isEmpty())
         flags |= Qt::ItemIsEditable;
     return flags;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "class_grades.h"
+#include "grade_sheet_standard_cells.h"
 #include "period_points.h"
 
 #include <QAbstractTableModel>
@@ -18,7 +19,9 @@
 // marks and the dropped grades. A class graded in a school year of grading periods has, after
 // these, each period's total, percentage, grade and letter, the grade of each exam the final
 // grade counts on its own, then the final grade and its letter;
-// the sheet shows them only when the teacher looks at a period or at the final grade.
+// the sheet shows them only when the teacher looks at a period or at the final grade. A class
+// with standards has last the standard columns (GradeSheetStandardCells), each beside its work
+// only while the teacher has it open.
 class GradeSheetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -39,7 +42,9 @@ public:
         // An exam the final grade counts on its own.
         ExamGrade,
         FinalGrade,
-        FinalLetter
+        FinalLetter,
+        // A student's evidence of a piece of work on one standard it is aligned to.
+        StandardLevel
     };
     enum Role {
         // What the column sorts by: a number, a text, or nothing for an empty cell.
@@ -68,6 +73,16 @@ public:
     // more of them (the standards).
     const ClassGrades::Class& gathered() const { return m_class; }
     const ClassGrades::Student& student(int row) const { return m_students[row]; }
+    // The grade and letter come from the levels on the standards, not from points.
+    bool gradesByStandards() const { return m_class.gradesByStandards(); }
+    // The standard columns of a grade column's work, in order (none for other columns), and the
+    // grade column a standard column belongs to.
+    QList<int> standardColumnsOf(int column) const;
+    int workColumnOf(int standardColumn) const;
+    // Where a level typed into a standard column's cell goes, and the level typed there now
+    // (none where the grade gives it, or nothing does).
+    Standards::EvidenceKey evidenceKey(int row, int standardColumn) const;
+    std::optional<int> typedLevel(int row, int standardColumn) const;
     // Takes a level just stored as evidence and works the student's figures out again: in the
     // standards mode the grade follows the levels.
     void setTypedLevel(int row, const Standards::EvidenceKey& key, std::optional<int> level) {
@@ -163,6 +178,9 @@ private:
     // The class told the target of the letter chosen, if the scale still has it.
     void aimAtNeededLetter();
     int firstExamColumn() const { return firstPeriodColumn() + 4 * periodCount(); }
+    int firstStandardColumn() const {
+        return firstExamColumn() + (periodCount() > 0 ? examCount() + 2 : 0);
+    }
     // The result of an exam column's exam for the student.
     const GradingPolicy::Result& examOf(const Student& student, int column) const;
     QString droppedTip(int column) const;
@@ -176,6 +194,7 @@ private:
     PeriodPoints m_periodPoints;
     QList<Student> m_students;
     QString m_neededLetter;
+    GradeSheetStandardCells m_standardCells;
 };
 
 // The sheet's number format: the teacher's locale, without group separators.

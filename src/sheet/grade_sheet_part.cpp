@@ -7,6 +7,9 @@ bool GradeSheetPart::shows(const GradeSheetModel& model, int column) const {
     const ColumnKind columnKind = model.kind(column);
     if (columnKind == ColumnKind::Name)
         return true;
+    // No part shows the standard columns of itself: the view opens them beside their work.
+    if (columnKind == ColumnKind::StandardLevel)
+        return false;
     const bool ofPeriods =
         columnKind == ColumnKind::PeriodTotal || columnKind == ColumnKind::PeriodPercent ||
         columnKind == ColumnKind::PeriodGrade || columnKind == ColumnKind::PeriodLetter;

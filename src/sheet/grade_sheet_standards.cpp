@@ -1,5 +1,6 @@
 #include "grade_sheet_standards.h"
 
+#include "grade_sheet_edits.h"
 #include "grade_sheet_model.h"
 #include "guard.h"
 #include "services.h"
@@ -13,9 +14,10 @@
 #include <QStackedWidget>
 #include <QTableView>
 
-GradeSheetStandards::GradeSheetStandards(TvWindow* window, GradeSheetModel* model, QMenu* viewMenu,
+GradeSheetStandards::GradeSheetStandards(TvWindow* window, GradeSheetModel* model,
+                                         GradeSheetEdits* edits, QMenu* viewMenu,
                                          QStackedWidget* place)
-    : QObject(window), m_window(window), m_model(model), m_place(place) {
+    : QObject(window), m_window(window), m_model(model), m_edits(edits), m_place(place) {
     levels = new StandardsSheetModel(model, this);
     statistics = new StandardsStatisticsModel(levels, this);
     view = new StandardsSheetView(levels, statistics, place);
@@ -70,21 +72,17 @@ void GradeSheetStandards::askEvidence(int row, int standard) {
                                   *settings, m_window);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    QList<GradeSheetEdits::Level> levels;
     for (const StandardEvidenceDialog::Typed& typed : dialog.typed())
-        typeLevel(row, standard, typed.description, typed.level);
+        levels.append(
+            {row, {m_model->studentName(row), typed.description, shown.code}, typed.level});
+    m_edits->storeLevels(levels.size() == 1 ? QStringLiteral("Level") : QStringLiteral("Levels"),
+                         levels);
 }
 
 void GradeSheetStandards::typeLevel(int row, int standard, const QString& description,
                                     std::optional<int> level) {
-    const Standards::EvidenceKey key{m_model->studentName(row), description,
-                                     levels->code(standard)};
-    try {
-        Standards::storeTyped(m_model->classPath(), key, level);
-    } catch (const StoreError& error) {
-        msgBox(QStringLiteral("The level of %1's \"%2\" on %3 was not saved.\n\n%4")
-                   .arg(key.student, description, key.standard, error.detail()),
-               MsgButtons::Ok, MsgIcon::Exclamation);
-        return;
-    }
-    m_model->setTypedLevel(row, key, level);
+    m_edits->storeLevels(
+        QStringLiteral("Level"),
+        {{row, {m_model->studentName(row), description, levels->code(standard)}, level}});
 }

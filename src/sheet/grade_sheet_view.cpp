@@ -107,10 +107,15 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        const QString heading = index.model()
-                                    ->headerData(index.column(), Qt::Horizontal)
-                                    .toString()
-                                    .section(QLatin1Char('\n'), 0, 0);
+        // A heading the screen reader names otherwise than it reads (a standard's code) gives
+        // that name.
+        const QAbstractItemModel* model = index.model();
+        QString heading =
+            model->headerData(index.column(), Qt::Horizontal, Qt::AccessibleTextRole).toString();
+        if (heading.isEmpty())
+            heading = model->headerData(index.column(), Qt::Horizontal)
+                          .toString()
+                          .section(QLatin1Char('\n'), 0, 0);
         editor->setAccessibleName(
             QStringLiteral("%1, %2").arg(index.siblingAtColumn(0).data().toString(), heading));
         return editor;
@@ -166,7 +171,14 @@ GradeSheetView::GradeSheetView(GradeSheetModel* model, GradeSheetSortModel* sort
     const auto nameColumn = [] { return QList<int>{0}; };
     const auto gradeColumns = [this] {
         const QList<int> shown = m_part.columns(*m_model).mid(1);
-        return m_byDueDate ? GradeSheetDueOrder::ordered(*m_model, shown) : shown;
+        QList<int> columns;
+        for (int column : m_byDueDate ? GradeSheetDueOrder::ordered(*m_model, shown) : shown) {
+            columns.append(column);
+            if (m_model->kind(column) == GradeSheetModel::ColumnKind::Grade &&
+                m_standardColumnsOf.contains(m_model->description(column)))
+                columns += m_model->standardColumnsOf(column);
+        }
+        return columns;
     };
     nameTable = makeTable(this, "names", new GradeSheetColumns(sortedModel, nameColumn, this));
     nameTable->setAccessibleName(QStringLiteral("Students"));
@@ -298,7 +310,37 @@ void GradeSheetView::chooseColumns() {
 }
 
 QList<int> GradeSheetView::shownColumns() const {
+    QList<int> columns = tableColumns();
+    columns.removeIf([this](int column) {
+        return m_model->kind(column) == GradeSheetModel::ColumnKind::StandardLevel;
+    });
+    return columns;
+}
+
+QList<int> GradeSheetView::tableColumns() const {
     return QList<int>{0} + rangeOf(gradeTable)->sourceColumns();
+}
+
+void GradeSheetView::showStandardColumns(int column, bool shown) {
+    if (m_model->standardColumnsOf(column).isEmpty() || standardColumnsShown(column) == shown)
+        return;
+    if (shown)
+        m_standardColumnsOf.insert(m_model->description(column));
+    else
+        m_standardColumnsOf.remove(m_model->description(column));
+    chooseColumns();
+}
+
+bool GradeSheetView::standardColumnsShown(int column) const {
+    return m_model->kind(column) == GradeSheetModel::ColumnKind::Grade &&
+           m_standardColumnsOf.contains(m_model->description(column));
+}
+
+void GradeSheetView::closeStandardColumns() {
+    if (m_standardColumnsOf.isEmpty())
+        return;
+    m_standardColumnsOf.clear();
+    chooseColumns();
 }
 
 void GradeSheetView::layoutColumns() {

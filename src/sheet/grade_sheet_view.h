@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QModelIndex>
+#include <QSet>
 #include <QWidget>
 
 class GradeSheetModel;
@@ -43,8 +44,17 @@ public:
     void orderByDueDate(bool byDueDate);
     bool byDueDate() const { return m_byDueDate; }
     // The model's columns shown, the name first, in order: what an export or a printout of the
-    // sheet as shown walks.
+    // sheet as shown walks. The standard columns open are no part of it.
     QList<int> shownColumns() const;
+    // Every model column the grades table shows, the name first, the standard columns open among
+    // them: what a paste fills.
+    QList<int> tableColumns() const;
+    // Opens or closes the standard columns of a grade column's work, just after it in whatever
+    // part and order shows it; they stay open while the class is read again.
+    void showStandardColumns(int column, bool shown);
+    bool standardColumnsShown(int column) const;
+    // A class opened afresh shows none.
+    void closeStandardColumns();
     // The model's row of a row as shown.
     int sourceRow(int shownRow) const;
     // The heading of the model column the sheet is sorted by shows the order; -1 for none (the
@@ -81,4 +91,6 @@ private:
     int m_gradeColumn = 1;
     GradeSheetPart m_part;
     bool m_byDueDate = false;
+    // The master descriptions whose standard columns are open.
+    QSet<QString> m_standardColumnsOf;
 };

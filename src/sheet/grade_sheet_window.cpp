@@ -9,11 +9,13 @@
 #include "grade_sheet_print.h"
 #include "grade_sheet_read_problems.h"
 #include "grade_sheet_sort_model.h"
+#include "grade_sheet_standard_columns.h"
 #include "grade_sheet_standards.h"
 #include "grade_sheet_statistics.h"
 #include "grade_sheet_view.h"
 #include "grading_policy.h"
 #include "services.h"
+#include "standards.h"
 #include "store_error.h"
 
 #include <QApplication>
@@ -110,7 +112,8 @@ GradeSheetWindow::GradeSheetWindow() : TvWindow(WindowIds::GradeSheet, Scope::Cl
     on(chartOfPolicyGradeItem, &QAction::toggled, &GradeSheetWindow::updateHistogram);
     columnChoices = new GradeSheetColumnChoices(this, model, view, viewMenu);
     connect(columnChoices, &GradeSheetColumnChoices::reloadNeeded, this, &GradeSheetWindow::reload);
-    standards = new GradeSheetStandards(this, model, viewMenu, sheetPlace);
+    standards = new GradeSheetStandards(this, model, edits, viewMenu, sheetPlace);
+    standardColumns = new GradeSheetStandardColumns(this, viewMenu);
 
     onItem(undoItem, edits, &GradeSheetEdits::undo);
     onItem(redoItem, edits, &GradeSheetEdits::redo);
@@ -199,6 +202,7 @@ void GradeSheetWindow::loadStep() {
     tellReadProblemsOnce();
     columnChoices->openClass();
     standards->update();
+    standardColumns->openClass();
     // Ready for the first student's first grade to be typed.
     view->gradeTable->setFocus();
     if (model->rowCount() > 0 && model->columnCount() > 1)
@@ -265,7 +269,9 @@ void GradeSheetWindow::updateHistogram() {
 }
 
 void GradeSheetWindow::gradeTyped(int row, int column, const QString& typed) {
-    if (edits->enterGrade(row, column, typed))
+    if (model->kind(column) == GradeSheetModel::ColumnKind::StandardLevel)
+        standardColumns->typeLevel(row, column, typed);
+    else if (edits->enterGrade(row, column, typed))
         view->moveDownAfterEnter(row, column);
 }
 
@@ -297,7 +303,9 @@ void GradeSheetWindow::editComment() {
 void GradeSheetWindow::tellFilesChanged(const QStringList& logicalPaths) {
     WindowRegistry& windows = WindowRegistry::instance();
     for (const QString& file : logicalPaths) {
-        if (file == GradingPolicy::path(loadedClassPath()))
+        // The standards are part of how the class is graded, as the policy is.
+        if (file == GradingPolicy::path(loadedClassPath()) ||
+            file == Standards::path(loadedClassPath()))
             windows.tellPolicyChanged(loadedClassPath(), this);
         else
             windows.tellGradeFileChanged(file, this);
@@ -327,7 +335,7 @@ void GradeSheetWindow::paste() {
     if (!current.isValid())
         return;
     // The block fills the columns shown from the current one on.
-    const QList<int> shown = view->shownColumns();
+    const QList<int> shown = view->tableColumns();
     edits->pasteAt(current.row(), shown.mid(shown.indexOf(view->modelColumn(current))),
                    GradeSheetClipboard::rows(QGuiApplication::clipboard()->text()));
 }
@@ -343,6 +351,7 @@ void GradeSheetWindow::deleteChosenCells() {
     // Student by student, so that what is refused is told in order.
     std::sort(cells.begin(), cells.end());
     edits->clearCells(cells);
+    standardColumns->clearLevels(cells);
 }
 
 void GradeSheetWindow::printSheet() {

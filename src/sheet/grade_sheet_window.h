@@ -10,6 +10,7 @@ class GradeSheetEdits;
 class GradeSheetExchange;
 class GradeSheetModel;
 class GradeSheetSortModel;
+class GradeSheetStandardColumns;
 class GradeSheetStandards;
 class GradeSheetStatisticsModel;
 class GradeSheetView;
@@ -37,6 +38,8 @@ public:
     GradeSheetColumnChoices* columnChoices;
     // View > Standards and the levels it shows.
     GradeSheetStandards* standards;
+    // The standard columns beside a piece of work, where evidence is typed.
+    GradeSheetStandardColumns* standardColumns;
     GradeHistogramWidget* histogram;
 
     QAction* importGradesItem;

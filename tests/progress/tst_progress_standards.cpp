@@ -1,5 +1,6 @@
 #include "drives.h"
 #include "formats.h"
+#include "grading_policy.h"
 #include "pdf_pages.h"
 #include "progress_report.h"
 #include "progress_reports_window.h"
@@ -10,6 +11,7 @@
 #include "work_dates.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -53,6 +55,7 @@ class ProgressStandardsTest : public QObject {
     Q_OBJECT
 private slots:
     void standardsBlockGivesEachLevelAndItsEvidence();
+    void noScoreIsNeededWhereTheStandardsGiveTheLetter();
 };
 
 void ProgressStandardsTest::standardsBlockGivesEachLevelAndItsEvidence() {
@@ -95,6 +98,35 @@ void ProgressStandardsTest::standardsBlockGivesEachLevelAndItsEvidence() {
                                         .arg(due))),
              qPrintable(lines.join(u'\n')));
     QVERIFY(text.contains(squeezed(QStringLiteral("RP.2 Proportions No evidence yet"))));
+}
+
+void ProgressStandardsTest::noScoreIsNeededWhereTheStandardsGiveTheLetter() {
+    TestEnv env;
+    makeClass(env);
+    // An essay is still to come.
+    env.writeFile(Paths::masterGradesFile(classPath()),
+                  crlf({QStringLiteral("\"Quiz 1\",10"), QStringLiteral("\"Test 1\",50"),
+                        QStringLiteral("\"Essay\",40")}));
+    const QDate today(2005, 3, 1);
+    GradingPolicy::Policy policy;
+    const auto toFinishB = [&] {
+        GradingPolicy::write(classPath(), policy, {}, {});
+        ProgressReport::ClassReports reports(classPath());
+        reports.aimAt(QStringLiteral("B"), today);
+        return reports.student(ann).toFinish;
+    };
+    QVERIFY(toFinishB().startsWith(QStringLiteral("To finish with at least B (80%), Ann Lee")));
+    policy.mode = GradingPolicy::Mode::Standards;
+    QCOMPARE(toFinishB(), QString());
+
+    // The window says so rather than offering the letters.
+    auto* roster = TestEnv::show<RosterWindow>(WindowIds::Roster);
+    QVERIFY(roster);
+    roster->progressReportsItem->trigger();
+    auto* form = WindowRegistry::instance().find<ProgressReportsWindow>(WindowIds::ProgressReports);
+    QVERIFY(form);
+    QVERIFY(!form->neededForBox->isEnabled());
+    QVERIFY(form->neededForBox->toolTip().contains(QStringLiteral("levels on its standards")));
 }
 
 QTEST_MAIN(ProgressStandardsTest)

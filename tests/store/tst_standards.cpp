@@ -284,9 +284,21 @@ void StandardsTest::typedLevelsAreStoredOrRefused() {
         }
     }
     QCOMPARE(env.readFile(Standards::path(classPath)), bytes);
+    // Several at once are stored whole or not at all: one refused keeps the others out.
+    const Standards::EvidenceKey annsEssay{QStringLiteral("Ann Lee"), QStringLiteral("Essay"),
+                                           QStringLiteral("RP.2")};
+    QVERIFY_THROWS_EXCEPTION(
+        StoreError,
+        Standards::storeTyped(
+            classPath, {{annsTest, std::nullopt}, {annsEssay, 3}, {refused.last().first, 3}}));
+    QCOMPARE(env.readFile(Standards::path(classPath)), bytes);
+    Standards::storeTyped(classPath, {{annsTest, std::nullopt}, {annsEssay, 3}});
+    expected = twoStandards();
+    expected.typed.insert(annsEssay, 3);
+    QCOMPARE(*Standards::load(classPath).settings, expected);
 
     // Cleared, the grade gives the evidence again.
-    Standards::storeTyped(classPath, annsTest, std::nullopt);
+    Standards::storeTyped(classPath, annsEssay, std::nullopt);
     QCOMPARE(*Standards::load(classPath).settings, twoStandards());
 }
 

@@ -170,7 +170,7 @@ void Class::workOut(Student& student) const {
             student.marks);
     markByStandards(student);
     student.needed.reset();
-    if (m_neededTarget && student.open())
+    if (m_neededTarget && student.open() && !gradesByStandards())
         student.needed = neededOf(student);
 }
 
@@ -191,7 +191,7 @@ QList<GradingPolicy::LetterRow> Class::letters() const {
 std::optional<GradingPolicy::LetterRow> Class::aimAtLetter(const QString& letter,
                                                            const QDate& today) {
     for (const GradingPolicy::LetterRow& row : letters()) {
-        if (!letter.isEmpty() && row.letter == letter) {
+        if (!letter.isEmpty() && row.letter == letter && !gradesByStandards()) {
             setNeededTarget(row.minimum, today);
             return row;
         }
@@ -263,8 +263,7 @@ void Class::workOutGrades(Student& student) const {
 }
 
 void Class::markByStandards(Student& student) const {
-    if (!m_standards || !m_policy || m_policy->mode != GradingPolicy::Mode::Standards ||
-        !student.open())
+    if (!gradesByStandards() || !student.open())
         return;
     const Standards::Settings& settings = m_standards->settings();
     const auto take = [&](const QList<Standards::StudentLevel>& levels,

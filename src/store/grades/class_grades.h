@@ -84,6 +84,13 @@ struct Student {
     }
 };
 
+// The grade and letter are the report card's mark of the standards rather than a figure of
+// points: the policy says so and the class has standards that could be read.
+inline bool gradesByStandards(const std::optional<GradingPolicy::Policy>& policy,
+                              bool hasStandards) {
+    return hasStandards && policy && policy->mode == GradingPolicy::Mode::Standards;
+}
+
 // A grade in percent as every window and export shows it, two decimals: "n/a" where it cannot
 // be worked out, "" without one.
 QString gradeText(std::optional<double> grade, bool notKnown = false);
@@ -119,6 +126,9 @@ public:
     // read; a class without them grades by points and weights alone.
     const std::optional<Standards::Levels>& standards() const { return m_standards; }
     const std::optional<StoreError>& standardsFailure() const { return m_standardsFailure; }
+    bool gradesByStandards() const {
+        return ClassGrades::gradesByStandards(m_policy, m_standards.has_value());
+    }
     // The period of each master description and the grades by period; empty without a school
     // year of periods.
     const GradingPeriods::Assignment& assignment() const { return m_assignment; }
@@ -161,12 +171,14 @@ public:
     // The grade (the policy's, else the points percentage) each student's `needed` aims at, in
     // percent, or none. The work still to come is the work without a grade or a mark; in a
     // school year, only the current period's work not yet due on `today`. Students worked out
-    // from now on carry it.
+    // from now on carry it, unless the class grades by standards: no score on points would
+    // bring a mark that the levels give.
     void setNeededTarget(std::optional<double> target, const QDate& today);
     // The letters of the class's scale, the default one without a policy; highest first.
     QList<GradingPolicy::LetterRow> letters() const;
     // Sets the needed target to the minimum of this letter of the scale; none for a letter the
-    // scale does not have (or ""), which the answer says.
+    // scale does not have (or ""), or for a class that grades by standards, which the answer
+    // says.
     std::optional<GradingPolicy::LetterRow> aimAtLetter(const QString& letter, const QDate& today);
 
     // Take a mark or comment the store has just written, so that what is shown follows the file

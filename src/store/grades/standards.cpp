@@ -473,6 +473,10 @@ void write(const QString& classPath, const Settings& settings) {
 }
 
 void storeTyped(const QString& classPath, const EvidenceKey& key, std::optional<int> level) {
+    storeTyped(classPath, QList<TypedLevel>{{key, level}});
+}
+
+void storeTyped(const QString& classPath, const QList<TypedLevel>& levels) {
     const DataFolder::Scope held;
     Loaded loaded = load(classPath);
     if (loaded.failure)
@@ -480,19 +484,27 @@ void storeTyped(const QString& classPath, const EvidenceKey& key, std::optional<
     if (!loaded.settings)
         throw StoreError(InvalidValue, QStringLiteral("The class has no standards."));
     Settings& settings = *loaded.settings;
-    if (!settings.alignments.value(key.description).contains(key.standard))
-        throw StoreError(InvalidValue, QStringLiteral("\"%1\" gives no evidence on \"%2\".")
-                                           .arg(key.description, key.standard));
     const StandardLevels::Scale scale = settings.scale();
-    if (level && !isOn(scale, *level))
-        throw StoreError(
-            InvalidValue,
-            QStringLiteral("The level %1 is not on the scale %2.").arg(*level).arg(onScale(scale)));
-    if (level)
-        settings.typed.insert(key, *level);
-    else if (!settings.typed.remove(key))
-        return;
-    write(classPath, settings);
+    bool changed = false;
+    for (const auto& [key, level] : levels) {
+        if (!settings.alignments.value(key.description).contains(key.standard))
+            throw StoreError(InvalidValue, QStringLiteral("\"%1\" gives no evidence on \"%2\".")
+                                               .arg(key.description, key.standard));
+        if (level && !isOn(scale, *level))
+            throw StoreError(InvalidValue, QStringLiteral("The level %1 is not on the scale %2.")
+                                               .arg(*level)
+                                               .arg(onScale(scale)));
+        if (level) {
+            const auto typed = settings.typed.constFind(key);
+            changed = changed || typed == settings.typed.cend() || *typed != *level;
+            settings.typed.insert(key, *level);
+        } else if (settings.typed.remove(key) > 0) {
+            changed = true;
+        }
+    }
+    // A level typed again as it stands leaves the file, and the sheet's undo, as they are.
+    if (changed)
+        write(classPath, settings);
 }
 
 namespace {

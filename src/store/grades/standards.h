@@ -131,6 +131,13 @@ void write(const QString& classPath, const Settings& settings);
 // problem (InvalidValue) for a level off the scale or work not aligned to the standard, and
 // when the file cannot be read (it is then not overwritten), is missing, or cannot be written.
 void storeTyped(const QString& classPath, const EvidenceKey& key, std::optional<int> level);
+// A level typed or cleared (none), one of several stored together.
+struct TypedLevel {
+    EvidenceKey key;
+    std::optional<int> level;
+};
+// The same for several levels in one write: every one of them, or (one refused) none.
+void storeTyped(const QString& classPath, const QList<TypedLevel>& levels);
 
 // A student or a master description renamed: the typed levels and the alignments follow it.
 void renameStudent(Settings& settings, const QString& from, const QString& to);
