@@ -5,11 +5,24 @@
 namespace Standards {
 
 Levels::Levels(Settings settings, const StudentSheet::Columns& columns,
-               WorkDates::ByDescription dates)
-    : m_settings(std::move(settings)), m_columns(columns), m_dates(std::move(dates)) {
+               const WorkDates::ByDescription& dates)
+    : m_settings(std::move(settings)), m_columns(columns) {
+    m_dueOf.reserve(m_columns.count());
     for (int column = 0; column < m_columns.count(); ++column) {
-        for (const QString& code : m_settings.alignments.value(m_columns.descriptions()[column]))
+        const QString& description = m_columns.descriptions()[column];
+        m_dueOf.append(dates.value(description).due);
+        for (const QString& code : m_settings.alignments.value(description))
             m_columnsOf[code].append(column);
+    }
+    // Master order among work of one due date, and for the undated after all the dated.
+    for (QList<int>& aligned : m_columnsOf) {
+        std::stable_sort(aligned.begin(), aligned.end(), [this](int a, int b) {
+            const QDate& first = m_dueOf[a];
+            const QDate& second = m_dueOf[b];
+            if (first.isValid() != second.isValid())
+                return first.isValid();
+            return first < second;
+        });
     }
 }
 
@@ -24,13 +37,15 @@ QList<Evidence> Levels::evidenceOf(const QString& student, const QList<StudentSh
                                    const QList<GradingPolicy::Mark>& marks,
                                    const QString& code) const {
     const Settings& settings = m_settings;
+    const QList<int> aligned = m_columnsOf.value(code);
     QList<Evidence> evidence;
+    evidence.reserve(aligned.size());
     const int lowest = settings.scale().lowest;
-    for (const int column : m_columnsOf.value(code)) {
+    for (const int column : aligned) {
         const QString& description = m_columns.descriptions()[column];
         Evidence piece;
         piece.description = description;
-        piece.due = m_dates.value(description).due;
+        piece.due = m_dueOf[column];
         const auto typed = settings.typed.constFind({student, description, code});
         if (typed != settings.typed.constEnd()) {
             piece.level = *typed;
@@ -61,12 +76,6 @@ QList<Evidence> Levels::evidenceOf(const QString& student, const QList<StudentSh
         }
         evidence.append(piece);
     }
-    // Master order among work of one due date, and for the undated after all the dated.
-    std::stable_sort(evidence.begin(), evidence.end(), [](const Evidence& a, const Evidence& b) {
-        if (a.due.isValid() != b.due.isValid())
-            return a.due.isValid();
-        return a.due < b.due;
-    });
     return evidence;
 }
 

@@ -37,7 +37,8 @@ struct StudentLevel {
 class Levels {
 public:
     // `dates` are the due dates of the class's work; without them, evidence goes in master order.
-    Levels(Settings settings, const StudentSheet::Columns& columns, WorkDates::ByDescription dates);
+    Levels(Settings settings, const StudentSheet::Columns& columns,
+           const WorkDates::ByDescription& dates);
 
     const Settings& settings() const { return m_settings; }
     // Takes a level the teacher has just typed (or none, to clear it), as the file now holds it.
@@ -58,9 +59,11 @@ public:
 private:
     Settings m_settings;
     StudentSheet::Columns m_columns;
-    WorkDates::ByDescription m_dates;
-    // The master columns aligned to each standard, in master order: a whole class's levels
-    // look at each student's aligned cells alone.
+    // The due date of each master column's work; invalid where it has none.
+    QList<QDate> m_dueOf;
+    // The master columns aligned to each standard, in the order of the evidence they give: by
+    // due date, the undated after the dated, then in master order. A whole class's levels look
+    // at each student's aligned cells alone, already in order.
     QHash<QString, QList<int>> m_columnsOf;
 };
 
