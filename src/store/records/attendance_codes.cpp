@@ -195,21 +195,15 @@ void checkMarking(const Attendance::Marking& marking) {
                          RecordFiles::unstorableTextMessage(QStringLiteral("The reason")));
 }
 
-// A file through a step: as it was, and as the markings so far leave it.
-struct FileChange {
-    QString path;
-    std::optional<QByteArray> before;
-    std::optional<QByteArray> after;
-};
-
-// A student's files through a step, and the codes they hold as the markings so far leave them.
+// A student's files through a step, each as it was and as the markings so far leave it, and the
+// codes they hold.
 struct StudentChange {
-    FileChange absences;
-    FileChange codesFile;
+    StepPlan::Change absences;
+    StepPlan::Change codesFile;
     Attendance::Days codes;
 };
 
-void markAbsenceFile(FileChange& file, const Attendance::Marking& marking) {
+void markAbsenceFile(StepPlan::Change& file, const Attendance::Marking& marking) {
     const QList<Value> absences = absenceValues(file.after);
     const bool wasAbsent = holdsDay(absences, marking.day);
     if (Attendance::isAbsence(marking.entry.code) && !wasAbsent)
@@ -428,9 +422,9 @@ QList<StepPlan::Change> setAll(const QString& classPath, const QList<Marking>& m
     QList<StepPlan::Change> changes;
     for (StudentChange& student : students) {
         student.codesFile.after = StudentCodesFile::encode(student.codes);
-        for (const FileChange* file : {&student.absences, &student.codesFile}) {
-            if (file->after != file->before)
-                changes.append({file->path, file->before, file->after});
+        for (const StepPlan::Change& file : {student.absences, student.codesFile}) {
+            if (file.after != file.before)
+                changes.append(file);
         }
     }
     const std::optional<QByteArray> classAfter = CodesFile::encode(contents);
